@@ -1,0 +1,69 @@
+#include "call_frame.h"
+
+#include "cipher_setup.h"
+#include "conversions.h"
+#include "file_endpoints.h"
+#include "messages.h"
+#include "output_text.h"
+#include "piece_transfer.h"
+#include "platform.h"
+#include "status.h"
+#include "stream_transfer.h"
+#include "text_chunk_sinks.h"
+#include "working_buffers.h"
+
+namespace {
+
+bool OpenFiles(const Operation& operation, FileEndpoints& files)
+{
+    if (operation.source == Endpoint::File && !OpenSource(files)) return false;
+    return operation.destination != Endpoint::File || OpenDestination(files);
+}
+
+bool Transfer(const Operation& operation, KeyHandle key, const char* source, FileEndpoints& files,
+              OutputText& output)
+{
+    FileSink file(files.destination);
+    CipherChunkToText cipherChunks(output);
+    PlainChunkToText plainChunks(output);
+    if (operation.source == Endpoint::Text) {
+        Sink& sink = operation.destination == Endpoint::File ? static_cast<Sink&>(file) : output;
+        return PieceTransfer(operation.direction, key, source, sink);
+    }
+    Sink& textSink = operation.direction == Direction::Encrypt ? static_cast<Sink&>(cipherChunks)
+                                                               : plainChunks;
+    Sink& sink = operation.destination == Endpoint::File ? static_cast<Sink&>(file) : textSink;
+    return StreamTransfer(operation.direction, key, files.source, sink);
+}
+
+void Run(const Operation& operation, const char* source, char* destination, const char* password)
+{
+    if (operation.source == Endpoint::File) WidenFileName(sourceName, source);
+    if (operation.destination == Endpoint::File) WidenFileName(destinationName, destination);
+    WidenArgument(widePassword, password, kMaxNameChars);
+    OutputText output(destination);
+    if (operation.destination == Endpoint::Text) output.Clear();
+
+    FileEndpoints files;
+    CipherHandles cipher;
+    if (OpenFiles(operation, files) && AcquireCipher(cipher))
+        Transfer(operation, cipher.key, source, files, output);
+    CloseFiles(files);
+    ReleaseCipher(cipher);
+}
+
+} // namespace
+
+std::int32_t RunOperation(const Operation& operation, const char* source, char* destination,
+                          const char* password, std::int32_t showErrors)
+{
+    SetStatus(L"");
+    if (source == nullptr || destination == nullptr || password == nullptr)
+        SetStatus(kMessageMissingArgument);
+    else
+        Run(operation, source, destination, password);
+    WipeWorkingBuffers();
+    if (StatusIsEmpty()) return 0;
+    if ((showErrors & 0xff) != 0) ShowMessage(statusMessage);
+    return 1;
+}

@@ -1,0 +1,19 @@
+#include "output_text.h"
+
+#include <cstring>
+
+void OutputText::Clear()
+{
+    std::memset(text_, 0, std::strlen(text_) + 1);
+    length_ = 0;
+}
+
+bool OutputText::Accept(const std::uint8_t* bytes, std::size_t count)
+{
+    const void* zero = std::memchr(bytes, 0, count);
+    const std::size_t kept = zero != nullptr ? std::size_t(static_cast<const std::uint8_t*>(zero) - bytes) : count;
+    std::memcpy(text_ + length_, bytes, kept);
+    length_ += kept;
+    text_[length_] = 0;
+    return true;
+}

@@ -1,0 +1,41 @@
+// Test seam of our provider: not part of the library's exports. Lets a test
+// make a chosen provider call fail, see which calls were made, and count the
+// handles still open.
+#pragma once
+
+#include <cstddef>
+
+#include "crypto_api.h"
+
+enum class ProviderCall {
+    AcquireContext,
+    CreateHash,
+    HashData,
+    DeriveKey,
+    Encrypt,
+    Decrypt,
+    DestroyHash,
+    DestroyKey,
+    ReleaseContext,
+};
+
+// The call of that kind after skippedCalls more such calls fails with code,
+// once. Only one fault is armed at a time.
+void FailProviderCall(ProviderCall call, ErrorCode code, unsigned skippedCalls = 0);
+void ClearProviderFault();
+
+constexpr std::size_t kProviderCallLogCapacity = 64;
+
+struct ProviderCallLog {
+    ProviderCall calls[kProviderCallLogCapacity];
+    std::size_t count;  // calls beyond the capacity are counted, not kept
+};
+
+// Starts recording from an empty log.
+void StartProviderCallLog();
+const ProviderCallLog& RecordedProviderCalls();
+
+std::size_t OpenProviderHandles();
+
+// Forgets every key container, as for a user who never ran the library.
+void ForgetKeyContainers();

@@ -1,0 +1,19 @@
+// The cipher provider calls as the library makes them, served by the
+// platform's CryptoAPI.
+#pragma once
+
+#include <windows.h>
+#include <wincrypt.h>
+
+using ProviderHandle = HCRYPTPROV;
+using HashHandle = HCRYPTHASH;
+using KeyHandle = HCRYPTKEY;
+using ByteCount = DWORD;
+using AlgorithmId = ALG_ID;
+using ErrorCode = DWORD;
+
+constexpr DWORD kProviderRsaFull = PROV_RSA_FULL;
+constexpr DWORD kNewKeySet = CRYPT_NEWKEYSET;
+constexpr AlgorithmId kAlgorithmMd5 = CALG_MD5;
+constexpr AlgorithmId kAlgorithmRc2 = CALG_RC2;
+constexpr DWORD kKeyExportable = CRYPT_EXPORTABLE;

@@ -1,0 +1,56 @@
+#include "file_endpoints.h"
+
+#include "messages.h"
+#include "platform.h"
+#include "status.h"
+#include "working_buffers.h"
+
+bool OpenSource(FileEndpoints& files)
+{
+    files.source = OpenStreamForReading(sourceName);
+    if (files.source != nullptr) return true;
+    SetStatus(kMessageOpeningSource);
+    return false;
+}
+
+bool OpenDestination(FileEndpoints& files)
+{
+    if (files.source == nullptr || !NamesOpenFile(destinationName, files.source))
+        files.destination = OpenStreamForWriting(destinationName);
+    if (files.destination != nullptr) return true;
+    SetStatus(kMessageOpeningDestination);
+    return false;
+}
+
+bool ReadChunk(std::FILE* source, ByteCount& count, bool& final)
+{
+    count = ByteCount(std::fread(dataBuffer, 1, kReadChunk, source));
+    // A read that returns exactly the last bytes does not yet see the end;
+    // one byte of look-ahead does.
+    if (!std::feof(source) && !std::ferror(source)) {
+        const int next = std::fgetc(source);
+        if (next != EOF) std::ungetc(next, source);
+    }
+    if (std::ferror(source)) {
+        SetStatus(kMessageReadingSource);
+        return false;
+    }
+    final = std::feof(source) != 0;
+    return true;
+}
+
+void CloseFiles(FileEndpoints& files)
+{
+    if (files.source != nullptr) std::fclose(files.source);
+    if (files.destination != nullptr && std::fclose(files.destination) != 0 && StatusIsEmpty())
+        SetStatus(kMessageWritingDestination);
+    files = {};
+}
+
+bool FileSink::Accept(const std::uint8_t* bytes, std::size_t count)
+{
+    std::fwrite(bytes, 1, count, destination_);
+    if (!std::ferror(destination_)) return true;
+    SetStatus(kMessageWritingDestination);
+    return false;
+}
