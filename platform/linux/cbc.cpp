@@ -2,6 +2,24 @@
 
 #include <cstring>
 
+#include "cbc_decrypt_paths.h"
+#include "cbc_path_seam.h"
+#include "cpu_features.h"
+
+namespace {
+
+DecryptPath FastestDecryptPath()
+{
+#ifdef CORVANEL_SIMD_LANES_PATH
+    if (ProcessorRunsAvx2()) return DecryptPath::SimdLanes;
+#endif
+    return DecryptPath::TwoBlocks;
+}
+
+DecryptPath activePath = FastestDecryptPath();
+
+} // namespace
+
 void CbcEncrypt(const Rc2Schedule& schedule, CbcChain& chain, std::uint8_t* data,
                 std::size_t blocks)
 {
@@ -12,8 +30,8 @@ void CbcEncrypt(const Rc2Schedule& schedule, CbcChain& chain, std::uint8_t* data
     }
 }
 
-void CbcDecrypt(const Rc2Schedule& schedule, CbcChain& chain, std::uint8_t* data,
-                std::size_t blocks)
+void CbcDecryptOneBlock(const Rc2Schedule& schedule, CbcChain& chain, std::uint8_t* data,
+                        std::size_t blocks)
 {
     for (std::size_t block = 0; block < blocks; ++block, data += kRc2BlockSize) {
         std::uint8_t cipherBlock[kRc2BlockSize];
@@ -22,4 +40,39 @@ void CbcDecrypt(const Rc2Schedule& schedule, CbcChain& chain, std::uint8_t* data
         for (std::size_t i = 0; i < kRc2BlockSize; ++i) data[i] ^= chain.value[i];
         std::memcpy(chain.value, cipherBlock, kRc2BlockSize);
     }
+}
+
+void CbcDecrypt(const Rc2Schedule& schedule, CbcChain& chain, std::uint8_t* data,
+                std::size_t blocks)
+{
+    switch (activePath) {
+    case DecryptPath::OneBlock:
+        return CbcDecryptOneBlock(schedule, chain, data, blocks);
+    case DecryptPath::TwoBlocks:
+        return CbcDecryptTwoBlocks(schedule, chain, data, blocks);
+    case DecryptPath::SimdLanes:
+#ifdef CORVANEL_SIMD_LANES_PATH
+        return CbcDecryptSimdLanes(schedule, chain, data, blocks);
+#else
+        break;
+#endif
+    }
+}
+
+bool ForceDecryptPath(DecryptPath path)
+{
+    if (path == DecryptPath::SimdLanes && FastestDecryptPath() != DecryptPath::SimdLanes)
+        return false;
+    activePath = path;
+    return true;
+}
+
+void UseFastestDecryptPath()
+{
+    activePath = FastestDecryptPath();
+}
+
+DecryptPath ActiveDecryptPath()
+{
+    return activePath;
 }

@@ -1,6 +1,9 @@
 #include "rc2.h"
 
 #include "platform.h"
+#include "rc2_rounds.h"
+
+using namespace rc2_rounds;
 
 namespace {
 
@@ -22,69 +25,6 @@ constexpr std::uint8_t kPiTable[256] = {
     0xd3, 0x00, 0xe6, 0xcf, 0xe1, 0x9e, 0xa8, 0x2c, 0x63, 0x16, 0x01, 0x3f, 0x58, 0xe2, 0x89, 0xa9,
     0x0d, 0x38, 0x34, 0x1b, 0xab, 0x33, 0xff, 0xb0, 0xbb, 0x48, 0x0c, 0x5f, 0xb9, 0xb1, 0xcd, 0x2e,
     0xc5, 0xf3, 0xdb, 0x47, 0xe5, 0xa5, 0x9c, 0x77, 0x0a, 0xa6, 0x20, 0x68, 0xfe, 0x7f, 0xc1, 0xad};
-
-std::uint16_t RotateLeft(std::uint16_t value, unsigned bits)
-{
-    return std::uint16_t(value << bits | value >> (16 - bits));
-}
-
-std::uint16_t RotateRight(std::uint16_t value, unsigned bits)
-{
-    return std::uint16_t(value >> bits | value << (16 - bits));
-}
-
-struct BlockWords {
-    std::uint16_t r0, r1, r2, r3;
-};
-
-BlockWords Load(const std::uint8_t* bytes)
-{
-    return {std::uint16_t(bytes[0] | bytes[1] << 8), std::uint16_t(bytes[2] | bytes[3] << 8),
-            std::uint16_t(bytes[4] | bytes[5] << 8), std::uint16_t(bytes[6] | bytes[7] << 8)};
-}
-
-void Store(const BlockWords& block, std::uint8_t* bytes)
-{
-    const std::uint16_t words[4] = {block.r0, block.r1, block.r2, block.r3};
-    for (int i = 0; i < 4; ++i) {
-        bytes[2 * i] = std::uint8_t(words[i]);
-        bytes[2 * i + 1] = std::uint8_t(words[i] >> 8);
-    }
-}
-
-// One mixing round uses four key words; (r & s) + (~r & t) is the bitwise
-// choice, written as an OR since the two terms share no bit.
-void MixRound(BlockWords& b, const std::uint16_t* k)
-{
-    b.r0 = RotateLeft(std::uint16_t(b.r0 + k[0] + ((b.r3 & b.r2) | (~b.r3 & b.r1))), 1);
-    b.r1 = RotateLeft(std::uint16_t(b.r1 + k[1] + ((b.r0 & b.r3) | (~b.r0 & b.r2))), 2);
-    b.r2 = RotateLeft(std::uint16_t(b.r2 + k[2] + ((b.r1 & b.r0) | (~b.r1 & b.r3))), 3);
-    b.r3 = RotateLeft(std::uint16_t(b.r3 + k[3] + ((b.r2 & b.r1) | (~b.r2 & b.r0))), 5);
-}
-
-void MashRound(BlockWords& b, const std::uint16_t* k)
-{
-    b.r0 = std::uint16_t(b.r0 + k[b.r3 & 63]);
-    b.r1 = std::uint16_t(b.r1 + k[b.r0 & 63]);
-    b.r2 = std::uint16_t(b.r2 + k[b.r1 & 63]);
-    b.r3 = std::uint16_t(b.r3 + k[b.r2 & 63]);
-}
-
-void UnmixRound(BlockWords& b, const std::uint16_t* k)
-{
-    b.r3 = std::uint16_t(RotateRight(b.r3, 5) - k[3] - ((b.r2 & b.r1) | (~b.r2 & b.r0)));
-    b.r2 = std::uint16_t(RotateRight(b.r2, 3) - k[2] - ((b.r1 & b.r0) | (~b.r1 & b.r3)));
-    b.r1 = std::uint16_t(RotateRight(b.r1, 2) - k[1] - ((b.r0 & b.r3) | (~b.r0 & b.r2)));
-    b.r0 = std::uint16_t(RotateRight(b.r0, 1) - k[0] - ((b.r3 & b.r2) | (~b.r3 & b.r1)));
-}
-
-void UnmashRound(BlockWords& b, const std::uint16_t* k)
-{
-    b.r3 = std::uint16_t(b.r3 - k[b.r2 & 63]);
-    b.r2 = std::uint16_t(b.r2 - k[b.r1 & 63]);
-    b.r1 = std::uint16_t(b.r1 - k[b.r0 & 63]);
-    b.r0 = std::uint16_t(b.r0 - k[b.r3 & 63]);
-}
 
 } // namespace
 
@@ -121,12 +61,7 @@ void Rc2EncryptBlock(const Rc2Schedule& schedule, const std::uint8_t in[kRc2Bloc
 void Rc2DecryptBlock(const Rc2Schedule& schedule, const std::uint8_t in[kRc2BlockSize],
                      std::uint8_t out[kRc2BlockSize])
 {
-    const std::uint16_t* k = schedule.words;
-    BlockWords b = Load(in);
-    for (int round = 15; round >= 11; --round) UnmixRound(b, k + 4 * round);
-    UnmashRound(b, k);
-    for (int round = 10; round >= 5; --round) UnmixRound(b, k + 4 * round);
-    UnmashRound(b, k);
-    for (int round = 4; round >= 0; --round) UnmixRound(b, k + 4 * round);
-    Store(b, out);
+    BlockWords block[1] = {Load(in)};
+    DecryptBlocks(block, schedule.words);
+    Store(block[0], out);
 }

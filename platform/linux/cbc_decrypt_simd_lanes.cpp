@@ -1,0 +1,214 @@
+// CBC decryption of 16 blocks per set of four AVX2 registers, word j of each
+// block in register j, one block per 16-bit lane; two such groups go through
+// the rounds together so that the processor always has independent work. The
+// key-dependent lookup of the mashing rounds is done with byte shuffles over
+// the 128-byte key table. Only this file's functions are built for AVX2;
+// CbcDecrypt calls them only where the processor has it.
+#include "cbc_decrypt_paths.h"
+
+#ifdef CORVANEL_SIMD_LANES_PATH
+
+#include <immintrin.h>
+
+#include <cstring>
+
+#include "platform.h"
+
+#define CORVANEL_AVX2 __attribute__((target("avx2")))
+
+namespace {
+
+constexpr std::size_t kGroupBlocks = 16;
+constexpr std::size_t kGroupVectors = 4;  // four blocks of 8 bytes a register
+
+struct Lanes {
+    __m256i r0, r1, r2, r3;
+};
+
+// The 64 key words as eight 16-byte tables, each in both halves of a
+// register. Table s holds key words 8s to 8s+7 XORed with those of table s-1:
+// a lookup shuffles with every table whose range starts at or below the
+// index and XORs the results, which leaves exactly the wanted word.
+struct MashTables {
+    __m256i table[8];
+};
+
+CORVANEL_AVX2 inline void BuildMashTables(MashTables& tables, const Rc2Schedule& schedule)
+{
+    __m256i previous = _mm256_setzero_si256();
+    for (int s = 0; s < 8; ++s) {
+        const __m256i words = _mm256_broadcastsi128_si256(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(schedule.words + 8 * s)));
+        tables.table[s] = _mm256_xor_si256(words, previous);
+        previous = words;
+    }
+}
+
+// The key word indexed by the low six bits of each lane.
+CORVANEL_AVX2 inline __m256i MashLookup(const MashTables& tables, __m256i lanes)
+{
+    // Byte offsets 2i and 2i+1 in the low and high byte of each lane.
+    const __m256i index = _mm256_or_si256(
+        _mm256_mullo_epi16(_mm256_and_si256(lanes, _mm256_set1_epi16(63)), _mm256_set1_epi16(0x0202)),
+        _mm256_set1_epi16(0x0100));
+    // Offsets below table s's range go negative, which the shuffle turns into
+    // zero bytes.
+    __m256i word = _mm256_shuffle_epi8(tables.table[0], index);
+    for (int s = 1; s < 8; ++s)
+        word = _mm256_xor_si256(
+            word, _mm256_shuffle_epi8(tables.table[s],
+                                      _mm256_sub_epi8(index, _mm256_set1_epi8(char(16 * s)))));
+    return word;
+}
+
+template <int bits>
+CORVANEL_AVX2 inline __m256i RotateRight(__m256i x)
+{
+    return _mm256_or_si256(_mm256_srli_epi16(x, bits), _mm256_slli_epi16(x, 16 - bits));
+}
+
+// (s & a) | (~s & b)
+CORVANEL_AVX2 inline __m256i Choice(__m256i s, __m256i a, __m256i b)
+{
+    return _mm256_or_si256(_mm256_and_si256(s, a), _mm256_andnot_si256(s, b));
+}
+
+template <int bits>
+CORVANEL_AVX2 inline __m256i UnmixStep(__m256i word, std::uint16_t key, __m256i choice)
+{
+    return _mm256_sub_epi16(_mm256_sub_epi16(RotateRight<bits>(word), _mm256_set1_epi16(short(key))),
+                            choice);
+}
+
+template <std::size_t groups>
+CORVANEL_AVX2 inline void DecryptGroups(Lanes (&lanes)[groups], const std::uint16_t* k,
+                                        const MashTables& tables)
+{
+    for (int round = 15; round >= 0; --round) {
+        const std::uint16_t* key = k + 4 * round;
+        for (Lanes& b : lanes) {
+            b.r3 = UnmixStep<5>(b.r3, key[3], Choice(b.r2, b.r1, b.r0));
+            b.r2 = UnmixStep<3>(b.r2, key[2], Choice(b.r1, b.r0, b.r3));
+            b.r1 = UnmixStep<2>(b.r1, key[1], Choice(b.r0, b.r3, b.r2));
+            b.r0 = UnmixStep<1>(b.r0, key[0], Choice(b.r3, b.r2, b.r1));
+        }
+        if (round == 11 || round == 5) {
+            for (Lanes& b : lanes) {
+                b.r3 = _mm256_sub_epi16(b.r3, MashLookup(tables, b.r2));
+                b.r2 = _mm256_sub_epi16(b.r2, MashLookup(tables, b.r1));
+                b.r1 = _mm256_sub_epi16(b.r1, MashLookup(tables, b.r0));
+                b.r0 = _mm256_sub_epi16(b.r0, MashLookup(tables, b.r3));
+            }
+        }
+    }
+}
+
+// Four registers of four blocks each into words: within each 128-bit half,
+// gather word j of its two blocks into 32-bit element j, then transpose the
+// 4x4 elements across the registers. The transpose is its own inverse.
+CORVANEL_AVX2 inline void Transpose(__m256i& a, __m256i& b, __m256i& c, __m256i& d)
+{
+    const __m256i ab0 = _mm256_unpacklo_epi32(a, b), ab1 = _mm256_unpackhi_epi32(a, b);
+    const __m256i cd0 = _mm256_unpacklo_epi32(c, d), cd1 = _mm256_unpackhi_epi32(c, d);
+    a = _mm256_unpacklo_epi64(ab0, cd0);
+    b = _mm256_unpackhi_epi64(ab0, cd0);
+    c = _mm256_unpacklo_epi64(ab1, cd1);
+    d = _mm256_unpackhi_epi64(ab1, cd1);
+}
+
+CORVANEL_AVX2 inline Lanes ToLanes(const __m256i* blocks)
+{
+    const __m256i pairWords = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15,
+                                               0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+    Lanes lanes{_mm256_shuffle_epi8(blocks[0], pairWords), _mm256_shuffle_epi8(blocks[1], pairWords),
+                _mm256_shuffle_epi8(blocks[2], pairWords), _mm256_shuffle_epi8(blocks[3], pairWords)};
+    Transpose(lanes.r0, lanes.r1, lanes.r2, lanes.r3);
+    return lanes;
+}
+
+CORVANEL_AVX2 inline void FromLanes(Lanes lanes, __m256i* blocks)
+{
+    const __m256i blockWords = _mm256_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15,
+                                                0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15);
+    Transpose(lanes.r0, lanes.r1, lanes.r2, lanes.r3);
+    blocks[0] = _mm256_shuffle_epi8(lanes.r0, blockWords);
+    blocks[1] = _mm256_shuffle_epi8(lanes.r1, blockWords);
+    blocks[2] = _mm256_shuffle_epi8(lanes.r2, blockWords);
+    blocks[3] = _mm256_shuffle_epi8(lanes.r3, blockWords);
+}
+
+// The blocks of current each moved up one place, the last block of earlier
+// coming in first: the ciphertext that each block is XORed with.
+CORVANEL_AVX2 inline __m256i PrecedingBlocks(__m256i earlier, __m256i current)
+{
+    return _mm256_alignr_epi8(current, _mm256_permute2x128_si256(earlier, current, 0x21), 8);
+}
+
+// Decrypts count blocks, at most 16 * groups, at data in place. chaining
+// holds the ciphertext block before them in its last 64 bits and leaves with
+// the last of theirs. A window shorter than the groups is read and written
+// through masks, so nothing beyond it is touched.
+template <std::size_t groups, bool partial>
+CORVANEL_AVX2 inline void DecryptWindow(std::uint8_t* data, std::size_t count, __m256i& chaining,
+                                        const Rc2Schedule& schedule, const MashTables& tables)
+{
+    constexpr std::size_t kVectors = groups * kGroupVectors;
+    __m256i masks[kVectors];
+    __m256i cipher[kVectors];
+    auto* vectors = reinterpret_cast<__m256i*>(data);
+    for (std::size_t v = 0; v < kVectors; ++v) {
+        if (partial) {
+            const auto first = static_cast<long long>(4 * v);
+            masks[v] = _mm256_cmpgt_epi64(_mm256_set1_epi64x(static_cast<long long>(count)),
+                                          _mm256_setr_epi64x(first, first + 1, first + 2, first + 3));
+            cipher[v] = _mm256_maskload_epi64(reinterpret_cast<const long long*>(vectors + v), masks[v]);
+        } else {
+            cipher[v] = _mm256_loadu_si256(vectors + v);
+        }
+    }
+    Lanes lanes[groups];
+    for (std::size_t g = 0; g < groups; ++g) lanes[g] = ToLanes(cipher + kGroupVectors * g);
+    DecryptGroups(lanes, schedule.words, tables);
+    __m256i plain[kVectors];
+    for (std::size_t g = 0; g < groups; ++g) FromLanes(lanes[g], plain + kGroupVectors * g);
+    for (std::size_t v = 0; v < kVectors; ++v) {
+        const __m256i earlier = v == 0 ? chaining : cipher[v - 1];
+        plain[v] = _mm256_xor_si256(plain[v], PrecedingBlocks(earlier, cipher[v]));
+    }
+    if (partial) {
+        std::int64_t last;
+        std::memcpy(&last, data + (count - 1) * kRc2BlockSize, sizeof last);
+        chaining = _mm256_set1_epi64x(last);
+        for (std::size_t v = 0; v < kVectors; ++v)
+            _mm256_maskstore_epi64(reinterpret_cast<long long*>(vectors + v), masks[v], plain[v]);
+    } else {
+        chaining = cipher[kVectors - 1];
+        for (std::size_t v = 0; v < kVectors; ++v) _mm256_storeu_si256(vectors + v, plain[v]);
+    }
+}
+
+} // namespace
+
+CORVANEL_AVX2 void CbcDecryptSimdLanes(const Rc2Schedule& schedule, CbcChain& chain,
+                                       std::uint8_t* data, std::size_t blocks)
+{
+    MashTables tables;
+    BuildMashTables(tables, schedule);
+    std::int64_t chainValue;
+    std::memcpy(&chainValue, chain.value, sizeof chainValue);
+    __m256i chaining = _mm256_set1_epi64x(chainValue);
+    constexpr std::size_t kPairBlocks = 2 * kGroupBlocks;
+    for (; blocks >= kPairBlocks; blocks -= kPairBlocks, data += kPairBlocks * kRc2BlockSize)
+        DecryptWindow<2, false>(data, kPairBlocks, chaining, schedule, tables);
+    if (blocks >= kGroupBlocks) {
+        DecryptWindow<1, false>(data, kGroupBlocks, chaining, schedule, tables);
+        blocks -= kGroupBlocks;
+        data += kGroupBlocks * kRc2BlockSize;
+    }
+    if (blocks > 0) DecryptWindow<1, true>(data, blocks, chaining, schedule, tables);
+    chainValue = _mm256_extract_epi64(chaining, 3);
+    std::memcpy(chain.value, &chainValue, sizeof chainValue);
+    WipeSecret(&tables, sizeof tables);
+}
+
+#endif

@@ -1,0 +1,97 @@
+// The rounds of RC2 on blocks held as four 16-bit words, shared by the
+// single-block functions and the scalar multi-block decryption, which runs
+// the same rounds on several blocks side by side.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace rc2_rounds {
+
+inline std::uint16_t RotateLeft(std::uint16_t value, unsigned bits)
+{
+    return std::uint16_t(value << bits | value >> (16 - bits));
+}
+
+inline std::uint16_t RotateRight(std::uint16_t value, unsigned bits)
+{
+    return std::uint16_t(value >> bits | value << (16 - bits));
+}
+
+struct BlockWords {
+    std::uint16_t r0, r1, r2, r3;
+};
+
+inline BlockWords Load(const std::uint8_t* bytes)
+{
+    return {std::uint16_t(bytes[0] | bytes[1] << 8), std::uint16_t(bytes[2] | bytes[3] << 8),
+            std::uint16_t(bytes[4] | bytes[5] << 8), std::uint16_t(bytes[6] | bytes[7] << 8)};
+}
+
+inline void Store(const BlockWords& block, std::uint8_t* bytes)
+{
+    const std::uint16_t words[4] = {block.r0, block.r1, block.r2, block.r3};
+    for (int i = 0; i < 4; ++i) {
+        bytes[2 * i] = std::uint8_t(words[i]);
+        bytes[2 * i + 1] = std::uint8_t(words[i] >> 8);
+    }
+}
+
+// The word that a mixing step adds: the bitwise choice (s & a) | (~s & b).
+// Its two terms share no bit, so it is their sum, and each term is added on
+// its own: the word just computed then passes one AND, two additions and the
+// rotation, while the key word and the old word are added beforehand.
+inline std::uint16_t MixStep(std::uint16_t word, std::uint16_t key, std::uint16_t s,
+                             std::uint16_t a, std::uint16_t b, unsigned bits)
+{
+    std::uint16_t sum = std::uint16_t(word + key);
+    sum = std::uint16_t(sum + (s & a));
+    sum = std::uint16_t(sum + (~s & b));
+    return RotateLeft(sum, bits);
+}
+
+inline void MixRound(BlockWords& b, const std::uint16_t* k)
+{
+    b.r0 = MixStep(b.r0, k[0], b.r3, b.r2, b.r1, 1);
+    b.r1 = MixStep(b.r1, k[1], b.r0, b.r3, b.r2, 2);
+    b.r2 = MixStep(b.r2, k[2], b.r1, b.r0, b.r3, 3);
+    b.r3 = MixStep(b.r3, k[3], b.r2, b.r1, b.r0, 5);
+}
+
+inline void MashRound(BlockWords& b, const std::uint16_t* k)
+{
+    b.r0 = std::uint16_t(b.r0 + k[b.r3 & 63]);
+    b.r1 = std::uint16_t(b.r1 + k[b.r0 & 63]);
+    b.r2 = std::uint16_t(b.r2 + k[b.r1 & 63]);
+    b.r3 = std::uint16_t(b.r3 + k[b.r2 & 63]);
+}
+
+inline void UnmixRound(BlockWords& b, const std::uint16_t* k)
+{
+    b.r3 = std::uint16_t(RotateRight(b.r3, 5) - k[3] - ((b.r2 & b.r1) | (~b.r2 & b.r0)));
+    b.r2 = std::uint16_t(RotateRight(b.r2, 3) - k[2] - ((b.r1 & b.r0) | (~b.r1 & b.r3)));
+    b.r1 = std::uint16_t(RotateRight(b.r1, 2) - k[1] - ((b.r0 & b.r3) | (~b.r0 & b.r2)));
+    b.r0 = std::uint16_t(RotateRight(b.r0, 1) - k[0] - ((b.r3 & b.r2) | (~b.r3 & b.r1)));
+}
+
+inline void UnmashRound(BlockWords& b, const std::uint16_t* k)
+{
+    b.r3 = std::uint16_t(b.r3 - k[b.r2 & 63]);
+    b.r2 = std::uint16_t(b.r2 - k[b.r1 & 63]);
+    b.r1 = std::uint16_t(b.r1 - k[b.r0 & 63]);
+    b.r0 = std::uint16_t(b.r0 - k[b.r3 & 63]);
+}
+
+// Decrypts count independent blocks round by round, so that their
+// instructions interleave.
+template <std::size_t count>
+inline void DecryptBlocks(BlockWords (&blocks)[count], const std::uint16_t* k)
+{
+    for (int round = 15; round >= 0; --round) {
+        for (BlockWords& b : blocks) UnmixRound(b, k + 4 * round);
+        if (round == 11 || round == 5)
+            for (BlockWords& b : blocks) UnmashRound(b, k);
+    }
+}
+
+} // namespace rc2_rounds
