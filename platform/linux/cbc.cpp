@@ -5,6 +5,9 @@
 #include "cbc_decrypt_paths.h"
 #include "cbc_path_seam.h"
 #include "cpu_features.h"
+#include "rc2_rounds.h"
+
+using namespace rc2_rounds;
 
 namespace {
 
@@ -20,14 +23,23 @@ DecryptPath activePath = FastestDecryptPath();
 
 } // namespace
 
+// Each block waits for the one before; the chaining value stays in
+// registers, so that no store and reload lengthens that wait.
 void CbcEncrypt(const Rc2Schedule& schedule, CbcChain& chain, std::uint8_t* data,
                 std::size_t blocks)
 {
+    BlockWords chaining = Load(chain.value);
     for (std::size_t block = 0; block < blocks; ++block, data += kRc2BlockSize) {
-        for (std::size_t i = 0; i < kRc2BlockSize; ++i) data[i] ^= chain.value[i];
-        Rc2EncryptBlock(schedule, data, data);
-        std::memcpy(chain.value, data, kRc2BlockSize);
+        BlockWords words = Load(data);
+        words.r0 ^= chaining.r0;
+        words.r1 ^= chaining.r1;
+        words.r2 ^= chaining.r2;
+        words.r3 ^= chaining.r3;
+        EncryptWords(words, schedule.words);
+        Store(words, data);
+        chaining = words;
     }
+    Store(chaining, chain.value);
 }
 
 void CbcDecryptOneBlock(const Rc2Schedule& schedule, CbcChain& chain, std::uint8_t* data,

@@ -48,14 +48,9 @@ void Rc2ExpandKey(Rc2Schedule& schedule, const std::uint8_t* key, std::size_t ke
 void Rc2EncryptBlock(const Rc2Schedule& schedule, const std::uint8_t in[kRc2BlockSize],
                      std::uint8_t out[kRc2BlockSize])
 {
-    const std::uint16_t* k = schedule.words;
-    BlockWords b = Load(in);
-    for (int round = 0; round < 5; ++round) MixRound(b, k + 4 * round);
-    MashRound(b, k);
-    for (int round = 5; round < 11; ++round) MixRound(b, k + 4 * round);
-    MashRound(b, k);
-    for (int round = 11; round < 16; ++round) MixRound(b, k + 4 * round);
-    Store(b, out);
+    BlockWords block = Load(in);
+    EncryptWords(block, schedule.words);
+    Store(block, out);
 }
 
 void Rc2DecryptBlock(const Rc2Schedule& schedule, const std::uint8_t in[kRc2BlockSize],

@@ -37,17 +37,20 @@ inline void Store(const BlockWords& block, std::uint8_t* bytes)
     }
 }
 
-// The word that a mixing step adds: the bitwise choice (s & a) | (~s & b).
-// Its two terms share no bit, so it is their sum, and each term is added on
-// its own: the word just computed then passes one AND, two additions and the
-// rotation, while the key word and the old word are added beforehand.
+// One mixing step adds the bitwise choice (s & a) | (~s & b) of the other
+// three words, s the one just computed. The choice is written as
+// b + (s & a) - (s & b), which holds since the two terms share no bit: the
+// new word then passes one AND, two additions and the rotation, while the old
+// word, the key word and b are summed beforehand, off that chain. (The usual
+// b ^ (s & (a ^ b)) is as short; the baseline instruction set has no AND-NOT.)
+// The compiler would reassociate the sum and put the key word on the chain;
+// the empty asm makes it keep the early sum as computed.
 inline std::uint16_t MixStep(std::uint16_t word, std::uint16_t key, std::uint16_t s,
                              std::uint16_t a, std::uint16_t b, unsigned bits)
 {
-    std::uint16_t sum = std::uint16_t(word + key);
-    sum = std::uint16_t(sum + (s & a));
-    sum = std::uint16_t(sum + (~s & b));
-    return RotateLeft(sum, bits);
+    std::uint16_t early = std::uint16_t(word + key + b);
+    asm("" : "+r"(early));
+    return RotateLeft(std::uint16_t(early + (s & a) - (s & b)), bits);
 }
 
 inline void MixRound(BlockWords& b, const std::uint16_t* k)
@@ -80,6 +83,15 @@ inline void UnmashRound(BlockWords& b, const std::uint16_t* k)
     b.r2 = std::uint16_t(b.r2 - k[b.r1 & 63]);
     b.r1 = std::uint16_t(b.r1 - k[b.r0 & 63]);
     b.r0 = std::uint16_t(b.r0 - k[b.r3 & 63]);
+}
+
+inline void EncryptWords(BlockWords& b, const std::uint16_t* k)
+{
+#pragma GCC unroll 16
+    for (int round = 0; round < 16; ++round) {
+        MixRound(b, k + 4 * round);
+        if (round == 4 || round == 10) MashRound(b, k);
+    }
 }
 
 // Decrypts count independent blocks round by round, so that their

@@ -1,0 +1,91 @@
+// The cipher core on its own: CBC over one file chunk (1000 bytes) and over
+// a text piece's 7-block window, each decryption path, against OpenSSL's
+// RC2-CBC on the same data with a reused context.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "cbc.h"
+#include "cbc_decrypt_paths.h"
+#include "cbc_path_seam.h"
+#include "openssl_rc2.h"
+#include "rc2.h"
+
+namespace {
+
+constexpr std::size_t kChunkBytes = 1000;
+constexpr std::size_t kWindowBytes = 56;
+
+struct CoreFixture {
+    CoreFixture()
+    {
+        openssl.DeriveKey("benchmark password", key);
+        Rc2ExpandKey(schedule, key, sizeof key, 40);
+        for (std::size_t i = 0; i < sizeof data; ++i) data[i] = std::uint8_t(i * 131 + 7);
+    }
+    OpenSslRc2 openssl;
+    std::uint8_t key[16];
+    Rc2Schedule schedule;
+    std::uint8_t data[kChunkBytes];
+};
+
+CoreFixture& Core()
+{
+    static CoreFixture fixture;
+    return fixture;
+}
+
+void CbcEncryptChunk(benchmark::State& state)
+{
+    CoreFixture& core = Core();
+    const std::size_t bytes = std::size_t(state.range(0));
+    CbcChain chain{};
+    for (auto _ : state) {
+        CbcEncrypt(core.schedule, chain, core.data, bytes / kRc2BlockSize);
+        benchmark::DoNotOptimize(core.data);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations() * bytes));
+}
+BENCHMARK(CbcEncryptChunk)->Arg(kChunkBytes)->Arg(kWindowBytes);
+
+void CbcDecryptChunk(benchmark::State& state, DecryptPath path)
+{
+    CoreFixture& core = Core();
+    if (!ForceDecryptPath(path)) {
+        state.SkipWithError("the processor cannot run this path");
+        return;
+    }
+    const std::size_t bytes = std::size_t(state.range(0));
+    CbcChain chain{};
+    for (auto _ : state) {
+        CbcDecrypt(core.schedule, chain, core.data, bytes / kRc2BlockSize);
+        benchmark::DoNotOptimize(core.data);
+    }
+    UseFastestDecryptPath();
+    state.SetBytesProcessed(std::int64_t(state.iterations() * bytes));
+}
+BENCHMARK_CAPTURE(CbcDecryptChunk, one_block, DecryptPath::OneBlock)->Arg(kChunkBytes)->Arg(kWindowBytes);
+BENCHMARK_CAPTURE(CbcDecryptChunk, two_blocks, DecryptPath::TwoBlocks)->Arg(kChunkBytes)->Arg(kWindowBytes);
+BENCHMARK_CAPTURE(CbcDecryptChunk, simd_lanes, DecryptPath::SimdLanes)->Arg(kChunkBytes)->Arg(kWindowBytes);
+
+// A stream of chunks through one context, without padding, as a file is.
+void OpenSslChunk(benchmark::State& state, bool encrypt)
+{
+    CoreFixture& core = Core();
+    const int bytes = int(state.range(0));
+    EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+    core.openssl.Start(context, core.key, encrypt);
+    EVP_CIPHER_CTX_set_padding(context, 0);
+    std::uint8_t out[kChunkBytes];
+    for (auto _ : state) {
+        int produced = 0;
+        EVP_CipherUpdate(context, out, &produced, core.data, bytes);
+        benchmark::DoNotOptimize(out);
+    }
+    EVP_CIPHER_CTX_free(context);
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * bytes);
+}
+BENCHMARK_CAPTURE(OpenSslChunk, encrypt, true)->Arg(kChunkBytes);
+BENCHMARK_CAPTURE(OpenSslChunk, decrypt, false)->Arg(kChunkBytes);
+
+} // namespace
