@@ -44,6 +44,10 @@ void CompressBlock(std::uint32_t chain[4], const std::uint8_t block[64])
     std::uint32_t words[16];
     for (int i = 0; i < 16; ++i) words[i] = LoadLittleEndian(block + 4 * i);
     std::uint32_t a = chain[0], b = chain[1], c = chain[2], d = chain[3];
+    // Unrolled, every step's word, constant and rotation are fixed; the word
+    // and constant are added to a beforehand, off the chain through b, which
+    // the compiler would otherwise lengthen by reassociating the sum.
+#pragma GCC unroll 64
     for (unsigned step = 0; step < 64; ++step) {
         std::uint32_t mixed;
         unsigned word;
@@ -60,7 +64,9 @@ void CompressBlock(std::uint32_t chain[4], const std::uint8_t block[64])
             mixed = c ^ (b | ~d);
             word = (7 * step) % 16;
         }
-        const std::uint32_t rotated = RotateLeft(a + mixed + kSines[step] + words[word], kShifts[step]);
+        std::uint32_t early = a + kSines[step] + words[word];
+        asm("" : "+r"(early));
+        const std::uint32_t rotated = RotateLeft(early + mixed, kShifts[step]);
         a = d;
         d = c;
         c = b;

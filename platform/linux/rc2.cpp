@@ -1,5 +1,7 @@
 #include "rc2.h"
 
+#include <cstring>
+
 #include "platform.h"
 #include "rc2_rounds.h"
 
@@ -26,20 +28,49 @@ constexpr std::uint8_t kPiTable[256] = {
     0x0d, 0x38, 0x34, 0x1b, 0xab, 0x33, 0xff, 0xb0, 0xbb, 0x48, 0x0c, 0x5f, 0xb9, 0xb1, 0xcd, 0x2e,
     0xc5, 0xf3, 0xdb, 0x47, 0xe5, 0xa5, 0x9c, 0x77, 0x0a, 0xa6, 0x20, 0x68, 0xfe, 0x7f, 0xc1, 0xad};
 
+struct DoubledTable {
+    std::uint8_t bytes[512];
+};
+
+constexpr DoubledTable Doubled()
+{
+    DoubledTable table{};
+    for (int i = 0; i < 512; ++i) table.bytes[i] = kPiTable[i % 256];
+    return table;
+}
+
+constexpr DoubledTable kPiTableTwice = Doubled();
+
 } // namespace
 
+// Both passes are chains of table lookups, each byte hanging on the one
+// before, which therefore stays in a register instead of a store and reload.
+// In the first pass the table's start moved by the other byte, known early,
+// makes the lookup itself the only step on the chain; the doubled table
+// spares the wrap-around.
 void Rc2ExpandKey(Rc2Schedule& schedule, const std::uint8_t* key, std::size_t keySize,
                   unsigned effectiveBits)
 {
     std::uint8_t expanded[128];
-    for (std::size_t i = 0; i < keySize; ++i) expanded[i] = key[i];
-    for (std::size_t i = keySize; i < 128; ++i)
-        expanded[i] = kPiTable[std::uint8_t(expanded[i - 1] + expanded[i - keySize])];
+    std::memcpy(expanded, key, keySize);
+    std::uint8_t last = expanded[keySize - 1];
+    for (std::size_t i = keySize; i < 128; ++i) {
+        const std::uint8_t* shifted = kPiTableTwice.bytes + expanded[i - keySize];
+        asm("" : "+r"(shifted));
+        last = shifted[last];
+        expanded[i] = last;
+    }
     const unsigned effectiveBytes = (effectiveBits + 7) / 8;
     const std::uint8_t mask = std::uint8_t(0xff >> (8 * effectiveBytes - effectiveBits));
-    expanded[128 - effectiveBytes] = kPiTable[expanded[128 - effectiveBytes] & mask];
-    for (int i = 127 - int(effectiveBytes); i >= 0; --i)
-        expanded[i] = kPiTable[expanded[i + 1] ^ expanded[i + effectiveBytes]];
+    // Held wide, as the table gives it: the empty asm hides that it fits a
+    // byte, which would make the compiler add a narrowing step to the chain.
+    unsigned next = kPiTable[expanded[128 - effectiveBytes] & mask];
+    expanded[128 - effectiveBytes] = std::uint8_t(next);
+    for (int i = 127 - int(effectiveBytes); i >= 0; --i) {
+        asm("" : "+r"(next));
+        next = kPiTable[next ^ expanded[i + effectiveBytes]];
+        expanded[i] = std::uint8_t(next);
+    }
     for (int i = 0; i < 64; ++i)
         schedule.words[i] = std::uint16_t(expanded[2 * i] | expanded[2 * i + 1] << 8);
     WipeSecret(expanded, sizeof expanded);
