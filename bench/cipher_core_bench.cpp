@@ -1,5 +1,5 @@
 // The cipher core on its own: CBC over one file chunk (1000 bytes) and over
-// a text piece's 7-block window, each decryption path, against OpenSSL's
+// a text piece's 7-block window (and 32 KiB for the SIMD path's own rate), each decryption path, against OpenSSL's
 // RC2-CBC on the same data with a reused context.
 #include <benchmark/benchmark.h>
 
@@ -15,6 +15,8 @@ namespace {
 
 constexpr std::size_t kChunkBytes = 1000;
 constexpr std::size_t kWindowBytes = 56;
+// Long enough that per-call set-up no longer shows.
+constexpr std::size_t kLongBytes = 32 * 1024;
 
 struct CoreFixture {
     CoreFixture()
@@ -26,7 +28,7 @@ struct CoreFixture {
     OpenSslRc2 openssl;
     std::uint8_t key[16];
     Rc2Schedule schedule;
-    std::uint8_t data[kChunkBytes];
+    std::uint8_t data[kLongBytes];
 };
 
 CoreFixture& Core()
@@ -66,7 +68,10 @@ void CbcDecryptChunk(benchmark::State& state, DecryptPath path)
 }
 BENCHMARK_CAPTURE(CbcDecryptChunk, one_block, DecryptPath::OneBlock)->Arg(kChunkBytes)->Arg(kWindowBytes);
 BENCHMARK_CAPTURE(CbcDecryptChunk, two_blocks, DecryptPath::TwoBlocks)->Arg(kChunkBytes)->Arg(kWindowBytes);
-BENCHMARK_CAPTURE(CbcDecryptChunk, simd_lanes, DecryptPath::SimdLanes)->Arg(kChunkBytes)->Arg(kWindowBytes);
+BENCHMARK_CAPTURE(CbcDecryptChunk, simd_lanes, DecryptPath::SimdLanes)
+    ->Arg(kChunkBytes)
+    ->Arg(kWindowBytes)
+    ->Arg(kLongBytes);
 
 // A stream of chunks through one context, without padding, as a file is.
 void OpenSslChunk(benchmark::State& state, bool encrypt)

@@ -144,28 +144,40 @@ CORVANEL_AVX2 inline __m256i PrecedingBlocks(__m256i earlier, __m256i current)
     return _mm256_alignr_epi8(current, _mm256_permute2x128_si256(earlier, current, 0x21), 8);
 }
 
+// Which blocks of the window's vector v exist: all bits set in each 64-bit
+// element holding one of the count blocks.
+CORVANEL_AVX2 inline __m256i PresentBlocks(std::size_t v, std::size_t count)
+{
+    const auto first = static_cast<long long>(4 * v);
+    return _mm256_cmpgt_epi64(_mm256_set1_epi64x(static_cast<long long>(count)),
+                              _mm256_setr_epi64x(first, first + 1, first + 2, first + 3));
+}
+
 // Decrypts count blocks, at most 16 * groups, at data in place. chaining
 // holds the ciphertext block before them in its last 64 bits and leaves with
-// the last of theirs. A window shorter than the groups is read and written
-// through masks, so nothing beyond it is touched.
-template <std::size_t groups, bool partial>
+// the last of theirs. A shorter window reads and writes its last vector
+// through a mask and leaves the lanes beyond it empty, so that nothing after
+// the window is touched.
+template <std::size_t groups>
 CORVANEL_AVX2 inline void DecryptWindow(std::uint8_t* data, std::size_t count, __m256i& chaining,
                                         const Rc2Schedule& schedule, const MashTables& tables)
 {
     constexpr std::size_t kVectors = groups * kGroupVectors;
-    __m256i masks[kVectors];
+    const std::size_t wholeVectors = count / 4;
     __m256i cipher[kVectors];
     auto* vectors = reinterpret_cast<__m256i*>(data);
     for (std::size_t v = 0; v < kVectors; ++v) {
-        if (partial) {
-            const auto first = static_cast<long long>(4 * v);
-            masks[v] = _mm256_cmpgt_epi64(_mm256_set1_epi64x(static_cast<long long>(count)),
-                                          _mm256_setr_epi64x(first, first + 1, first + 2, first + 3));
-            cipher[v] = _mm256_maskload_epi64(reinterpret_cast<const long long*>(vectors + v), masks[v]);
-        } else {
+        if (v < wholeVectors)
             cipher[v] = _mm256_loadu_si256(vectors + v);
-        }
+        else if (v == wholeVectors && count % 4 != 0)
+            cipher[v] = _mm256_maskload_epi64(reinterpret_cast<const long long*>(vectors + v),
+                                              PresentBlocks(v, count));
+        else
+            cipher[v] = _mm256_setzero_si256();
     }
+    std::int64_t last;
+    std::memcpy(&last, data + (count - 1) * kRc2BlockSize, sizeof last);
+
     Lanes lanes[groups];
     for (std::size_t g = 0; g < groups; ++g) lanes[g] = ToLanes(cipher + kGroupVectors * g);
     DecryptGroups(lanes, schedule.words, tables);
@@ -175,16 +187,14 @@ CORVANEL_AVX2 inline void DecryptWindow(std::uint8_t* data, std::size_t count, _
         const __m256i earlier = v == 0 ? chaining : cipher[v - 1];
         plain[v] = _mm256_xor_si256(plain[v], PrecedingBlocks(earlier, cipher[v]));
     }
-    if (partial) {
-        std::int64_t last;
-        std::memcpy(&last, data + (count - 1) * kRc2BlockSize, sizeof last);
-        chaining = _mm256_set1_epi64x(last);
-        for (std::size_t v = 0; v < kVectors; ++v)
-            _mm256_maskstore_epi64(reinterpret_cast<long long*>(vectors + v), masks[v], plain[v]);
-    } else {
-        chaining = cipher[kVectors - 1];
-        for (std::size_t v = 0; v < kVectors; ++v) _mm256_storeu_si256(vectors + v, plain[v]);
+    for (std::size_t v = 0; v < kVectors; ++v) {
+        if (v < wholeVectors)
+            _mm256_storeu_si256(vectors + v, plain[v]);
+        else if (v == wholeVectors && count % 4 != 0)
+            _mm256_maskstore_epi64(reinterpret_cast<long long*>(vectors + v), PresentBlocks(v, count),
+                                   plain[v]);
     }
+    chaining = _mm256_set1_epi64x(last);
 }
 
 } // namespace
@@ -199,13 +209,12 @@ CORVANEL_AVX2 void CbcDecryptSimdLanes(const Rc2Schedule& schedule, CbcChain& ch
     __m256i chaining = _mm256_set1_epi64x(chainValue);
     constexpr std::size_t kPairBlocks = 2 * kGroupBlocks;
     for (; blocks >= kPairBlocks; blocks -= kPairBlocks, data += kPairBlocks * kRc2BlockSize)
-        DecryptWindow<2, false>(data, kPairBlocks, chaining, schedule, tables);
-    if (blocks >= kGroupBlocks) {
-        DecryptWindow<1, false>(data, kGroupBlocks, chaining, schedule, tables);
-        blocks -= kGroupBlocks;
-        data += kGroupBlocks * kRc2BlockSize;
-    }
-    if (blocks > 0) DecryptWindow<1, true>(data, blocks, chaining, schedule, tables);
+        DecryptWindow<2>(data, kPairBlocks, chaining, schedule, tables);
+    // The rest in one window: a second group costs less than a second pass.
+    if (blocks > kGroupBlocks)
+        DecryptWindow<2>(data, blocks, chaining, schedule, tables);
+    else if (blocks > 0)
+        DecryptWindow<1>(data, blocks, chaining, schedule, tables);
     chainValue = _mm256_extract_epi64(chaining, 3);
     std::memcpy(chain.value, &chainValue, sizeof chainValue);
     WipeSecret(&tables, sizeof tables);

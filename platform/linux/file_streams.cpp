@@ -17,23 +17,32 @@ void NarrowName(const wchar_t* name, char (&bytes)[kNameBytes])
     bytes[i] = 0;
 }
 
-std::FILE* OpenStream(const wchar_t* name, const char* mode)
+// The runtime's default buffer of one page makes a system call every 4 KiB,
+// which costs a file transfer more than decrypting it. A call has at most
+// one stream of each kind open, so each kind has one buffer, allocated once.
+constexpr std::size_t kStreamBufferBytes = 64 * 1024;
+char readingBuffer[kStreamBufferBytes];
+char writingBuffer[kStreamBufferBytes];
+
+std::FILE* OpenStream(const wchar_t* name, const char* mode, char* buffer)
 {
     char bytes[kNameBytes];
     NarrowName(name, bytes);
-    return std::fopen(bytes, mode);
+    std::FILE* stream = std::fopen(bytes, mode);
+    if (stream != nullptr) std::setvbuf(stream, buffer, _IOFBF, kStreamBufferBytes);
+    return stream;
 }
 
 } // namespace
 
 std::FILE* OpenStreamForReading(const wchar_t* name)
 {
-    return OpenStream(name, "rb");
+    return OpenStream(name, "rb", readingBuffer);
 }
 
 std::FILE* OpenStreamForWriting(const wchar_t* name)
 {
-    return OpenStream(name, "wb");
+    return OpenStream(name, "wb", writingBuffer);
 }
 
 bool NamesOpenFile(const wchar_t* name, std::FILE* stream)
