@@ -62,6 +62,8 @@ int main(int argc, char** argv)
                           "OpenSslDecryptPieces1MiB", ">= 3x");
     reporter.PrintSpeedup("cEncryptText 14 bytes vs MD5+context+encrypt", "SmallEncryptText",
                           "OpenSslSmallEncrypt", ">= 2x");
+    reporter.PrintSpeedup("  same, OpenSSL naming algorithms per call", "SmallEncryptText",
+                          "OpenSslSmallEncryptNamingAlgorithms", "-");
     benchmark::Shutdown();
     return 0;
 }

@@ -217,4 +217,29 @@ void OpenSslSmallEncrypt(benchmark::State& state)
 }
 BENCHMARK(OpenSslSmallEncrypt);
 
+// The same as most code writes it, naming the algorithms on every call,
+// which makes OpenSSL look them up each time.
+void OpenSslSmallEncryptNamingAlgorithms(benchmark::State& state)
+{
+    Text();  // loads the providers
+    std::uint8_t out[32];
+    const std::uint8_t iv[8] = {};
+    for (auto _ : state) {
+        std::uint8_t digest[EVP_MAX_MD_SIZE];
+        unsigned digestSize = 0;
+        EVP_Digest(kPassword, std::strlen(kPassword), digest, &digestSize, EVP_md5(), nullptr);
+        std::uint8_t key[16] = {};
+        std::memcpy(key, digest, 5);
+        EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+        EVP_EncryptInit_ex(context, EVP_rc2_cbc(), nullptr, nullptr, nullptr);
+        EVP_CIPHER_CTX_set_key_length(context, 16);
+        EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_SET_RC2_KEY_BITS, 40, nullptr);
+        EVP_EncryptInit_ex(context, nullptr, nullptr, key, iv);
+        OpenSslRc2::FreshMessage(context, reinterpret_cast<const std::uint8_t*>(kSmallText), 14, out);
+        EVP_CIPHER_CTX_free(context);
+        benchmark::DoNotOptimize(out);
+    }
+}
+BENCHMARK(OpenSslSmallEncryptNamingAlgorithms);
+
 } // namespace

@@ -3,7 +3,9 @@
 // the rounds together so that the processor always has independent work. The
 // key-dependent lookup of the mashing rounds is done with byte shuffles over
 // the 128-byte key table. Only this file's functions are built for AVX2;
-// CbcDecrypt calls them only where the processor has it.
+// CbcDecrypt calls them only where the processor has it. The short loops over
+// groups, vectors and tables are unrolled at every optimisation level: left
+// as loops, their registers go through memory and the path runs at half speed.
 #include "cbc_decrypt_paths.h"
 
 #ifdef CORVANEL_SIMD_LANES_PATH
@@ -36,6 +38,7 @@ struct MashTables {
 CORVANEL_AVX2 inline void BuildMashTables(MashTables& tables, const Rc2Schedule& schedule)
 {
     __m256i previous = _mm256_setzero_si256();
+    #pragma GCC unroll 8
     for (int s = 0; s < 8; ++s) {
         const __m256i words = _mm256_broadcastsi128_si256(
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(schedule.words + 8 * s)));
@@ -54,6 +57,7 @@ CORVANEL_AVX2 inline __m256i MashLookup(const MashTables& tables, __m256i lanes)
     // Offsets below table s's range go negative, which the shuffle turns into
     // zero bytes.
     __m256i word = _mm256_shuffle_epi8(tables.table[0], index);
+    #pragma GCC unroll 8
     for (int s = 1; s < 8; ++s)
         word = _mm256_xor_si256(
             word, _mm256_shuffle_epi8(tables.table[s],
@@ -86,6 +90,7 @@ CORVANEL_AVX2 inline void DecryptGroups(Lanes (&lanes)[groups], const std::uint1
 {
     for (int round = 15; round >= 0; --round) {
         const std::uint16_t* key = k + 4 * round;
+        #pragma GCC unroll 8
         for (Lanes& b : lanes) {
             b.r3 = UnmixStep<5>(b.r3, key[3], Choice(b.r2, b.r1, b.r0));
             b.r2 = UnmixStep<3>(b.r2, key[2], Choice(b.r1, b.r0, b.r3));
@@ -93,6 +98,7 @@ CORVANEL_AVX2 inline void DecryptGroups(Lanes (&lanes)[groups], const std::uint1
             b.r0 = UnmixStep<1>(b.r0, key[0], Choice(b.r3, b.r2, b.r1));
         }
         if (round == 11 || round == 5) {
+            #pragma GCC unroll 8
             for (Lanes& b : lanes) {
                 b.r3 = _mm256_sub_epi16(b.r3, MashLookup(tables, b.r2));
                 b.r2 = _mm256_sub_epi16(b.r2, MashLookup(tables, b.r1));
@@ -166,6 +172,7 @@ CORVANEL_AVX2 inline void DecryptWindow(std::uint8_t* data, std::size_t count, _
     const std::size_t wholeVectors = count / 4;
     __m256i cipher[kVectors];
     auto* vectors = reinterpret_cast<__m256i*>(data);
+    #pragma GCC unroll 8
     for (std::size_t v = 0; v < kVectors; ++v) {
         if (v < wholeVectors)
             cipher[v] = _mm256_loadu_si256(vectors + v);
@@ -179,14 +186,18 @@ CORVANEL_AVX2 inline void DecryptWindow(std::uint8_t* data, std::size_t count, _
     std::memcpy(&last, data + (count - 1) * kRc2BlockSize, sizeof last);
 
     Lanes lanes[groups];
+    #pragma GCC unroll 8
     for (std::size_t g = 0; g < groups; ++g) lanes[g] = ToLanes(cipher + kGroupVectors * g);
     DecryptGroups(lanes, schedule.words, tables);
     __m256i plain[kVectors];
+    #pragma GCC unroll 8
     for (std::size_t g = 0; g < groups; ++g) FromLanes(lanes[g], plain + kGroupVectors * g);
+    #pragma GCC unroll 8
     for (std::size_t v = 0; v < kVectors; ++v) {
         const __m256i earlier = v == 0 ? chaining : cipher[v - 1];
         plain[v] = _mm256_xor_si256(plain[v], PrecedingBlocks(earlier, cipher[v]));
     }
+    #pragma GCC unroll 8
     for (std::size_t v = 0; v < kVectors; ++v) {
         if (v < wholeVectors)
             _mm256_storeu_si256(vectors + v, plain[v]);
