@@ -1,12 +1,15 @@
 // CBC decryption of 16 blocks per set of four AVX2 registers, word j of each
 // block in register j, one block per 16-bit lane; two such groups go through
-// the rounds together so that the processor always has independent work. The
-// key-dependent lookup of the mashing rounds is done with byte shuffles over
-// the 128-byte key table: on the Zen 3 cores we measured, two 32-bit gathers
-// per lookup made the whole path a third slower. Only this file's functions are built for AVX2;
-// CbcDecrypt calls them only where the processor has it. The short loops over
-// groups, vectors and tables are unrolled at every optimisation level: left
-// as loops, their registers go through memory and the path runs at half speed.
+// the rounds together so that the processor always has independent work.
+//
+// The key-dependent lookup of the mashing rounds is done with byte shuffles
+// over the 128-byte key table: on the Zen 3 cores we measured, two 32-bit
+// gathers per lookup made the whole path a third slower.
+//
+// Only this file's functions are built for AVX2; CbcDecrypt calls them only
+// where the processor has it. The short loops over groups, vectors and tables
+// are unrolled at every optimisation level: left as loops, their registers go
+// through memory and the path runs at half speed.
 #include "cbc_decrypt_paths.h"
 
 #ifdef CORVANEL_SIMD_LANES_PATH
