@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# A quick smoke of the benchmarks: builds them, runs every in-process
+# benchmark briefly and the whole-process comparison on small files. It
+# checks that they run and that OpenSSL and the library agree on the bytes;
+# it asserts no timing.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+export DEBIAN_FRONTEND=noninteractive
+if [ "$(id -u)" = 0 ]; then
+  apt_get() { timeout 600 apt-get -q -y -o DPkg::Lock::Timeout=300 "$@"; }
+  apt_get update
+  apt_get install --no-install-recommends cmake g++ make libbenchmark-dev libssl-dev openssl time
+fi
+
+BENCH_MIB=4 BENCH_RSS_MIB=16 BENCH_RUNS=1 BENCH_MIN_TIME=0.01 \
+  timeout 600 bench/compare.sh "$PWD/build-bench-smoke"
