@@ -70,6 +70,9 @@ ours_enc=$(best_time "$work/ours.enc" "$call" cEncryptFile "$work/plain" "$work/
 theirs_enc=$(best_time "$work/theirs.enc" "${openssl_rc2[@]}" -in "$work/plain" -out "$work/theirs.enc")
 ours_dec=$(best_time "$work/ours.dec" "$call" cDecryptFile "$work/ours.enc" "$work/ours.dec" "$password")
 theirs_dec=$(best_time "$work/theirs.dec" "${openssl_rc2[@]}" -d -in "$work/theirs.enc" -out "$work/theirs.dec")
+# What reading and writing the file alone costs, in 64 KiB pieces as the
+# library's streams do: the floor under both decryptions.
+copy=$(best_time "$work/copy.dec" dd if="$work/ours.enc" of="$work/copy.dec" bs=64K status=none)
 cmp -s "$work/plain" "$work/ours.dec" || { echo "cDecryptFile did not give the file back" >&2; exit 1; }
 cmp -s "$work/plain" "$work/theirs.dec" || { echo "openssl enc -d did not give the file back" >&2; exit 1; }
 
@@ -77,6 +80,8 @@ echo
 printf "%-14s %26s %26s %8s\n" "whole process" "ours" "openssl enc" "speedup"
 row "encrypt file" "$ours_enc" "$theirs_enc" ">= 1.6x"
 row "decrypt file" "$ours_dec" "$theirs_dec" ">= 10x"
+awk -v c="$copy" -v bytes="$((mib << 20))" 'BEGIN {
+  printf "%-14s %9.3f s %8.1f MB/s   (dd bs=64K: reading and writing alone)\n", "copy file", c, bytes / c / 1e6 }'
 echo "(openssl enc has no effective-bits option and runs RC2 with 128; its speed does not depend on them)"
 rm -f "$work"/*.enc "$work"/*.dec
 

@@ -31,42 +31,53 @@ struct Lanes {
     __m256i r0, r1, r2, r3;
 };
 
-// The 64 key words as eight 16-byte tables, each in both halves of a
-// register. Table s holds key words 8s to 8s+7 XORed with those of table s-1:
-// a lookup shuffles with every table whose range starts at or below the
-// index and XORs the results, which leaves exactly the wanted word.
+// The low and the high bytes of the 64 key words as four 16-byte tables
+// each, every table in both halves of a register. Table s holds the bytes of
+// key words 16s to 16s+15 XORed with those of table s-1: a lookup shuffles
+// with every table whose range starts at or below the index and XORs the
+// results, which leaves exactly the wanted byte.
 struct MashTables {
-    __m256i table[8];
+    __m256i low[4];
+    __m256i high[4];
 };
 
 CORVANEL_AVX2 inline void BuildMashTables(MashTables& tables, const Rc2Schedule& schedule)
 {
+    // Within each half, the low bytes of its eight words first, then the
+    // high bytes; then the halves' low bytes together, and high bytes.
+    const __m256i splitBytes = _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15,
+                                                0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
     __m256i previous = _mm256_setzero_si256();
-    #pragma GCC unroll 8
-    for (int s = 0; s < 8; ++s) {
-        const __m256i words = _mm256_broadcastsi128_si256(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(schedule.words + 8 * s)));
-        tables.table[s] = _mm256_xor_si256(words, previous);
-        previous = words;
+#pragma GCC unroll 4
+    for (int s = 0; s < 4; ++s) {
+        const __m256i words =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(schedule.words + 16 * s));
+        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_shuffle_epi8(words, splitBytes), 0xd8);
+        const __m256i table = _mm256_xor_si256(bytes, previous);
+        tables.low[s] = _mm256_permute2x128_si256(table, table, 0x00);
+        tables.high[s] = _mm256_permute2x128_si256(table, table, 0x11);
+        previous = bytes;
     }
 }
 
 // The key word indexed by the low six bits of each lane.
 CORVANEL_AVX2 inline __m256i MashLookup(const MashTables& tables, __m256i lanes)
 {
-    // Byte offsets 2i and 2i+1 in the low and high byte of each lane.
-    const __m256i index = _mm256_or_si256(
-        _mm256_mullo_epi16(_mm256_and_si256(lanes, _mm256_set1_epi16(63)), _mm256_set1_epi16(0x0202)),
-        _mm256_set1_epi16(0x0100));
-    // Offsets below table s's range go negative, which the shuffle turns into
-    // zero bytes.
-    __m256i word = _mm256_shuffle_epi8(tables.table[0], index);
-    #pragma GCC unroll 8
-    for (int s = 1; s < 8; ++s)
-        word = _mm256_xor_si256(
-            word, _mm256_shuffle_epi8(tables.table[s],
-                                      _mm256_sub_epi8(index, _mm256_set1_epi8(char(16 * s)))));
-    return word;
+    // The index in both bytes of each lane: the low byte looks up the low
+    // byte of the word, the high byte the high one.
+    const __m256i index =
+        _mm256_mullo_epi16(_mm256_and_si256(lanes, _mm256_set1_epi16(63)), _mm256_set1_epi16(0x0101));
+    // Indices below table s's range go negative, which the shuffle turns
+    // into zero bytes.
+    __m256i low = _mm256_shuffle_epi8(tables.low[0], index);
+    __m256i high = _mm256_shuffle_epi8(tables.high[0], index);
+#pragma GCC unroll 4
+    for (int s = 1; s < 4; ++s) {
+        const __m256i shifted = _mm256_sub_epi8(index, _mm256_set1_epi8(char(16 * s)));
+        low = _mm256_xor_si256(low, _mm256_shuffle_epi8(tables.low[s], shifted));
+        high = _mm256_xor_si256(high, _mm256_shuffle_epi8(tables.high[s], shifted));
+    }
+    return _mm256_blendv_epi8(low, high, _mm256_set1_epi16(short(0xff00)));
 }
 
 template <int bits>
