@@ -241,8 +241,9 @@ CORVANEL_AVX2 void CbcDecryptSimdLanes(const Rc2Schedule& schedule, CbcChain& ch
         DecryptWindow<2>(data, blocks, chaining, schedule, tables);
     else if (blocks > 0)
         DecryptWindow<1>(data, blocks, chaining, schedule, tables);
-    chainValue = _mm256_extract_epi64(chaining, 3);
-    std::memcpy(chain.value, &chainValue, sizeof chainValue);
+    // The last 64 bits, without a 64-bit extraction that 32-bit builds lack.
+    _mm_storeh_pd(reinterpret_cast<double*>(chain.value),
+                  _mm_castsi128_pd(_mm256_extracti128_si256(chaining, 1)));
     WipeSecret(&tables, sizeof tables);
 }
 
