@@ -95,7 +95,7 @@ bool SafeOutput::Begin(const char* outputName, bool replace, const char* inputNa
     std::string pattern = TemporaryPattern(outputName_);
     const int file = mkstemp(&pattern[0]);
     if (file < 0) {
-        ReportSystemFailure(pattern.c_str());
+        ReportSystemFailure(outputName);
         return false;
     }
     close(file);
