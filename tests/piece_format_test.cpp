@@ -62,7 +62,8 @@ std::vector<std::string> ClassicPieces(const std::string& text, const ProviderKe
     do {
         std::string candidate = text.substr(offset, kPlainPiece);
         std::string piece;
-        while ((piece = key.Encrypt(candidate)).find('\0') != std::string::npos) candidate.insert(0, 1, kMarkerByte);
+        while ((piece = key.Encrypt(candidate)).find('\0') != std::string::npos)
+            candidate.insert(0, 1, kMarkerByte);
         pieces.push_back(piece);
         offset += kPlainPiece;
     } while (offset < text.size());
@@ -101,10 +102,16 @@ TEST(PieceFormat, StripsEveryLeadingMarkerAndNothingElse)
     const struct {
         std::string block;
         std::string rest;
-    } cases[] = {
-        {"\xA7\xA7" "abc", "abc"}, {"a\xA7", "a\xA7"}, {"\xA7\xA7", ""}, {"", ""}, {"\xA7" "b\xA7", "b\xA7"}};
+    } cases[] = {{"\xA7\xA7"
+                  "abc",
+                     "abc"},
+        {"a\xA7", "a\xA7"}, {"\xA7\xA7", ""}, {"", ""},
+        {"\xA7"
+         "b\xA7",
+            "b\xA7"}};
     for (const auto& c : cases) {
-        const PlainBytes rest = StripMarkers(reinterpret_cast<const std::uint8_t*>(c.block.data()), c.block.size());
+        const PlainBytes rest
+            = StripMarkers(reinterpret_cast<const std::uint8_t*>(c.block.data()), c.block.size());
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(rest.bytes), rest.count), c.rest);
     }
 }
@@ -181,11 +188,15 @@ TEST(PieceFormat, RefusesWhatTheDecoderCannotGiveBackBeforeWritingAnything)
         std::string text;
         const char* message;
     } cases[] = {
-        {"text begins with a marker", "\xA7" "abc", "Error Text Begins with the Marker Byte A7!"},
-        {"marker run over a piece boundary", std::string(40, 'x') + std::string(30, kMarkerByte) + std::string(40, 'y'),
-         "Error Marker Bytes A7 Leave No Place to Cut the Text!"},
+        {"text begins with a marker",
+            "\xA7"
+            "abc",
+            "Error Text Begins with the Marker Byte A7!"},
+        {"marker run over a piece boundary",
+            std::string(40, 'x') + std::string(30, kMarkerByte) + std::string(40, 'y'),
+            "Error Marker Bytes A7 Leave No Place to Cut the Text!"},
         {"text ends in a long marker run", "x" + std::string(60, kMarkerByte),
-         "Error Marker Bytes A7 Leave No Place to Cut the Text!"},
+            "Error Marker Bytes A7 Leave No Place to Cut the Text!"},
     };
     for (const auto& c : cases) {
         char output[512] = "";
@@ -198,9 +209,9 @@ TEST(PieceFormat, RefusesWhatTheDecoderCannotGiveBackBeforeWritingAnything)
 TEST(PieceFormat, CarriesMarkerRunsThatAPieceBoundaryCanAvoid)
 {
     const std::string texts[] = {
-        std::string(10, 'a') + std::string(20, kMarkerByte) + std::string(30, 'b'),  // inside a piece
-        std::string(45, 'a') + std::string(10, kMarkerByte) + std::string(50, 'b'),  // over a boundary
-        "x" + std::string(50, kMarkerByte),                                          // a last piece past 48
+        std::string(10, 'a') + std::string(20, kMarkerByte) + std::string(30, 'b'), // inside a piece
+        std::string(45, 'a') + std::string(10, kMarkerByte) + std::string(50, 'b'), // over a boundary
+        "x" + std::string(50, kMarkerByte), // a last piece past 48
     };
     for (const std::string& text : texts) {
         const Encrypted encrypted = EncryptText(text, "pw");

@@ -18,7 +18,7 @@ protected:
 
     // Runs a text-destination operation into a buffer of the given capacity.
     std::string IntoText(decltype(&cEncryptText) call, const std::string& source, std::size_t capacity,
-                         const std::string& password, int32_t expected = 0)
+        const std::string& password, int32_t expected = 0)
     {
         std::vector<char> output(capacity, '\0');
         EXPECT_EQ(call(source.c_str(), output.data(), password.c_str(), 0, 0), expected) << LastMessage();
@@ -27,7 +27,7 @@ protected:
 
     // Runs a file-destination operation and gives the file's bytes.
     std::string IntoFile(decltype(&cEncryptText) call, const std::string& source, const std::string& password,
-                         int32_t expected = 0)
+        int32_t expected = 0)
     {
         std::string name = Path("destination");
         EXPECT_EQ(call(source.c_str(), name.data(), password.c_str(), 0, 0), expected) << LastMessage();
@@ -44,8 +44,10 @@ TEST_F(TextTransfer, EncryptsTextsToTheSizesThePiecesGive)
         std::set<std::size_t> sizes;
     } cases[] = {{0, {8}}, {48, {56}}, {49, {64, 72}}, {100, {120, 128}}};
     for (const auto& c : cases) {
-        const std::string text = RandomBytes(c.length, unsigned(c.length), 1).replace(0, c.length ? 1 : 0, "t");
-        const std::string ciphertext = IntoText(cEncryptText, text, CORVANEL_ENCRYPT_TEXT_CAPACITY(c.length), "pw");
+        const std::string text
+            = RandomBytes(c.length, unsigned(c.length), 1).replace(0, c.length ? 1 : 0, "t");
+        const std::string ciphertext
+            = IntoText(cEncryptText, text, CORVANEL_ENCRYPT_TEXT_CAPACITY(c.length), "pw");
         EXPECT_EQ(c.sizes.count(ciphertext.size()), 1u) << c.length << " gave " << ciphertext.size();
         EXPECT_EQ(IntoFile(cEncryptTextFile, text, "pw"), ciphertext) << c.length;
         EXPECT_EQ(IntoText(cDecryptText, ciphertext, ciphertext.size() + 1, "pw"), text);
@@ -75,8 +77,8 @@ TEST_F(TextTransfer, CrossesBetweenOperationsWhereTheLayoutsAgree)
     EXPECT_EQ(markersAndText.substr(markersAndText.find_first_not_of(kMarkerByte)), text);
 
     WriteFile(Path("short"), text);
-    const std::string streamText =
-        IntoText(cEncryptFileText, Path("short"), CORVANEL_ENCRYPT_FILE_TEXT_CAPACITY(text.size()), "pw");
+    const std::string streamText
+        = IntoText(cEncryptFileText, Path("short"), CORVANEL_ENCRYPT_FILE_TEXT_CAPACITY(text.size()), "pw");
     ASSERT_FALSE(streamText.empty()) << LastMessage();
     EXPECT_EQ(IntoText(cDecryptText, streamText, streamText.size() + 1, "pw"), text);
     EXPECT_EQ(IntoFile(cDecryptTextFile, streamText, "pw"), text);
@@ -114,7 +116,8 @@ TEST_F(TextTransfer, RefusesAFileCiphertextThatATextCannotHold)
     WriteFile(Path("plain"), plain);
     std::string cipherName = Path("cipher");
     ASSERT_EQ(cEncryptFile(Path("plain").c_str(), cipherName.data(), "pw", 0, 0), 0);
-    const std::string text = IntoText(cEncryptFileText, Path("plain"), CORVANEL_ENCRYPT_FILE_TEXT_CAPACITY(3000), "pw", 1);
+    const std::string text
+        = IntoText(cEncryptFileText, Path("plain"), CORVANEL_ENCRYPT_FILE_TEXT_CAPACITY(3000), "pw", 1);
     EXPECT_EQ(LastMessage(), "Error Ciphertext Holds a Zero Byte and Cannot Be a Text!");
     EXPECT_EQ(text.size() % 1000, 0u) << "only whole chunks are appended";
     EXPECT_EQ(ReadFile(cipherName).substr(0, text.size()), text);
