@@ -29,8 +29,9 @@ trap cleanup EXIT
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
 build=build-packaging
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCORVANEL_BUILD_TESTS=OFF \
-  -DCORVANEL_WARNINGS_AS_ERRORS=ON -DCMAKE_INSTALL_PREFIX=/usr
+rm -rf "$build"
+CXXFLAGS="-Werror" cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCORVANEL_BUILD_TESTS=OFF \
+  -DCMAKE_INSTALL_PREFIX=/usr
 timeout 600 cmake --build "$build" -j4
 
 # Builds every host in a fresh copy of examples/ and runs it on its own copy of
@@ -41,10 +42,11 @@ run_examples() {
   head -c 100003 /dev/urandom > "$dir/sample"
   for host in c cpp python; do cp "$dir/sample" "$dir/sample-$host"; done
 
-  make -s -C "$dir/c-host"
+  make -s -C "$dir/c-host" CFLAGS="-std=c99 -O2 -Wall -Wextra -Wpedantic -Werror"
   "$dir/c-host/host" "$dir/sample-c" "open sesame"
 
-  cmake -S "$dir/cpp-host" -B "$dir/cpp-host/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  CXXFLAGS="-Wall -Wextra -Wpedantic -Werror" \
+    cmake -S "$dir/cpp-host" -B "$dir/cpp-host/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
   grep "^CorvanelEncrypt_DIR:" "$dir/cpp-host/build/CMakeCache.txt"
   cmake --build "$dir/cpp-host/build" >/dev/null
   "$dir/cpp-host/build/host" "$dir/sample-cpp" "open sesame"

@@ -18,8 +18,8 @@ int main(int argc, char** argv)
     char decryptedFile[1024];
     snprintf(encryptedFile, sizeof encryptedFile, "%s.enc", argv[1]);
     snprintf(decryptedFile, sizeof decryptedFile, "%s.dec", argv[1]);
-    if (cEncryptFile(argv[1], encryptedFile, password, 0, 1) != 0 ||
-        cDecryptFile(encryptedFile, decryptedFile, password, 0, 1) != 0)
+    if (cEncryptFile(argv[1], encryptedFile, password, 0, 1) != 0
+        || cDecryptFile(encryptedFile, decryptedFile, password, 0, 1) != 0)
         return 1;
 
     /* calloc: an output text must hold a string (here the empty one) on entry;
@@ -33,7 +33,7 @@ int main(int argc, char** argv)
     if (strcmp(plainText, text) != 0) return 1;
 
     printf("C host: %s -> %s -> %s; text of %zu bytes -> %zu -> \"%s\"\n", argv[1], encryptedFile,
-           decryptedFile, length, strlen(cipherText), plainText);
+        decryptedFile, length, strlen(cipherText), plainText);
     free(plainText);
     free(cipherText);
     return 0;

@@ -17,8 +17,8 @@ int main(int argc, char** argv)
     const char* password = argv[2];
     std::string encryptedFile = std::string(argv[1]) + ".enc";
     std::string decryptedFile = std::string(argv[1]) + ".dec";
-    if (cEncryptFile(argv[1], encryptedFile.data(), password, 0, 1) != 0 ||
-        cDecryptFile(encryptedFile.c_str(), decryptedFile.data(), password, 0, 1) != 0)
+    if (cEncryptFile(argv[1], encryptedFile.data(), password, 0, 1) != 0
+        || cDecryptFile(encryptedFile.c_str(), decryptedFile.data(), password, 0, 1) != 0)
         return 1;
 
     // Zero-filled: an output text must hold a string (here the empty one) on entry.
@@ -29,8 +29,8 @@ int main(int argc, char** argv)
     if (cDecryptText(cipherText.data(), plainText.data(), password, 0, 1) != 0) return 1;
     if (text != plainText.data()) return 1;
 
-    std::cout << "C++ host: " << argv[1] << " -> " << encryptedFile << " -> " << decryptedFile
-              << "; text of " << text.size() << " bytes -> " << std::strlen(cipherText.data())
-              << " -> \"" << plainText.data() << "\"\n";
+    std::cout << "C++ host: " << argv[1] << " -> " << encryptedFile << " -> " << decryptedFile << "; text of "
+              << text.size() << " bytes -> " << std::strlen(cipherText.data()) << " -> \"" << plainText.data()
+              << "\"\n";
     return 0;
 }
