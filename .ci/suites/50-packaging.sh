@@ -96,7 +96,10 @@ for file in /usr/include/corvanel_encrypt.h "$libdir/libcorvanelencrypt.so.1" \
   grep -qx "$file" "$work/package-files" || fail "$file not in the package"
 done
 run_examples system
-if grep -qx /usr/bin/corvanel "$work/package-files"; then corvanel --version; fi
+if grep -qx /usr/bin/corvanel "$work/package-files"; then
+  corvanel --version
+  grep -q '^/usr/share/man/man1/corvanel\.1' "$work/package-files" || fail "corvanel without its man page"
+fi
 
 apt_get remove "$package"
 left=$({ grep -vxF -f "$work/there-before" "$work/package-files" || true; } |
