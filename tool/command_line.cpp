@@ -10,12 +10,23 @@
 
 namespace {
 
-enum Option { kPass = 'p', kForce = 'f', kToText = 't', kHex = 'x', kBase64 = 'b', kHelp = 'h', kOutput = 'o' };
+enum Option {
+    kPass = 'p',
+    kForce = 'f',
+    kToText = 't',
+    kHex = 'x',
+    kBase64 = 'b',
+    kHelp = 'h',
+    kOutput = 'o'
+};
 
 constexpr option kOptions[] = {
-    {"pass", required_argument, nullptr, kPass},   {"force", no_argument, nullptr, kForce},
-    {"to-text", no_argument, nullptr, kToText},    {"hex", no_argument, nullptr, kHex},
-    {"base64", no_argument, nullptr, kBase64},     {"help", no_argument, nullptr, kHelp},
+    {"pass", required_argument, nullptr, kPass},
+    {"force", no_argument, nullptr, kForce},
+    {"to-text", no_argument, nullptr, kToText},
+    {"hex", no_argument, nullptr, kHex},
+    {"base64", no_argument, nullptr, kBase64},
+    {"help", no_argument, nullptr, kHelp},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -60,9 +71,10 @@ Parsed CheckCombination(const Invocation& invocation)
             return UsageError(subcommand, "-o applies to encrypt-text and decrypt-text; give OUTPUT instead");
         if (invocation.toText && operands != 1) return UsageError(subcommand, "--to-text takes one INPUT");
         if (!invocation.toText && operands != 2) return UsageError(subcommand, "INPUT and OUTPUT are needed");
-        if (invocation.toText && invocation.force) return UsageError(subcommand, "--force applies to OUTPUT only");
-        if (invocation.form != TextForm::kRaw &&
-            !(invocation.toText && invocation.subcommand == Subcommand::kEncrypt))
+        if (invocation.toText && invocation.force)
+            return UsageError(subcommand, "--force applies to OUTPUT only");
+        if (invocation.form != TextForm::kRaw
+            && !(invocation.toText && invocation.subcommand == Subcommand::kEncrypt))
             return UsageError(subcommand, "--hex and --base64 apply to encrypt --to-text only");
         return Parsed::kRun;
     }
@@ -70,11 +82,13 @@ Parsed CheckCombination(const Invocation& invocation)
     if (operands > 1) return UsageError(subcommand, "one TEXT at most (quote it)");
     if (invocation.force && invocation.outputFile == nullptr)
         return UsageError(subcommand, "--force applies to -o FILE only");
-    if (invocation.subcommand == Subcommand::kEncryptText && invocation.outputFile != nullptr &&
-        invocation.form != TextForm::kRaw)
-        return UsageError(subcommand, "-o FILE receives the raw ciphertext; --hex and --base64 are for standard output");
+    if (invocation.subcommand == Subcommand::kEncryptText && invocation.outputFile != nullptr
+        && invocation.form != TextForm::kRaw)
+        return UsageError(
+            subcommand, "-o FILE receives the raw ciphertext; --hex and --base64 are for standard output");
     if (invocation.password.kind == PasswordSource::Kind::kStandardInput && TextFromStandardInput(invocation))
-        return UsageError(subcommand, "--pass stdin needs TEXT on the command line: standard input cannot carry both");
+        return UsageError(
+            subcommand, "--pass stdin needs TEXT on the command line: standard input cannot carry both");
     return Parsed::kRun;
 }
 
@@ -87,20 +101,30 @@ Parsed ParseOptions(int argc, char** argv, Invocation& invocation)
         switch (option) {
         case kPass:
             if (!ParsePasswordSource(optarg, invocation.password))
-                return UsageError(subcommand, "--pass takes pass:PW, env:VAR, file:PATH, fd:N or stdin, not ",
-                                  optarg);
+                return UsageError(
+                    subcommand, "--pass takes pass:PW, env:VAR, file:PATH, fd:N or stdin, not ", optarg);
             break;
-        case kForce: invocation.force = true; break;
-        case kToText: invocation.toText = true; break;
+        case kForce:
+            invocation.force = true;
+            break;
+        case kToText:
+            invocation.toText = true;
+            break;
         case kHex:
         case kBase64:
             if (!SetForm(invocation, option == kHex ? TextForm::kHex : TextForm::kBase64))
                 return UsageError(subcommand, "--hex and --base64 exclude each other");
             break;
-        case kOutput: invocation.outputFile = optarg; break;
-        case kHelp: PrintHelp(subcommand); return Parsed::kDone;
-        case ':': return UsageError(subcommand, "missing value of ", argv[optind - 1]);
-        default: return UsageError(subcommand, "unknown option ", argv[optind - 1]);
+        case kOutput:
+            invocation.outputFile = optarg;
+            break;
+        case kHelp:
+            PrintHelp(subcommand);
+            return Parsed::kDone;
+        case ':':
+            return UsageError(subcommand, "missing value of ", argv[optind - 1]);
+        default:
+            return UsageError(subcommand, "unknown option ", argv[optind - 1]);
         }
     }
     for (int i = optind; i < argc; ++i) invocation.operands.push_back(argv[i]);

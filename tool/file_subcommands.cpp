@@ -17,7 +17,7 @@ namespace {
 // regular file's size can do.
 bool InputSize(const char* input, bool sizesText, std::uint64_t& size)
 {
-    struct stat info {};
+    struct stat info { };
     if (stat(input, &info) != 0) {
         ReportSystemFailure(input);
         return false;
@@ -42,8 +42,8 @@ int FileToFile(const Invocation& invocation, bool encrypting)
     std::int32_t failed = 0;
     {
         Progress progress(size, output.TemporaryName(), encrypting ? 8 * (size / 8 + 1) : size);
-        failed = (encrypting ? cEncryptFile : cDecryptFile)(input, output.TemporaryName(), password.Text(), 0,
-                                                            kLibraryShowsErrors);
+        failed = (encrypting ? cEncryptFile : cDecryptFile)(
+            input, output.TemporaryName(), password.Text(), 0, kLibraryShowsErrors);
     }
     if (failed != 0) return kExitFailure;
     return output.Commit() ? kExitSuccess : kExitFailure;
@@ -56,13 +56,13 @@ int FileToText(const Invocation& invocation, bool encrypting)
     if (!InputSize(input, true, size)) return kExitFailure;
     SecretBuffer password;
     if (!ObtainPassword(invocation.password, encrypting, password)) return kExitFailure;
-    SecretBuffer text(encrypting ? CORVANEL_ENCRYPT_FILE_TEXT_CAPACITY(size)
-                                 : CORVANEL_DECRYPT_FILE_TEXT_CAPACITY(size));
+    SecretBuffer text(
+        encrypting ? CORVANEL_ENCRYPT_FILE_TEXT_CAPACITY(size) : CORVANEL_DECRYPT_FILE_TEXT_CAPACITY(size));
     std::int32_t failed = 0;
     {
         Progress progress(size, nullptr, 0);
-        failed = (encrypting ? cEncryptFileText : cDecryptFileText)(input, text.Data(), password.Text(), 0,
-                                                                    kLibraryShowsErrors);
+        failed = (encrypting ? cEncryptFileText : cDecryptFileText)(
+            input, text.Data(), password.Text(), 0, kLibraryShowsErrors);
     }
     if (failed != 0) return kExitFailure;
     text.Truncate(std::strlen(text.Text()));

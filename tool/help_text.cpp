@@ -2,33 +2,36 @@
 
 namespace {
 
-constexpr const char* kEncryptUsage =
-    "usage: corvanel encrypt [--pass SRC] [--force] INPUT OUTPUT\n"
-    "       corvanel encrypt --to-text [--pass SRC] [--hex|--base64] INPUT\n";
-constexpr const char* kDecryptUsage =
-    "usage: corvanel decrypt [--pass SRC] [--force] INPUT OUTPUT\n"
-    "       corvanel decrypt --to-text [--pass SRC] INPUT\n";
-constexpr const char* kEncryptTextUsage =
-    "usage: corvanel encrypt-text [--pass SRC] [--hex|--base64] [-o FILE [--force]] [TEXT]\n";
-constexpr const char* kDecryptTextUsage =
-    "usage: corvanel decrypt-text [--pass SRC] [--hex|--base64] [-o FILE [--force]] [TEXT]\n";
+constexpr const char* kEncryptUsage
+    = "usage: corvanel encrypt [--pass SRC] [--force] INPUT OUTPUT\n"
+      "       corvanel encrypt --to-text [--pass SRC] [--hex|--base64] INPUT\n";
+constexpr const char* kDecryptUsage = "usage: corvanel decrypt [--pass SRC] [--force] INPUT OUTPUT\n"
+                                      "       corvanel decrypt --to-text [--pass SRC] INPUT\n";
+constexpr const char* kEncryptTextUsage
+    = "usage: corvanel encrypt-text [--pass SRC] [--hex|--base64] [-o FILE [--force]] [TEXT]\n";
+constexpr const char* kDecryptTextUsage
+    = "usage: corvanel decrypt-text [--pass SRC] [--hex|--base64] [-o FILE [--force]] [TEXT]\n";
 
-constexpr const char* kPasswordHelp =
-    "  --pass SRC   where the password comes from:\n"
-    "                 pass:PASSWORD  the password itself (visible to other users)\n"
-    "                 env:VAR        the environment variable VAR\n"
-    "                 file:PATH      the first line of the file PATH\n"
-    "                 fd:N           the first line read from file descriptor N\n"
-    "                 stdin          the first line of standard input\n"
-    "               Without it the password is asked on the terminal.\n";
+constexpr const char* kPasswordHelp
+    = "  --pass SRC   where the password comes from:\n"
+      "                 pass:PASSWORD  the password itself (visible to other users)\n"
+      "                 env:VAR        the environment variable VAR\n"
+      "                 file:PATH      the first line of the file PATH\n"
+      "                 fd:N           the first line read from file descriptor N\n"
+      "                 stdin          the first line of standard input\n"
+      "               Without it the password is asked on the terminal.\n";
 
 const char* UsageOf(Subcommand subcommand)
 {
     switch (subcommand) {
-    case Subcommand::kEncrypt: return kEncryptUsage;
-    case Subcommand::kDecrypt: return kDecryptUsage;
-    case Subcommand::kEncryptText: return kEncryptTextUsage;
-    case Subcommand::kDecryptText: return kDecryptTextUsage;
+    case Subcommand::kEncrypt:
+        return kEncryptUsage;
+    case Subcommand::kDecrypt:
+        return kDecryptUsage;
+    case Subcommand::kEncryptText:
+        return kEncryptTextUsage;
+    case Subcommand::kDecryptText:
+        return kDecryptTextUsage;
     }
     return kEncryptUsage;
 }
@@ -77,7 +80,7 @@ void PrintUsage(std::FILE* stream, const Subcommand* subcommand)
     }
     std::fputs("usage: corvanel encrypt|decrypt|encrypt-text|decrypt-text [OPTIONS] ...\n"
                "       corvanel --help | --version | SUBCOMMAND --help\n",
-               stream);
+        stream);
 }
 
 void PrintHelp(const Subcommand* subcommand)
@@ -91,11 +94,11 @@ void PrintHelp(const Subcommand* subcommand)
         return;
     }
     std::fputs("corvanel: password-based encryption of files and texts.\n\n", stdout);
-    for (const Subcommand each : {Subcommand::kEncrypt, Subcommand::kDecrypt, Subcommand::kEncryptText,
-                                  Subcommand::kDecryptText})
+    for (const Subcommand each :
+        {Subcommand::kEncrypt, Subcommand::kDecrypt, Subcommand::kEncryptText, Subcommand::kDecryptText})
         std::fputs(UsageOf(each), stdout);
     std::fputs("       corvanel --version\n\n"
                "Exit status: 0 success, 1 the operation failed, 2 usage error.\n"
                "'corvanel SUBCOMMAND --help' tells more; so does corvanel(1).\n",
-               stdout);
+        stdout);
 }

@@ -75,7 +75,8 @@ bool AskTerminal(bool confirm, SecretBuffer& password)
 bool Read(const PasswordSource& source, bool confirm, SecretBuffer& password)
 {
     switch (source.kind) {
-    case PasswordSource::Kind::kTerminal: return AskTerminal(confirm, password);
+    case PasswordSource::Kind::kTerminal:
+        return AskTerminal(confirm, password);
     case PasswordSource::Kind::kArgument: {
         const std::size_t length = std::strlen(source.detail);
         password.Append(source.detail, length);
@@ -91,10 +92,13 @@ bool Read(const PasswordSource& source, bool confirm, SecretBuffer& password)
         password.Append(value, std::strlen(value));
         return true;
     }
-    case PasswordSource::Kind::kFile: return ReadFirstLineOfFile(source.detail, password);
+    case PasswordSource::Kind::kFile:
+        return ReadFirstLineOfFile(source.detail, password);
     case PasswordSource::Kind::kDescriptor:
-        return ReadFirstLine(source.descriptor, ("fd:" + std::to_string(source.descriptor)).c_str(), password);
-    case PasswordSource::Kind::kStandardInput: return ReadFirstLine(STDIN_FILENO, "standard input", password);
+        return ReadFirstLine(
+            source.descriptor, ("fd:" + std::to_string(source.descriptor)).c_str(), password);
+    case PasswordSource::Kind::kStandardInput:
+        return ReadFirstLine(STDIN_FILENO, "standard input", password);
     }
     return false;
 }

@@ -38,7 +38,8 @@ int CatchStandardError()
 } // namespace
 
 Progress::Progress(std::uint64_t inputSize, const char* watchedFile, std::uint64_t expectedSize)
-    : watchedFile_(watchedFile != nullptr ? watchedFile : ""), expectedSize_(expectedSize)
+    : watchedFile_(watchedFile != nullptr ? watchedFile : "")
+    , expectedSize_(expectedSize)
 {
     if (inputSize < kLargeWork || isatty(STDERR_FILENO) == 0) return;
     libraryMessages_ = CatchStandardError();
@@ -80,14 +81,14 @@ void Progress::Draw(unsigned frame)
 {
     char line[128];
     int length = 0;
-    struct stat destination {};
+    struct stat destination { };
     if (!watchedFile_.empty() && stat(watchedFile_.c_str(), &destination) == 0 && expectedSize_ > 0) {
         const std::uint64_t done = std::uint64_t(destination.st_size);
         const unsigned percent = unsigned(done >= expectedSize_ ? 100 : 100 * done / expectedSize_);
         const int filled = int(percent) * kBarWidth / 100;
         length = std::snprintf(line, sizeof line, "\r[%.*s%*s] %3u%%  %.1f MiB", filled,
-                               "########################################", kBarWidth - filled, "", percent,
-                               double(done) / (1u << 20));
+            "########################################", kBarWidth - filled, "", percent,
+            double(done) / (1u << 20));
     } else {
         length = std::snprintf(line, sizeof line, "\rworking %c", "|/-\\"[frame % 4]);
     }

@@ -27,7 +27,7 @@ private:
 
     std::string watchedFile_;
     std::uint64_t expectedSize_ = 0;
-    int terminal_ = -1;        // standard error as it was, where the display goes
+    int terminal_ = -1; // standard error as it was, where the display goes
     int libraryMessages_ = -1; // standard error while the display runs
     std::mutex mutex_;
     std::condition_variable stopRequested_;

@@ -74,9 +74,9 @@ SafeOutput::~SafeOutput()
 
 bool SafeOutput::Begin(const char* outputName, bool replace, const char* inputName)
 {
-    struct stat output {};
+    struct stat output { };
     const bool exists = stat(outputName, &output) == 0;
-    struct stat input {};
+    struct stat input { };
     if (exists && inputName != nullptr && stat(inputName, &input) == 0 && SameFile(input, output)) {
         ReportFailure("%s and %s are the same file", inputName, outputName);
         return false;
@@ -110,15 +110,17 @@ bool SafeOutput::Commit()
         ReportSystemFailure(temporaryName_.c_str());
         return false;
     }
-    int moved = replace_ ? std::rename(temporaryName_.c_str(), outputName_.c_str())
-                         : renameat2(AT_FDCWD, temporaryName_.c_str(), AT_FDCWD, outputName_.c_str(),
-                                     RENAME_NOREPLACE);
+    int moved = replace_
+        ? std::rename(temporaryName_.c_str(), outputName_.c_str())
+        : renameat2(AT_FDCWD, temporaryName_.c_str(), AT_FDCWD, outputName_.c_str(), RENAME_NOREPLACE);
     // File systems without the no-replace rename: the check in Begin stands.
     if (moved != 0 && !replace_ && (errno == EINVAL || errno == ENOSYS))
         moved = std::rename(temporaryName_.c_str(), outputName_.c_str());
     if (moved != 0) {
-        if (errno == EEXIST) ReportFailure("%s exists (use --force to replace it)", outputName_.c_str());
-        else ReportSystemFailure(outputName_.c_str());
+        if (errno == EEXIST)
+            ReportFailure("%s exists (use --force to replace it)", outputName_.c_str());
+        else
+            ReportSystemFailure(outputName_.c_str());
         return false;
     }
     temporaryName_.clear();

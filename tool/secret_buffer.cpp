@@ -17,9 +17,9 @@ SecretBuffer::SecretBuffer(std::size_t size)
 }
 
 SecretBuffer::SecretBuffer(SecretBuffer&& other) noexcept
-    : bytes_(std::exchange(other.bytes_, nullptr)),
-      size_(std::exchange(other.size_, 0)),
-      capacity_(std::exchange(other.capacity_, 0))
+    : bytes_(std::exchange(other.bytes_, nullptr))
+    , size_(std::exchange(other.size_, 0))
+    , capacity_(std::exchange(other.capacity_, 0))
 {
 }
 
@@ -61,8 +61,10 @@ bool SecretBuffer::HoldsZeroByte() const
 void SecretBuffer::Reserve(std::size_t capacity)
 {
     char* grown = new char[capacity];
-    if (bytes_ != nullptr) std::memcpy(grown, bytes_, size_ + 1);
-    else grown[0] = 0;
+    if (bytes_ != nullptr)
+        std::memcpy(grown, bytes_, size_ + 1);
+    else
+        grown[0] = 0;
     Release();
     bytes_ = grown;
     capacity_ = capacity;

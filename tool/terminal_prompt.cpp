@@ -21,7 +21,8 @@ struct sigaction actionsBeforeAsking[kEndingSignalCount];
 
 void RestoreActions()
 {
-    for (int i = 0; i < kEndingSignalCount; ++i) sigaction(kEndingSignals[i], &actionsBeforeAsking[i], nullptr);
+    for (int i = 0; i < kEndingSignalCount; ++i)
+        sigaction(kEndingSignals[i], &actionsBeforeAsking[i], nullptr);
 }
 
 // Restores the terminal, then lets the signal do what it did before
@@ -35,10 +36,11 @@ void RestoreTerminalOnSignal(int signal)
 
 void CatchEndingSignals()
 {
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = RestoreTerminalOnSignal;
     sigemptyset(&action.sa_mask);
-    for (int i = 0; i < kEndingSignalCount; ++i) sigaction(kEndingSignals[i], &action, &actionsBeforeAsking[i]);
+    for (int i = 0; i < kEndingSignalCount; ++i)
+        sigaction(kEndingSignals[i], &action, &actionsBeforeAsking[i]);
 }
 
 bool WriteAll(int terminal, const char* text)
@@ -85,8 +87,8 @@ bool AskWithoutEcho(const char* question, SecretBuffer& answer)
     silent.c_lflag &= ~tcflag_t(ECHO | ECHOE | ECHOK | ECHONL);
     askingTerminal = terminal;
     CatchEndingSignals();
-    bool answered = WriteAll(terminal, question) && tcsetattr(terminal, TCSAFLUSH, &silent) == 0 &&
-                    ReadLine(terminal, answer);
+    bool answered = WriteAll(terminal, question) && tcsetattr(terminal, TCSAFLUSH, &silent) == 0
+        && ReadLine(terminal, answer);
     if (!answered) ReportSystemFailure("/dev/tty");
     tcsetattr(terminal, TCSAFLUSH, &modeBeforeAsking);
     RestoreActions();

@@ -6,8 +6,7 @@
 namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
-constexpr char kBase64Digits[] =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char kBase64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 std::string WriteHex(const unsigned char* bytes, std::size_t count)
 {
@@ -26,8 +25,8 @@ std::string WriteBase64(const unsigned char* bytes, std::size_t count)
     text.reserve(4 * (count / 3 + 1) + 1);
     for (std::size_t i = 0; i < count; i += 3) {
         const std::size_t left = count - i;
-        const unsigned group = unsigned(bytes[i]) << 16 | (left > 1 ? unsigned(bytes[i + 1]) << 8 : 0u) |
-                               (left > 2 ? unsigned(bytes[i + 2]) : 0u);
+        const unsigned group = unsigned(bytes[i]) << 16 | (left > 1 ? unsigned(bytes[i + 1]) << 8 : 0u)
+            | (left > 2 ? unsigned(bytes[i + 2]) : 0u);
         text += kBase64Digits[group >> 18];
         text += kBase64Digits[(group >> 12) & 0x3f];
         text += left > 1 ? kBase64Digits[(group >> 6) & 0x3f] : '=';
@@ -88,8 +87,8 @@ bool ReadBase64(const std::string& digits, SecretBuffer& bytes)
             if (value < 0) return false;
             group = group << 6 | unsigned(value);
         }
-        const char decoded[3] = {static_cast<char>(group >> 16), static_cast<char>(group >> 8),
-                                 static_cast<char>(group)};
+        const char decoded[3]
+            = {static_cast<char>(group >> 16), static_cast<char>(group >> 8), static_cast<char>(group)};
         bytes.Append(decoded, 3 - padding);
     }
     return true;
@@ -101,9 +100,12 @@ std::string WriteInForm(TextForm form, const char* bytes, std::size_t count)
 {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes);
     switch (form) {
-    case TextForm::kHex: return WriteHex(data, count) + '\n';
-    case TextForm::kBase64: return WriteBase64(data, count) + '\n';
-    case TextForm::kRaw: break;
+    case TextForm::kHex:
+        return WriteHex(data, count) + '\n';
+    case TextForm::kBase64:
+        return WriteBase64(data, count) + '\n';
+    case TextForm::kRaw:
+        break;
     }
     return std::string(bytes, count);
 }
@@ -111,9 +113,12 @@ std::string WriteInForm(TextForm form, const char* bytes, std::size_t count)
 bool ReadInForm(TextForm form, const SecretBuffer& text, SecretBuffer& bytes)
 {
     switch (form) {
-    case TextForm::kHex: return ReadHex(Digits(text), bytes);
-    case TextForm::kBase64: return ReadBase64(Digits(text), bytes);
-    case TextForm::kRaw: break;
+    case TextForm::kHex:
+        return ReadHex(Digits(text), bytes);
+    case TextForm::kBase64:
+        return ReadBase64(Digits(text), bytes);
+    case TextForm::kRaw:
+        break;
     }
     bytes.Append(text.Text(), text.Size());
     return true;

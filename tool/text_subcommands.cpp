@@ -46,10 +46,10 @@ int TextToFile(const Invocation& invocation, bool encrypting, const SecretBuffer
     const std::uint64_t size = text.Size();
     std::int32_t failed = 0;
     {
-        Progress progress(size, output.TemporaryName(),
-                          encrypting ? CORVANEL_ENCRYPT_TEXT_CAPACITY(size) - 1 : size);
-        failed = (encrypting ? cEncryptTextFile : cDecryptTextFile)(text.Text(), output.TemporaryName(),
-                                                                    password.Text(), 0, kLibraryShowsErrors);
+        Progress progress(
+            size, output.TemporaryName(), encrypting ? CORVANEL_ENCRYPT_TEXT_CAPACITY(size) - 1 : size);
+        failed = (encrypting ? cEncryptTextFile : cDecryptTextFile)(
+            text.Text(), output.TemporaryName(), password.Text(), 0, kLibraryShowsErrors);
     }
     if (failed != 0) return kExitFailure;
     return output.Commit() ? kExitSuccess : kExitFailure;
@@ -60,12 +60,13 @@ int TextToText(const Invocation& invocation, bool encrypting, const SecretBuffer
     SecretBuffer password;
     if (!ObtainPassword(invocation.password, encrypting, password)) return kExitFailure;
     const std::uint64_t size = text.Size();
-    SecretBuffer result(encrypting ? CORVANEL_ENCRYPT_TEXT_CAPACITY(size) : CORVANEL_DECRYPT_TEXT_CAPACITY(size));
+    SecretBuffer result(
+        encrypting ? CORVANEL_ENCRYPT_TEXT_CAPACITY(size) : CORVANEL_DECRYPT_TEXT_CAPACITY(size));
     std::int32_t failed = 0;
     {
         Progress progress(size, nullptr, 0);
-        failed = (encrypting ? cEncryptText : cDecryptText)(text.Text(), result.Data(), password.Text(), 0,
-                                                            kLibraryShowsErrors);
+        failed = (encrypting ? cEncryptText : cDecryptText)(
+            text.Text(), result.Data(), password.Text(), 0, kLibraryShowsErrors);
     }
     if (failed != 0) return kExitFailure;
     result.Truncate(std::strlen(result.Text()));

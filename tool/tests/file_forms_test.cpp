@@ -13,7 +13,8 @@ namespace {
 std::string FromHex(const std::string& hex)
 {
     std::string bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) bytes += char(std::stoi(hex.substr(i, 2), nullptr, 16));
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes += char(std::stoi(hex.substr(i, 2), nullptr, 16));
     return bytes;
 }
 
@@ -32,8 +33,8 @@ std::vector<KnownAnswer> KnownAnswers()
         std::istringstream columns(line);
         std::string password, plaintext, ciphertext;
         columns >> password >> plaintext >> ciphertext;
-        answers.push_back({password == "-" ? "" : FromHex(password), plaintext == "-" ? "" : FromHex(plaintext),
-                           ciphertext});
+        answers.push_back({password == "-" ? "" : FromHex(password),
+            plaintext == "-" ? "" : FromHex(plaintext), ciphertext});
     }
     return answers;
 }
@@ -53,14 +54,14 @@ TEST(FileForms, FileEncryptionGivesTheProviderCiphertext)
     for (const KnownAnswer& answer : answers) {
         ScratchFolder folder;
         WriteFile(folder / "plain", answer.plaintext);
-        const ToolResult encrypted =
-            RunTool({{"encrypt", "--pass", "pass:" + answer.password, folder / "plain", folder / "cipher"}});
+        const ToolResult encrypted = RunTool(
+            {{"encrypt", "--pass", "pass:" + answer.password, folder / "plain", folder / "cipher"}});
         ASSERT_EQ(encrypted.status, 0) << encrypted.standardError;
         EXPECT_EQ(ReadFile(folder / "cipher"), FromHex(answer.ciphertextHex));
         EXPECT_EQ(encrypted.standardOutput + encrypted.standardError, "");
 
-        const ToolResult decrypted =
-            RunTool({{"decrypt", "--pass", "pass:" + answer.password, folder / "cipher", folder / "back"}});
+        const ToolResult decrypted
+            = RunTool({{"decrypt", "--pass", "pass:" + answer.password, folder / "cipher", folder / "back"}});
         ASSERT_EQ(decrypted.status, 0) << decrypted.standardError;
         EXPECT_EQ(ReadFile(folder / "back"), answer.plaintext);
     }
@@ -72,8 +73,8 @@ TEST(FileForms, EncryptionToTextGivesTheProviderCiphertextInHex)
         if (FromHex(answer.ciphertextHex).find('\0') != std::string::npos) continue;
         ScratchFolder folder;
         WriteFile(folder / "plain", answer.plaintext);
-        const ToolResult result =
-            RunTool({{"encrypt", "--to-text", "--hex", "--pass", "pass:" + answer.password, folder / "plain"}});
+        const ToolResult result = RunTool(
+            {{"encrypt", "--to-text", "--hex", "--pass", "pass:" + answer.password, folder / "plain"}});
         ASSERT_EQ(result.status, 0) << result.standardError;
         EXPECT_EQ(result.standardOutput, answer.ciphertextHex + "\n");
     }
@@ -89,7 +90,8 @@ TEST(FileForms, EncryptionToTextInBase64PadsAsTheStandardSays)
     for (const auto& each : cases) {
         ScratchFolder folder;
         WriteFile(folder / "plain", FromHex(each.plaintextHex));
-        const ToolResult result = RunTool({{"encrypt", "--to-text", "--base64", "--pass", "pass:secret", folder / "plain"}});
+        const ToolResult result
+            = RunTool({{"encrypt", "--to-text", "--base64", "--pass", "pass:secret", folder / "plain"}});
         ASSERT_EQ(result.status, 0) << result.standardError;
         EXPECT_EQ(result.standardOutput, each.base64);
     }
@@ -99,12 +101,14 @@ TEST(FileForms, RawTextOfAFileDecryptsBackToItsText)
 {
     ScratchFolder folder;
     WriteFile(folder / "plain", FromHex("5f074fec5bfb50"));
-    const ToolResult encrypted = RunTool({{"encrypt", "--to-text", "--pass", "pass:secret", folder / "plain"}});
+    const ToolResult encrypted
+        = RunTool({{"encrypt", "--to-text", "--pass", "pass:secret", folder / "plain"}});
     ASSERT_EQ(encrypted.status, 0) << encrypted.standardError;
     EXPECT_EQ(encrypted.standardOutput, FromHex("0aaa2907b5946b5c"));
 
     WriteFile(folder / "cipher", encrypted.standardOutput);
-    const ToolResult decrypted = RunTool({{"decrypt", "--to-text", "--pass", "pass:secret", folder / "cipher"}});
+    const ToolResult decrypted
+        = RunTool({{"decrypt", "--to-text", "--pass", "pass:secret", folder / "cipher"}});
     ASSERT_EQ(decrypted.status, 0) << decrypted.standardError;
     EXPECT_EQ(decrypted.standardOutput, FromHex("5f074fec5bfb50"));
 }
@@ -127,11 +131,13 @@ TEST(FileForms, LargeFileRoundTripsSilentlyOffATerminal)
     ScratchFolder folder;
     const std::string contents = SeededBytes(6u << 20, 11);
     WriteFile(folder / "plain", contents);
-    const ToolResult encrypted = RunTool({{"encrypt", "--pass", "pass:pw", folder / "plain", folder / "cipher"}});
+    const ToolResult encrypted
+        = RunTool({{"encrypt", "--pass", "pass:pw", folder / "plain", folder / "cipher"}});
     ASSERT_EQ(encrypted.status, 0) << encrypted.standardError;
     EXPECT_EQ(encrypted.standardError, "");
     EXPECT_EQ(ReadFile(folder / "cipher").size(), contents.size() + 8);
-    const ToolResult decrypted = RunTool({{"decrypt", "--pass", "pass:pw", folder / "cipher", folder / "back"}});
+    const ToolResult decrypted
+        = RunTool({{"decrypt", "--pass", "pass:pw", folder / "cipher", folder / "back"}});
     ASSERT_EQ(decrypted.status, 0) << decrypted.standardError;
     EXPECT_EQ(decrypted.standardError, "");
     EXPECT_TRUE(ReadFile(folder / "back") == contents);

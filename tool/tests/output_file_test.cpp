@@ -21,7 +21,7 @@ protected:
 
     unsigned ModeOf(const std::string& name)
     {
-        struct stat info {};
+        struct stat info { };
         stat(name.c_str(), &info);
         return unsigned(info.st_mode & 07777);
     }
@@ -63,21 +63,22 @@ TEST_F(OutputFiles, ExistingOutputIsKeptWithoutForce)
     for (const auto& arguments : forms) {
         const ToolResult result = RunTool({arguments});
         EXPECT_EQ(result.status, 1) << arguments[0];
-        EXPECT_EQ(result.standardError, "corvanel: " + (folder / "precious") + " exists (use --force to replace it)\n");
+        EXPECT_EQ(result.standardError,
+            "corvanel: " + (folder / "precious") + " exists (use --force to replace it)\n");
         EXPECT_EQ(ReadFile(folder / "precious"), "an existing file\n");
     }
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"cipher", "plain", "precious"}));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string> {"cipher", "plain", "precious"}));
 }
 
 TEST_F(OutputFiles, ForceReplacesAndKeepsTheFilesMode)
 {
     chmod((folder / "precious").c_str(), 0640);
-    const ToolResult result =
-        RunTool({{"decrypt", "--force", "--pass", "pass:pw", folder / "cipher", folder / "precious"}});
+    const ToolResult result
+        = RunTool({{"decrypt", "--force", "--pass", "pass:pw", folder / "cipher", folder / "precious"}});
     ASSERT_EQ(result.status, 0) << result.standardError;
     EXPECT_EQ(ReadFile(folder / "precious"), "the plaintext\n");
     EXPECT_EQ(ModeOf(folder / "precious"), 0640u);
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"cipher", "plain", "precious"}));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string> {"cipher", "plain", "precious"}));
 }
 
 TEST_F(OutputFiles, NewOutputGetsTheModeOfAPlainCreation)
@@ -91,15 +92,17 @@ TEST_F(OutputFiles, NewOutputGetsTheModeOfAPlainCreation)
 
 TEST_F(OutputFiles, FailedRunLeavesTheOldFileAndNoTemporary)
 {
-    const ToolResult replacing =
-        RunTool({{"decrypt", "--force", "--pass", "pass:wrong", folder / "cipher", folder / "precious"}});
+    const ToolResult replacing
+        = RunTool({{"decrypt", "--force", "--pass", "pass:wrong", folder / "cipher", folder / "precious"}});
     EXPECT_EQ(replacing.status, 1);
-    EXPECT_NE(replacing.standardError.find("during CryptDecrypt!"), std::string::npos) << replacing.standardError;
+    EXPECT_NE(replacing.standardError.find("during CryptDecrypt!"), std::string::npos)
+        << replacing.standardError;
     EXPECT_EQ(ReadFile(folder / "precious"), "an existing file\n");
 
-    const ToolResult creating = RunTool({{"decrypt", "--pass", "pass:wrong", folder / "cipher", folder / "new"}});
+    const ToolResult creating
+        = RunTool({{"decrypt", "--pass", "pass:wrong", folder / "cipher", folder / "new"}});
     EXPECT_EQ(creating.status, 1);
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"cipher", "plain", "precious"}));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string> {"cipher", "plain", "precious"}));
 }
 
 // The library cannot see that a temporary file stands for its source: the
@@ -108,24 +111,27 @@ TEST_F(OutputFiles, InputAsOutputIsRefusedEvenWithForce)
 {
     ASSERT_EQ(link((folder / "plain").c_str(), (folder / "hard-link").c_str()), 0);
     for (const std::string& output : {folder / "plain", folder.Path() + "/./plain", folder / "hard-link"}) {
-        const ToolResult result = RunTool({{"encrypt", "--force", "--pass", "pass:pw", folder / "plain", output}});
+        const ToolResult result
+            = RunTool({{"encrypt", "--force", "--pass", "pass:pw", folder / "plain", output}});
         EXPECT_EQ(result.status, 1) << output;
-        EXPECT_EQ(result.standardError, "corvanel: " + (folder / "plain") + " and " + output + " are the same file\n");
+        EXPECT_EQ(result.standardError,
+            "corvanel: " + (folder / "plain") + " and " + output + " are the same file\n");
         EXPECT_EQ(ReadFile(folder / "plain"), "the plaintext\n");
     }
 }
 
 TEST_F(OutputFiles, OutputInAMissingFolderIsNamed)
 {
-    const ToolResult result =
-        RunTool({{"encrypt", "--pass", "pass:pw", folder / "plain", folder / "missing/cipher"}});
+    const ToolResult result
+        = RunTool({{"encrypt", "--pass", "pass:pw", folder / "plain", folder / "missing/cipher"}});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.standardError, "corvanel: " + (folder / "missing/cipher") + ": No such file or directory\n");
+    EXPECT_EQ(
+        result.standardError, "corvanel: " + (folder / "missing/cipher") + ": No such file or directory\n");
 }
 
 TEST_F(OutputFiles, FullStandardOutputFails)
 {
-    ToolRequest request{{"encrypt-text", "--pass", "pass:pw", "--hex", "text"}};
+    ToolRequest request {{"encrypt-text", "--pass", "pass:pw", "--hex", "text"}};
     request.standardOutputFile = "/dev/full";
     const ToolResult result = RunTool(request);
     EXPECT_EQ(result.status, 1);

@@ -15,8 +15,8 @@ protected:
     void SetUp() override
     {
         WriteFile(folder / "plain", "a file to protect\n");
-        const ToolResult reference =
-            RunTool({{"encrypt", "--pass", std::string("pass:") + kPassword, folder / "plain", folder / "reference"}});
+        const ToolResult reference = RunTool({{"encrypt", "--pass", std::string("pass:") + kPassword,
+            folder / "plain", folder / "reference"}});
         ASSERT_EQ(reference.status, 0) << reference.standardError;
     }
 
@@ -41,7 +41,7 @@ TEST_F(PasswordSources, EverySourceGivesTheSamePassword)
         {"stdin", "stdin", std::string(kPassword) + "\n", ""},
     };
     for (const auto& each : cases) {
-        ToolRequest request{{"encrypt", "--pass", each.source, folder / "plain", folder / "cipher"}};
+        ToolRequest request {{"encrypt", "--pass", each.source, folder / "plain", folder / "cipher"}};
         request.standardInput = each.standardInput;
         request.descriptor3 = each.descriptor3;
         request.environment = {{"CORVANEL_TEST_PASSWORD", kPassword}};
@@ -66,11 +66,13 @@ TEST_F(PasswordSources, UnavailableSourceFailsWithItsReason)
         std::string source, message;
     } cases[] = {
         {"env:CORVANEL_TEST_UNSET", "corvanel: environment variable CORVANEL_TEST_UNSET is not set\n"},
-        {"file:" + (folder / "missing"), "corvanel: " + (folder / "missing") + ": No such file or directory\n"},
+        {"file:" + (folder / "missing"),
+            "corvanel: " + (folder / "missing") + ": No such file or directory\n"},
         {"fd:9", "corvanel: fd:9: Bad file descriptor\n"},
     };
     for (const auto& each : cases) {
-        const ToolResult result = RunTool({{"encrypt", "--pass", each.source, folder / "plain", folder / "cipher"}});
+        const ToolResult result
+            = RunTool({{"encrypt", "--pass", each.source, folder / "plain", folder / "cipher"}});
         EXPECT_EQ(result.status, 1) << each.source;
         EXPECT_EQ(result.standardError, each.message);
         EXPECT_FALSE(FileExists(folder / "cipher"));
@@ -79,11 +81,12 @@ TEST_F(PasswordSources, UnavailableSourceFailsWithItsReason)
 
 TEST_F(PasswordSources, WrongPasswordFailsWithTheLibrarysMessage)
 {
-    const ToolResult result = RunTool({{"decrypt", "--pass", "pass:wrong", folder / "reference", folder / "back"}});
+    const ToolResult result
+        = RunTool({{"decrypt", "--pass", "pass:wrong", folder / "reference", folder / "back"}});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.standardError, "Error 80090005 during CryptDecrypt! 24 Bytes Required\n");
     EXPECT_FALSE(FileExists(folder / "back"));
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"plain", "reference"}));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string> {"plain", "reference"}));
 }
 
 } // namespace

@@ -14,8 +14,8 @@ protected:
 
     std::string EncryptedWith(const std::string& password)
     {
-        const ToolResult result =
-            RunTool({{"encrypt", "--pass", "pass:" + password, folder / "plain", folder / "reference"}});
+        const ToolResult result
+            = RunTool({{"encrypt", "--pass", "pass:" + password, folder / "plain", folder / "reference"}});
         EXPECT_EQ(result.status, 0) << result.standardError;
         return ReadFile(folder / "reference");
     }
@@ -25,8 +25,8 @@ protected:
 
 TEST_F(Terminal, EncryptionAsksTwiceWithoutEcho)
 {
-    const TerminalResult result =
-        RunToolOnTerminal({"encrypt", "plain", "cipher"}, {"typed secret", "typed secret"}, folder.Path());
+    const TerminalResult result
+        = RunToolOnTerminal({"encrypt", "plain", "cipher"}, {"typed secret", "typed secret"}, folder.Path());
     ASSERT_EQ(result.status, 0) << result.screen;
     EXPECT_NE(result.screen.find("Enter password: "), std::string::npos) << result.screen;
     EXPECT_NE(result.screen.find("Verify password: "), std::string::npos) << result.screen;
@@ -36,16 +36,18 @@ TEST_F(Terminal, EncryptionAsksTwiceWithoutEcho)
 
 TEST_F(Terminal, DifferentAnswersAreRefused)
 {
-    const TerminalResult result = RunToolOnTerminal({"encrypt", "plain", "cipher"}, {"one", "two"}, folder.Path());
+    const TerminalResult result
+        = RunToolOnTerminal({"encrypt", "plain", "cipher"}, {"one", "two"}, folder.Path());
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.screen.find("corvanel: the passwords do not match"), std::string::npos) << result.screen;
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{"plain"});
+    EXPECT_EQ(folder.Names(), std::vector<std::string> {"plain"});
 }
 
 TEST_F(Terminal, DecryptionAsksOnce)
 {
     WriteFile(folder / "cipher", EncryptedWith("typed secret"));
-    const TerminalResult result = RunToolOnTerminal({"decrypt", "cipher", "back"}, {"typed secret"}, folder.Path());
+    const TerminalResult result
+        = RunToolOnTerminal({"decrypt", "cipher", "back"}, {"typed secret"}, folder.Path());
     ASSERT_EQ(result.status, 0) << result.screen;
     EXPECT_NE(result.screen.find("Password: "), std::string::npos) << result.screen;
     EXPECT_EQ(result.screen.find("Verify"), std::string::npos) << result.screen;
@@ -54,8 +56,8 @@ TEST_F(Terminal, DecryptionAsksOnce)
 
 TEST_F(Terminal, TextEncryptionAsksTwiceToo)
 {
-    const TerminalResult result =
-        RunToolOnTerminal({"encrypt-text", "-o", "cipher", "a text"}, {"pw", "pw"}, folder.Path());
+    const TerminalResult result
+        = RunToolOnTerminal({"encrypt-text", "-o", "cipher", "a text"}, {"pw", "pw"}, folder.Path());
     ASSERT_EQ(result.status, 0) << result.screen;
     EXPECT_NE(result.screen.find("Verify password: "), std::string::npos) << result.screen;
     const ToolResult reference = RunTool({{"encrypt-text", "--pass", "pass:pw", "a text"}});
@@ -73,13 +75,13 @@ std::string LargeContents()
 TEST_F(Terminal, LargeWorkShowsProgressAndClearsItForTheLibrarysMessage)
 {
     WriteFile(folder / "large", LargeContents());
-    const TerminalResult encrypted =
-        RunToolOnTerminal({"encrypt", "--pass", "pass:pw", "large", "cipher"}, {}, folder.Path());
+    const TerminalResult encrypted
+        = RunToolOnTerminal({"encrypt", "--pass", "pass:pw", "large", "cipher"}, {}, folder.Path());
     ASSERT_EQ(encrypted.status, 0) << encrypted.screen;
     EXPECT_NE(encrypted.screen.find("%"), std::string::npos) << encrypted.screen;
 
-    const TerminalResult failed =
-        RunToolOnTerminal({"decrypt", "--pass", "pass:wrong", "cipher", "back"}, {}, folder.Path());
+    const TerminalResult failed
+        = RunToolOnTerminal({"decrypt", "--pass", "pass:wrong", "cipher", "back"}, {}, folder.Path());
     EXPECT_EQ(failed.status, 1);
     const std::size_t message = failed.screen.find("Error 80090005 during CryptDecrypt!");
     ASSERT_NE(message, std::string::npos) << failed.screen;

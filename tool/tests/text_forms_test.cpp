@@ -47,7 +47,7 @@ ToolResult DecryptText(const std::string& ciphertext, const std::string& form)
     return RunTool({arguments, ciphertext});
 }
 
-class TextForms : public testing::TestWithParam<std::string> {};
+class TextForms : public testing::TestWithParam<std::string> { };
 
 TEST_P(TextForms, CiphertextInEachFormDecryptsBackToTheText)
 {
@@ -61,9 +61,9 @@ TEST_P(TextForms, CiphertextInEachFormDecryptsBackToTheText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tool, TextForms, testing::Values("", "--hex", "--base64"),
-                         [](const testing::TestParamInfo<std::string>& form) {
-                             return form.param.empty() ? std::string("raw") : form.param.substr(2);
-                         });
+    [](const testing::TestParamInfo<std::string>& form) {
+        return form.param.empty() ? std::string("raw") : form.param.substr(2);
+    });
 
 TEST(TextForms, HexIsTheRawCiphertextInLowerCaseAndANewline)
 {
@@ -100,20 +100,21 @@ TEST(TextForms, TextOnTheCommandLineEqualsTheSameTextOnStandardInput)
 TEST(TextForms, TextToFileAndBack)
 {
     ScratchFolder folder;
-    const ToolResult encrypted =
-        RunTool({{"encrypt-text", "--pass", "pass:pw", "-o", folder / "cipher"}, LongText()});
+    const ToolResult encrypted
+        = RunTool({{"encrypt-text", "--pass", "pass:pw", "-o", folder / "cipher"}, LongText()});
     ASSERT_EQ(encrypted.status, 0) << encrypted.standardError;
     EXPECT_EQ(encrypted.standardOutput, "");
     // The file holds the same pieces as the text, without a terminator.
     EXPECT_TRUE(ReadFile(folder / "cipher") == EncryptText(LongText(), "").standardOutput);
 
-    const ToolResult decrypted =
-        RunTool({{"decrypt-text", "--pass", "pass:pw", "-o", folder / "back"}, ReadFile(folder / "cipher")});
+    const ToolResult decrypted = RunTool(
+        {{"decrypt-text", "--pass", "pass:pw", "-o", folder / "back"}, ReadFile(folder / "cipher")});
     ASSERT_EQ(decrypted.status, 0) << decrypted.standardError;
     EXPECT_TRUE(ReadFile(folder / "back") == LongText());
 
-    const ToolResult fromHex = RunTool({{"decrypt-text", "--pass", "pass:pw", "--hex", "-o", folder / "again"},
-                                        ToHex(ReadFile(folder / "cipher"))});
+    const ToolResult fromHex
+        = RunTool({{"decrypt-text", "--pass", "pass:pw", "--hex", "-o", folder / "again"},
+            ToHex(ReadFile(folder / "cipher"))});
     ASSERT_EQ(fromHex.status, 0) << fromHex.standardError;
     EXPECT_TRUE(ReadFile(folder / "again") == LongText());
 }
@@ -127,15 +128,17 @@ TEST(TextForms, RefusesTextsItCannotPassWhole)
         std::string input, message;
     } cases[] = {
         {{"encrypt-text", "--pass", "pass:pw"}, std::string("before\0after", 12),
-         "corvanel: the text holds a zero byte, which a text cannot carry\n"},
+            "corvanel: the text holds a zero byte, which a text cannot carry\n"},
         {{"decrypt-text", "--pass", "pass:pw", "--hex"}, "41004142\n",
-         "corvanel: the ciphertext holds a zero byte, which no ciphertext text does\n"},
-        {{"decrypt-text", "--pass", "pass:pw", "--hex"}, "4g\n", "corvanel: the ciphertext is not valid hex\n"},
-        {{"decrypt-text", "--pass", "pass:pw", "--hex"}, "414\n", "corvanel: the ciphertext is not valid hex\n"},
+            "corvanel: the ciphertext holds a zero byte, which no ciphertext text does\n"},
+        {{"decrypt-text", "--pass", "pass:pw", "--hex"}, "4g\n",
+            "corvanel: the ciphertext is not valid hex\n"},
+        {{"decrypt-text", "--pass", "pass:pw", "--hex"}, "414\n",
+            "corvanel: the ciphertext is not valid hex\n"},
         {{"decrypt-text", "--pass", "pass:pw", "--base64"}, "QUJD=\n",
-         "corvanel: the ciphertext is not valid base64\n"},
+            "corvanel: the ciphertext is not valid base64\n"},
         {{"decrypt-text", "--pass", "pass:pw", "--base64"}, "QU=D\n",
-         "corvanel: the ciphertext is not valid base64\n"},
+            "corvanel: the ciphertext is not valid base64\n"},
     };
     for (const auto& each : cases) {
         const ToolResult result = RunTool({each.arguments, each.input});

@@ -41,15 +41,17 @@ void Pipe(int ends[2])
 
 // Feeds the child's inputs and drains its outputs together, so that neither
 // side blocks on a full pipe.
-void Exchange(pid_t child, int input, const std::string& inputBytes, int extra, const std::string& extraBytes, int output,
-              std::string& outputBytes, int error, std::string& errorBytes)
+void Exchange(pid_t child, int input, const std::string& inputBytes, int extra, const std::string& extraBytes,
+    int output, std::string& outputBytes, int error, std::string& errorBytes)
 {
     std::size_t inputDone = 0, extraDone = 0;
     if (inputBytes.empty() && input >= 0) close(input), input = -1;
     if (extraBytes.empty() && extra >= 0) close(extra), extra = -1;
     const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
-    while ((input >= 0 || extra >= 0 || output >= 0 || error >= 0) && std::chrono::steady_clock::now() < deadline) {
-        pollfd watched[4] = {{input, POLLOUT, 0}, {extra, POLLOUT, 0}, {output, POLLIN, 0}, {error, POLLIN, 0}};
+    while ((input >= 0 || extra >= 0 || output >= 0 || error >= 0)
+        && std::chrono::steady_clock::now() < deadline) {
+        pollfd watched[4]
+            = {{input, POLLOUT, 0}, {extra, POLLOUT, 0}, {output, POLLIN, 0}, {error, POLLIN, 0}};
         if (poll(watched, 4, 1000) < 0 && errno != EINTR) break;
         auto feed = [](pollfd& end, int& descriptor, const std::string& bytes, std::size_t& done) {
             if (descriptor < 0 || end.revents == 0) return;
@@ -61,8 +63,10 @@ void Exchange(pid_t child, int input, const std::string& inputBytes, int extra, 
             if (descriptor < 0 || end.revents == 0) return;
             char chunk[65536];
             const ssize_t count = read(descriptor, chunk, sizeof chunk);
-            if (count > 0) bytes.append(chunk, std::size_t(count));
-            else close(descriptor), descriptor = -1;
+            if (count > 0)
+                bytes.append(chunk, std::size_t(count));
+            else
+                close(descriptor), descriptor = -1;
         };
         feed(watched[0], input, inputBytes, inputDone);
         feed(watched[1], extra, extraBytes, extraDone);
@@ -87,8 +91,10 @@ ToolResult RunTool(const ToolRequest& request)
     if (child == 0) {
         setsid();
         dup2(input[0], 0);
-        if (request.standardOutputFile.empty()) dup2(output[1], 1);
-        else dup2(open(request.standardOutputFile.c_str(), O_WRONLY), 1);
+        if (request.standardOutputFile.empty())
+            dup2(output[1], 1);
+        else
+            dup2(open(request.standardOutputFile.c_str(), O_WRONLY), 1);
         dup2(error[1], 2);
         if (!request.descriptor3.empty()) dup2(extra[0], 3);
         for (const auto& [name, value] : request.environment) setenv(name.c_str(), value.c_str(), 1);
@@ -98,14 +104,14 @@ ToolResult RunTool(const ToolRequest& request)
     }
     close(input[0]), close(extra[0]), close(output[1]), close(error[1]);
     ToolResult result;
-    Exchange(child, input[1], request.standardInput, extra[1], request.descriptor3, output[0], result.standardOutput,
-             error[0], result.standardError);
+    Exchange(child, input[1], request.standardInput, extra[1], request.descriptor3, output[0],
+        result.standardOutput, error[0], result.standardError);
     result.status = ExitStatusOf(child);
     return result;
 }
 
-TerminalResult RunToolOnTerminal(const std::vector<std::string>& arguments, const std::vector<std::string>& answers,
-                                 const std::string& folder)
+TerminalResult RunToolOnTerminal(const std::vector<std::string>& arguments,
+    const std::vector<std::string>& answers, const std::string& folder)
 {
     std::vector<char*> argumentVector = ArgumentVector(arguments);
     int terminal = -1;
@@ -127,7 +133,8 @@ TerminalResult RunToolOnTerminal(const std::vector<std::string>& arguments, cons
         if (count <= 0) break; // EIO: the tool has exited and closed the terminal
         result.screen.append(chunk, std::size_t(count));
         std::size_t prompts = 0;
-        for (std::size_t at = 0; (at = result.screen.find("assword: ", at)) != std::string::npos; ++at) ++prompts;
+        for (std::size_t at = 0; (at = result.screen.find("assword: ", at)) != std::string::npos; ++at)
+            ++prompts;
         for (; answered < prompts && answered < answers.size(); ++answered) {
             const std::string line = answers[answered] + "\n";
             if (write(terminal, line.data(), line.size()) != ssize_t(line.size()))

@@ -7,12 +7,12 @@
 #include <vector>
 
 struct ToolRequest {
-    std::vector<std::string> arguments;        // after the program name
-    std::string standardInput = {};            // all of it, then end of file
-    std::string folder = {};                   // working folder; empty: the test's own
+    std::vector<std::string> arguments; // after the program name
+    std::string standardInput = {}; // all of it, then end of file
+    std::string folder = {}; // working folder; empty: the test's own
     std::vector<std::pair<std::string, std::string>> environment = {}; // added variables
-    std::string descriptor3 = {};              // non-empty: readable on file descriptor 3
-    std::string standardOutputFile = {};       // non-empty: stdout goes to this file (e.g. /dev/full)
+    std::string descriptor3 = {}; // non-empty: readable on file descriptor 3
+    std::string standardOutputFile = {}; // non-empty: stdout goes to this file (e.g. /dev/full)
 };
 
 struct ToolResult {
@@ -32,5 +32,5 @@ struct TerminalResult {
 // On a new pseudo-terminal as controlling terminal and all three standard
 // streams. Each time the screen shows one more password prompt, the next
 // answer is typed with a newline.
-TerminalResult RunToolOnTerminal(const std::vector<std::string>& arguments, const std::vector<std::string>& answers,
-                                 const std::string& folder);
+TerminalResult RunToolOnTerminal(const std::vector<std::string>& arguments,
+    const std::vector<std::string>& answers, const std::string& folder);

@@ -19,18 +19,23 @@ TEST(Usage, WrongCommandLinesExitWithStatusTwoAndAUsageLine)
         {{"encrypt", "--to-text", "--pass", "pass:pw", "in", "out"}, "--to-text takes one INPUT"},
         {{"encrypt", "--bogus", "--pass", "pass:pw", "in", "out"}, "unknown option --bogus"},
         {{"encrypt", "in", "out", "--pass"}, "missing value of --pass"},
-        {{"encrypt", "--pass", "password", "in", "out"}, "--pass takes pass:PW, env:VAR, file:PATH, fd:N or stdin"},
+        {{"encrypt", "--pass", "password", "in", "out"},
+            "--pass takes pass:PW, env:VAR, file:PATH, fd:N or stdin"},
         {{"encrypt", "--pass", "fd:three", "in", "out"}, "--pass takes"},
         {{"encrypt", "--pass", "env:", "in", "out"}, "--pass takes"},
-        {{"encrypt", "--hex", "--pass", "pass:pw", "in", "out"}, "--hex and --base64 apply to encrypt --to-text only"},
-        {{"decrypt", "--to-text", "--hex", "--pass", "pass:pw", "in"}, "--hex and --base64 apply to encrypt --to-text"},
+        {{"encrypt", "--hex", "--pass", "pass:pw", "in", "out"},
+            "--hex and --base64 apply to encrypt --to-text only"},
+        {{"decrypt", "--to-text", "--hex", "--pass", "pass:pw", "in"},
+            "--hex and --base64 apply to encrypt --to-text"},
         {{"encrypt", "--to-text", "--force", "--pass", "pass:pw", "in"}, "--force applies to OUTPUT only"},
         {{"encrypt", "-o", "out", "--pass", "pass:pw", "in"}, "-o applies to encrypt-text and decrypt-text"},
-        {{"encrypt-text", "--hex", "--base64", "--pass", "pass:pw", "t"}, "--hex and --base64 exclude each other"},
+        {{"encrypt-text", "--hex", "--base64", "--pass", "pass:pw", "t"},
+            "--hex and --base64 exclude each other"},
         {{"encrypt-text", "--to-text", "--pass", "pass:pw", "t"}, "--to-text applies to encrypt and decrypt"},
         {{"encrypt-text", "--pass", "pass:pw", "one", "two"}, "one TEXT at most"},
         {{"decrypt-text", "--force", "--pass", "pass:pw", "t"}, "--force applies to -o FILE only"},
-        {{"encrypt-text", "--base64", "-o", "out", "--pass", "pass:pw", "t"}, "-o FILE receives the raw ciphertext"},
+        {{"encrypt-text", "--base64", "-o", "out", "--pass", "pass:pw", "t"},
+            "-o FILE receives the raw ciphertext"},
         {{"encrypt-text", "--pass", "stdin"}, "--pass stdin needs TEXT on the command line"},
         {{"decrypt-text", "--pass", "stdin", "-"}, "--pass stdin needs TEXT on the command line"},
         {{"encrypt", "in", "out"}, "no --pass given and no terminal to ask for the password"},
@@ -38,12 +43,13 @@ TEST(Usage, WrongCommandLinesExitWithStatusTwoAndAUsageLine)
     };
     for (const auto& each : cases) {
         ScratchFolder folder;
-        ToolRequest request{each.arguments};
+        ToolRequest request {each.arguments};
         request.folder = folder.Path();
         const ToolResult result = RunTool(request);
         const std::string shown = testing::PrintToString(each.arguments);
         EXPECT_EQ(result.status, 2) << shown;
-        EXPECT_EQ(result.standardError.rfind("corvanel: " + each.reason, 0), 0u) << shown << result.standardError;
+        EXPECT_EQ(result.standardError.rfind("corvanel: " + each.reason, 0), 0u)
+            << shown << result.standardError;
         EXPECT_NE(result.standardError.find("\nusage: corvanel "), std::string::npos) << shown;
         EXPECT_EQ(result.standardOutput, "") << shown;
         EXPECT_TRUE(folder.Names().empty()) << shown;
@@ -55,7 +61,8 @@ TEST(Usage, EverySubcommandHasItsHelp)
     for (const std::string subcommand : {"encrypt", "decrypt", "encrypt-text", "decrypt-text"}) {
         const ToolResult result = RunTool({{subcommand, "--help"}});
         EXPECT_EQ(result.status, 0) << subcommand;
-        EXPECT_EQ(result.standardOutput.rfind("usage: corvanel " + subcommand + " ", 0), 0u) << result.standardOutput;
+        EXPECT_EQ(result.standardOutput.rfind("usage: corvanel " + subcommand + " ", 0), 0u)
+            << result.standardOutput;
         EXPECT_NE(result.standardOutput.find("--pass SRC"), std::string::npos) << subcommand;
         EXPECT_EQ(result.standardError, "");
     }
