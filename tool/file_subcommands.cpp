@@ -5,6 +5,7 @@
 
 #include "corvanel_encrypt.h"
 #include "exit_status.h"
+#include "input_snapshot.h"
 #include "progress.h"
 #include "safe_output.h"
 #include "standard_streams.h"
@@ -13,17 +14,12 @@
 
 namespace {
 
-// The size of INPUT. A text destination is sized from it, which only a
-// regular file's size can do.
-bool InputSize(const char* input, bool sizesText, std::uint64_t& size)
+// The work a progress bar measures; the library reads any kind of file.
+bool InputSize(const char* input, std::uint64_t& size)
 {
     struct stat info { };
     if (stat(input, &info) != 0) {
         ReportSystemFailure(input);
-        return false;
-    }
-    if (sizesText && !S_ISREG(info.st_mode)) {
-        ReportFailure("%s is not a regular file", input);
         return false;
     }
     size = S_ISREG(info.st_mode) ? std::uint64_t(info.st_size) : 0;
@@ -34,7 +30,7 @@ int FileToFile(const Invocation& invocation, bool encrypting)
 {
     const char* input = invocation.operands[0];
     std::uint64_t size = 0;
-    if (!InputSize(input, false, size)) return kExitFailure;
+    if (!InputSize(input, size)) return kExitFailure;
     SafeOutput output;
     if (!output.Begin(invocation.operands[1], invocation.force, input)) return kExitFailure;
     SecretBuffer password;
@@ -51,18 +47,18 @@ int FileToFile(const Invocation& invocation, bool encrypting)
 
 int FileToText(const Invocation& invocation, bool encrypting)
 {
-    const char* input = invocation.operands[0];
-    std::uint64_t size = 0;
-    if (!InputSize(input, true, size)) return kExitFailure;
+    InputSnapshot input;
+    if (!input.Take(invocation.operands[0])) return kExitFailure;
     SecretBuffer password;
     if (!ObtainPassword(invocation.password, encrypting, password)) return kExitFailure;
+    const std::uint64_t size = input.Size();
     SecretBuffer text(
         encrypting ? CORVANEL_ENCRYPT_FILE_TEXT_CAPACITY(size) : CORVANEL_DECRYPT_FILE_TEXT_CAPACITY(size));
     std::int32_t failed = 0;
     {
         Progress progress(size, nullptr, 0);
         failed = (encrypting ? cEncryptFileText : cDecryptFileText)(
-            input, text.Data(), password.Text(), 0, kLibraryShowsErrors);
+            input.Name(), text.Data(), password.Text(), 0, kLibraryShowsErrors);
     }
     if (failed != 0) return kExitFailure;
     text.Truncate(std::strlen(text.Text()));

@@ -46,11 +46,17 @@ TEST_F(OutputFiles, MissingInputIsNamed)
     }
 }
 
-TEST_F(OutputFiles, TextDestinationNeedsARegularFileToBeSized)
+// The text is sized from the input as it was read, whatever kind of file.
+TEST_F(OutputFiles, TextOfAPipeIsSizedFromAllItCarried)
 {
-    const ToolResult result = RunTool({{"decrypt", "--to-text", "--pass", "pass:pw", folder.Path()}});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.standardError, "corvanel: " + folder.Path() + " is not a regular file\n");
+    const ToolResult piped
+        = RunTool({{"decrypt", "--to-text", "--pass", "pass:pw", "/dev/stdin"}, ReadFile(folder / "cipher")});
+    ASSERT_EQ(piped.status, 0) << piped.standardError;
+    EXPECT_EQ(piped.standardOutput, "the plaintext\n");
+
+    const ToolResult folderInput = RunTool({{"decrypt", "--to-text", "--pass", "pass:pw", folder.Path()}});
+    EXPECT_EQ(folderInput.status, 1);
+    EXPECT_EQ(folderInput.standardError, "corvanel: " + folder.Path() + ": Is a directory\n");
 }
 
 TEST_F(OutputFiles, ExistingOutputIsKeptWithoutForce)
