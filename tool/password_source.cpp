@@ -105,26 +105,26 @@ bool Read(const PasswordSource& source, bool confirm, SecretBuffer& password)
 
 } // namespace
 
-bool ParsePasswordSource(char* specification, PasswordSource& source)
+bool ParsePasswordSource(char* argument, PasswordSource& source)
 {
     using Kind = PasswordSource::Kind;
-    if (std::strcmp(specification, "stdin") == 0) {
+    if (std::strcmp(argument, "stdin") == 0) {
         source.kind = Kind::kStandardInput;
         return true;
     }
-    if (char* password = AfterPrefix(specification, "pass:")) {
+    if (char* password = AfterPrefix(argument, "pass:")) {
         source = {Kind::kArgument, password, -1};
         return true;
     }
-    if (char* variable = AfterPrefix(specification, "env:")) {
+    if (char* variable = AfterPrefix(argument, "env:")) {
         source = {Kind::kEnvironment, variable, -1};
         return *variable != 0;
     }
-    if (char* path = AfterPrefix(specification, "file:")) {
+    if (char* path = AfterPrefix(argument, "file:")) {
         source = {Kind::kFile, path, -1};
         return *path != 0;
     }
-    if (char* number = AfterPrefix(specification, "fd:")) {
+    if (char* number = AfterPrefix(argument, "fd:")) {
         source = {Kind::kDescriptor, number, -1};
         return ParseDescriptor(number, source.descriptor);
     }

@@ -16,7 +16,7 @@ struct PasswordSource {
 
 // Parses SRC: pass:PASSWORD, env:VAR, file:PATH, fd:N or stdin. False when it
 // is none of them.
-bool ParsePasswordSource(char* specification, PasswordSource& source);
+bool ParsePasswordSource(char* argument, PasswordSource& source);
 
 // Obtains the password. From the terminal it is asked twice when confirm is
 // set, and refused when the answers differ; file:, fd: and stdin give their
