@@ -87,7 +87,7 @@ bool AskWithoutEcho(const char* question, SecretBuffer& answer)
     silent.c_lflag &= ~tcflag_t(ECHO | ECHOE | ECHOK | ECHONL);
     askingTerminal = terminal;
     CatchEndingSignals();
-    bool answered = WriteAll(terminal, question) && tcsetattr(terminal, TCSAFLUSH, &silent) == 0
+    const bool answered = WriteAll(terminal, question) && tcsetattr(terminal, TCSAFLUSH, &silent) == 0
         && ReadLine(terminal, answer);
     if (!answered) ReportSystemFailure("/dev/tty");
     tcsetattr(terminal, TCSAFLUSH, &modeBeforeAsking);
