@@ -16,8 +16,8 @@ namespace {
 
 using Export = int32_t(CORVANEL_CALL*)(const char*, char*, const char*, int32_t, int32_t);
 
-const Export kExports[] = {cEncryptFile,     cDecryptFile,     cEncryptText,     cDecryptText,
-                           cEncryptFileText, cDecryptFileText, cEncryptTextFile, cDecryptTextFile};
+const Export kExports[] = {cEncryptFile, cDecryptFile, cEncryptText, cDecryptText, cEncryptFileText,
+    cDecryptFileText, cEncryptTextFile, cDecryptTextFile};
 
 std::string EncryptText(const std::string& text, const std::string& password, int32_t reserved = 0)
 {
@@ -35,9 +35,9 @@ TEST(Status, FormatsCodesInHexAndCountsInSignedDecimal)
         const char* expected;
     } cases[] = {
         {L"Error %x during CryptEncrypt! %d Bytes Required", 0xea, 1008,
-         "Error ea during CryptEncrypt! 1008 Bytes Required"},
+            "Error ea during CryptEncrypt! 1008 Bytes Required"},
         {L"Error %x during CryptDecrypt! %d Bytes Required", 0x80090005, 0,
-         "Error 80090005 during CryptDecrypt! 0 Bytes Required"},
+            "Error 80090005 during CryptDecrypt! 0 Bytes Required"},
         {L"%x %d", 0xffffffff, -2147483647 - 1, "ffffffff -2147483648"},
         {L"%x %d", 0, -7, "0 -7"},
         {L"Error Opening the Source File!", 5, 5, "Error Opening the Source File!"},
@@ -53,7 +53,11 @@ TEST(Conversions, MapBytesToCodesOneForOneAndStopAtTheTerminatorOrLimit)
 {
     wchar_t wide[8];
     std::fill(std::begin(wide), std::end(wide), L'?');
-    EXPECT_EQ(WidenArgument(wide, "\x80\xff" "a", 8), 3u);
+    EXPECT_EQ(WidenArgument(wide,
+                  "\x80\xff"
+                  "a",
+                  8),
+        3u);
     EXPECT_EQ(wide[0], wchar_t(0x80));
     EXPECT_EQ(wide[1], wchar_t(0xff));
     EXPECT_EQ(wide[3], 0);
@@ -67,7 +71,11 @@ TEST(Conversions, MapBytesToCodesOneForOneAndStopAtTheTerminatorOrLimit)
     std::memset(narrow, '?', sizeof narrow);
     const wchar_t back[] = {0x80, 0xff, L'a', 0};
     EXPECT_EQ(NarrowText(narrow, back, 8), 3u);
-    EXPECT_EQ(std::memcmp(narrow, "\x80\xff" "a", 4), 0);
+    EXPECT_EQ(std::memcmp(narrow,
+                  "\x80\xff"
+                  "a",
+                  4),
+        0);
     EXPECT_EQ(NarrowText(narrow, back, 2), 2u);
 }
 
@@ -95,7 +103,8 @@ TEST(Frame, StartsEveryCallWithAnEmptyMessage)
 TEST(Frame, IgnoresTheReservedArgument)
 {
     const std::string reference = EncryptText("reserved is unused", "pw", 0);
-    for (int32_t reserved : {1, -1, 0x7fffffff}) EXPECT_EQ(EncryptText("reserved is unused", "pw", reserved), reference);
+    for (int32_t reserved : {1, -1, 0x7fffffff})
+        EXPECT_EQ(EncryptText("reserved is unused", "pw", reserved), reference);
 }
 
 TEST(Frame, CountsOnlyThePasswordsFirst255Bytes)
@@ -117,7 +126,7 @@ TEST(Frame, WipesPasswordAndDataFromTheModuleStorageAfterEveryCall)
     EncryptText("confidential", "hunter2");
     ASSERT_EQ(cEncryptFile(folder.Path("plain").c_str(), folder.Path("cipher").data(), "hunter2", 0, 0), 0);
     char output[64] = "";
-    cDecryptText("", output, "hunter2", 0, 0);  // fails, and wipes all the same
+    cDecryptText("", output, "hunter2", 0, 0); // fails, and wipes all the same
     EXPECT_TRUE(wiped(widePassword, sizeof widePassword));
     EXPECT_TRUE(wiped(passwordBytes, sizeof passwordBytes));
     EXPECT_TRUE(wiped(dataBuffer, sizeof dataBuffer));

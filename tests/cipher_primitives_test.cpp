@@ -27,10 +27,9 @@ const std::pair<std::string, std::string> kMd5Suite[] = {
     {"abc", "900150983cd24fb0d6963f7d28e17f72"},
     {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
     {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-    {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
-     "d174ab98d277d9f5a5611c2c9f419d9f"},
+    {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
     {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-     "57edf4a22be3c955ac49da2e2107b67a"},
+        "57edf4a22be3c955ac49da2e2107b67a"},
 };
 
 TEST(Md5, MatchesTheRfcSuiteFedWholeAndSplitAtEveryOffset)
@@ -56,8 +55,8 @@ const Rc2Vector kRc2Vectors[] = {
     {"88bca90e90875a", 64, "0000000000000000", "6ccf4308974c267f"},
     {"88bca90e90875a7f0f79c384627bafb2", 64, "0000000000000000", "1a807d272bbe5db1"},
     {"88bca90e90875a7f0f79c384627bafb2", 128, "0000000000000000", "2269552ab0f85ca6"},
-    {"88bca90e90875a7f0f79c384627bafb216f80a6f85920584c42fceb0be255daf1e", 129,
-     "0000000000000000", "5b78d3a43dfff1f1"},
+    {"88bca90e90875a7f0f79c384627bafb216f80a6f85920584c42fceb0be255daf1e", 129, "0000000000000000",
+        "5b78d3a43dfff1f1"},
 };
 
 TEST(Rc2, EncryptsAndDecryptsTheRfcVectors)
@@ -65,8 +64,8 @@ TEST(Rc2, EncryptsAndDecryptsTheRfcVectors)
     for (const Rc2Vector& vector : kRc2Vectors) {
         const std::string key = FromHex(vector.key);
         Rc2Schedule schedule;
-        Rc2ExpandKey(schedule, reinterpret_cast<const std::uint8_t*>(key.data()), key.size(),
-                     vector.effectiveBits);
+        Rc2ExpandKey(
+            schedule, reinterpret_cast<const std::uint8_t*>(key.data()), key.size(), vector.effectiveBits);
         const std::string plaintext = FromHex(vector.plaintext);
         std::uint8_t block[kRc2BlockSize];
         Rc2EncryptBlock(schedule, reinterpret_cast<const std::uint8_t*>(plaintext.data()), block);
@@ -84,18 +83,18 @@ TEST(Cbc, ChainsAcrossCallsAsInOne)
     const std::string message = RandomBytes(8 * 40, 2);
 
     std::string whole = message;
-    CbcChain chain{};
+    CbcChain chain {};
     CbcEncrypt(schedule, chain, reinterpret_cast<std::uint8_t*>(whole.data()), 40);
 
     for (std::size_t splitBlocks : {1u, 7u, 39u}) {
         std::string pieces = message;
-        CbcChain pieceChain{};
+        CbcChain pieceChain {};
         auto* bytes = reinterpret_cast<std::uint8_t*>(pieces.data());
         CbcEncrypt(schedule, pieceChain, bytes, splitBlocks);
         CbcEncrypt(schedule, pieceChain, bytes + 8 * splitBlocks, 40 - splitBlocks);
         EXPECT_EQ(pieces, whole) << splitBlocks;
 
-        CbcChain decryptChain{};
+        CbcChain decryptChain {};
         CbcDecrypt(schedule, decryptChain, bytes, splitBlocks);
         CbcDecrypt(schedule, decryptChain, bytes + 8 * splitBlocks, 40 - splitBlocks);
         EXPECT_EQ(pieces, message) << splitBlocks;

@@ -37,18 +37,17 @@ TEST_F(CipherSetup, CreatesTheContainerOnFirstUseAndOpensItAfterwards)
     CipherHandles first;
     ASSERT_TRUE(AcquireCipher(first));
     ReleaseCipher(first);
-    EXPECT_EQ(Recorded(), (std::vector<Call>{Call::AcquireContext, Call::AcquireContext,
-                                             Call::ReleaseContext, Call::AcquireContext,
-                                             Call::CreateHash, Call::HashData, Call::DeriveKey,
-                                             Call::DestroyHash, Call::DestroyKey,
-                                             Call::ReleaseContext}));
+    EXPECT_EQ(Recorded(),
+        (std::vector<Call> {Call::AcquireContext, Call::AcquireContext, Call::ReleaseContext,
+            Call::AcquireContext, Call::CreateHash, Call::HashData, Call::DeriveKey, Call::DestroyHash,
+            Call::DestroyKey, Call::ReleaseContext}));
     StartProviderCallLog();
     CipherHandles second;
     ASSERT_TRUE(AcquireCipher(second));
     ReleaseCipher(second);
-    EXPECT_EQ(Recorded(), (std::vector<Call>{Call::AcquireContext, Call::CreateHash, Call::HashData,
-                                             Call::DeriveKey, Call::DestroyHash, Call::DestroyKey,
-                                             Call::ReleaseContext}));
+    EXPECT_EQ(Recorded(),
+        (std::vector<Call> {Call::AcquireContext, Call::CreateHash, Call::HashData, Call::DeriveKey,
+            Call::DestroyHash, Call::DestroyKey, Call::ReleaseContext}));
     EXPECT_EQ(OpenProviderHandles(), 0u);
 }
 
@@ -70,14 +69,15 @@ TEST_F(CipherSetup, ReportsEachFailureAndReleasesExactlyWhatWasObtained)
         {"create fails", true, Call::AcquireContext, 1, "Error 80090020 during CryptAcquireContext!", {}},
         {"reopen fails", true, Call::AcquireContext, 2, "Error 80090020 during CryptAcquireContext!", {}},
         {"hash", false, Call::CreateHash, 0, "Error 80090020 during CryptCreateHash!",
-         {Call::ReleaseContext}},
+            {Call::ReleaseContext}},
         {"hash data", false, Call::HashData, 0, "Error 80090020 during CryptHashData!",
-         {Call::DestroyHash, Call::ReleaseContext}},
+            {Call::DestroyHash, Call::ReleaseContext}},
         {"derive", false, Call::DeriveKey, 0, "Error 80090020 during CryptDeriveKey!",
-         {Call::DestroyHash, Call::ReleaseContext}},
+            {Call::DestroyHash, Call::ReleaseContext}},
     };
     for (const SetupFault& fault : faults) {
-        if (fault.containerMissing) ForgetKeyContainers();
+        if (fault.containerMissing)
+            ForgetKeyContainers();
         else {
             CipherHandles warmUp;
             AcquireCipher(warmUp);

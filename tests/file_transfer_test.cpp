@@ -37,8 +37,8 @@ TEST_F(FileTransfer, EncryptsAFileAsTheProviderEncryptsOneMessage)
 
 TEST_F(FileTransfer, RoundTripsEverySizeClassWithEveryKindOfPassword)
 {
-    const std::size_t sizes[] = {0,   1,   7,    8,    992,  993,  994,  995,  996,  997,
-                                 998, 999, 1000, 1001, 1999, 2000, 2992, 4096, 100003};
+    const std::size_t sizes[]
+        = {0, 1, 7, 8, 992, 993, 994, 995, 996, 997, 998, 999, 1000, 1001, 1999, 2000, 2992, 4096, 100003};
     const std::string passwords[] = {"", RandomBytes(300, 11, 1), RandomBytes(40, 12, 0x80)};
     std::uint32_t seed = 100;
     for (const std::string& password : passwords) {

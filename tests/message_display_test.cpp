@@ -11,8 +11,7 @@
 namespace {
 
 // What a call writes to standard error.
-template <typename Call>
-std::string StandardErrorOf(Call call)
+template <typename Call> std::string StandardErrorOf(Call call)
 {
     TempFolder folder;
     const std::string path = folder.Path("stderr");
@@ -47,7 +46,8 @@ TEST(MessageDisplay, ShowsAFailureOnlyWhenTheLowByteOfShowErrorsIsSet)
 TEST(MessageDisplay, ShowsNothingForASuccess)
 {
     char output[128] = "";
-    const std::string shown = StandardErrorOf([&] { EXPECT_EQ(cEncryptText("abc", output, "pw", 0, -1), 0); });
+    const std::string shown
+        = StandardErrorOf([&] { EXPECT_EQ(cEncryptText("abc", output, "pw", 0, -1), 0); });
     EXPECT_EQ(shown, "");
 }
 

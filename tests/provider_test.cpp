@@ -40,8 +40,8 @@ TEST(Provider, GivesTheSameCiphertextWhenAMessageGoesInSeveralCalls)
         ASSERT_TRUE(CryptEncrypt(key.key(), 0, false, 0, data.data(), &count, ByteCount(data.size())));
         EXPECT_EQ(count, firstCall);
         count = ByteCount(longest.plaintext.size() - firstCall);
-        ASSERT_TRUE(CryptEncrypt(key.key(), 0, true, 0, data.data() + firstCall, &count,
-                                 ByteCount(data.size() - firstCall)));
+        ASSERT_TRUE(CryptEncrypt(
+            key.key(), 0, true, 0, data.data() + firstCall, &count, ByteCount(data.size() - firstCall)));
         EXPECT_EQ(std::string(data.begin(), data.begin() + firstCall + count), reference) << firstCall;
     }
 }
@@ -55,7 +55,7 @@ TEST(Provider, RefusesAFinalDecryptionThatDoesNotEndAsAnEncryptionLeavesIt)
 {
     const ProviderKey key("secret");
     std::string badPadding = key.Encrypt("twelve bytes");
-    badPadding.resize(8);  // the first block alone ends in text, not padding
+    badPadding.resize(8); // the first block alone ends in text, not padding
     const RefusedDecryption cases[] = {
         {"no bytes", ""},
         {"not whole blocks", key.Encrypt("abc").substr(0, 7)},
@@ -83,7 +83,7 @@ TEST(Provider, TellsTheSizeRequiredWhenTheBufferIsTooSmall)
 
 TEST(Provider, OpensOnlyExistingContainersAndCreatesOnlyNewOnes)
 {
-    const std::wstring name = L"CorvanelTest-" + std::to_wstring(std::random_device{}());
+    const std::wstring name = L"CorvanelTest-" + std::to_wstring(std::random_device {}());
     const wchar_t* provider = L"Microsoft Base Cryptographic Provider v1.0";
     ProviderHandle context = 0;
     EXPECT_FALSE(CryptAcquireContextW(&context, name.c_str(), provider, kProviderRsaFull, 0));

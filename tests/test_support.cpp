@@ -99,13 +99,13 @@ ProviderKey::ProviderKey(const std::string& password)
 {
     const wchar_t* container = L"Corvanel";
     const wchar_t* provider = L"Microsoft Base Cryptographic Provider v1.0";
-    if (!CryptAcquireContextW(&context_, container, provider, kProviderRsaFull, 0) &&
-        !CryptAcquireContextW(&context_, container, provider, kProviderRsaFull, kNewKeySet))
+    if (!CryptAcquireContextW(&context_, container, provider, kProviderRsaFull, 0)
+        && !CryptAcquireContextW(&context_, container, provider, kProviderRsaFull, kNewKeySet))
         throw std::runtime_error("no provider context");
-    if (!CryptCreateHash(context_, kAlgorithmMd5, 0, 0, &hash_) ||
-        !CryptHashData(hash_, reinterpret_cast<const std::uint8_t*>(password.data()),
-                       ByteCount(password.size()), 0) ||
-        !CryptDeriveKey(context_, kAlgorithmRc2, hash_, kKeyExportable, &key_))
+    if (!CryptCreateHash(context_, kAlgorithmMd5, 0, 0, &hash_)
+        || !CryptHashData(
+            hash_, reinterpret_cast<const std::uint8_t*>(password.data()), ByteCount(password.size()), 0)
+        || !CryptDeriveKey(context_, kAlgorithmRc2, hash_, kKeyExportable, &key_))
         throw std::runtime_error("no key");
 }
 
