@@ -11,9 +11,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s cEncryptFile|cDecryptFile source destination password\n", argv[0]);
         return 2;
     }
-    const auto call = std::strcmp(argv[1], "cEncryptFile") == 0   ? cEncryptFile
-                      : std::strcmp(argv[1], "cDecryptFile") == 0 ? cDecryptFile
-                                                                  : nullptr;
+    const auto call = std::strcmp(argv[1], "cEncryptFile") == 0 ? cEncryptFile
+        : std::strcmp(argv[1], "cDecryptFile") == 0             ? cDecryptFile
+                                                                : nullptr;
     if (call == nullptr) {
         std::fprintf(stderr, "unknown function %s\n", argv[1]);
         return 2;

@@ -1,6 +1,6 @@
 // The cipher core on its own: CBC over one file chunk (1000 bytes) and over
-// a text piece's 7-block window (and 32 KiB for the SIMD path's own rate), each decryption path, against OpenSSL's
-// RC2-CBC on the same data with a reused context.
+// a text piece's 7-block window (and 32 KiB for the SIMD path's own rate), each decryption path, against
+// OpenSSL's RC2-CBC on the same data with a reused context.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -41,7 +41,7 @@ void CbcEncryptChunk(benchmark::State& state)
 {
     CoreFixture& core = Core();
     const std::size_t bytes = std::size_t(state.range(0));
-    CbcChain chain{};
+    CbcChain chain {};
     for (auto _ : state) {
         CbcEncrypt(core.schedule, chain, core.data, bytes / kRc2BlockSize);
         benchmark::DoNotOptimize(core.data);
@@ -58,7 +58,7 @@ void CbcDecryptChunk(benchmark::State& state, DecryptPath path)
         return;
     }
     const std::size_t bytes = std::size_t(state.range(0));
-    CbcChain chain{};
+    CbcChain chain {};
     for (auto _ : state) {
         CbcDecrypt(core.schedule, chain, core.data, bytes / kRc2BlockSize);
         benchmark::DoNotOptimize(core.data);

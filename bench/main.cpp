@@ -13,8 +13,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
-                continue;
+            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
             const double seconds = run.real_accumulated_time / double(run.iterations);
             const std::string name = run.benchmark_name();
             auto found = seconds_.find(name);
@@ -24,13 +23,13 @@ public:
     }
 
     // How many times faster ours is; nothing when either did not run.
-    void PrintSpeedup(const char* what, const std::string& ours, const std::string& theirs,
-                      const char* target) const
+    void PrintSpeedup(
+        const char* what, const std::string& ours, const std::string& theirs, const char* target) const
     {
         const auto o = seconds_.find(ours), t = seconds_.find(theirs);
         if (o == seconds_.end() || t == seconds_.end()) return;
-        std::printf("%-44s %10.3f us %10.3f us %7.2fx  (target %s)\n", what, o->second * 1e6,
-                    t->second * 1e6, t->second / o->second, target);
+        std::printf("%-44s %10.3f us %10.3f us %7.2fx  (target %s)\n", what, o->second * 1e6, t->second * 1e6,
+            t->second / o->second, target);
     }
 
 private:
@@ -46,24 +45,24 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n%-44s %13s %13s %8s\n", "ours vs OpenSSL, same run", "ours", "OpenSSL", "speedup");
-    reporter.PrintSpeedup("CBC encrypt, 1000-byte chunk", "CbcEncryptChunk/1000",
-                          "OpenSslChunk/encrypt/1000", "-");
+    reporter.PrintSpeedup(
+        "CBC encrypt, 1000-byte chunk", "CbcEncryptChunk/1000", "OpenSslChunk/encrypt/1000", "-");
     reporter.PrintSpeedup("CBC decrypt, 1000-byte chunk, one block", "CbcDecryptChunk/one_block/1000",
-                          "OpenSslChunk/decrypt/1000", "-");
+        "OpenSslChunk/decrypt/1000", "-");
     reporter.PrintSpeedup("CBC decrypt, 1000-byte chunk, two blocks", "CbcDecryptChunk/two_blocks/1000",
-                          "OpenSslChunk/decrypt/1000", "-");
+        "OpenSslChunk/decrypt/1000", "-");
     reporter.PrintSpeedup("CBC decrypt, 1000-byte chunk, SIMD lanes", "CbcDecryptChunk/simd_lanes/1000",
-                          "OpenSslChunk/decrypt/1000", "-");
-    reporter.PrintSpeedup("cEncryptText 1 MiB vs same pieces", "EncryptText1MiB",
-                          "OpenSslEncryptPieces1MiB", ">= 1.6x");
+        "OpenSslChunk/decrypt/1000", "-");
+    reporter.PrintSpeedup(
+        "cEncryptText 1 MiB vs same pieces", "EncryptText1MiB", "OpenSslEncryptPieces1MiB", ">= 1.6x");
     reporter.PrintSpeedup("cEncryptText 1 MiB vs one message a piece", "EncryptText1MiB",
-                          "OpenSslEncryptMessages1MiB", ">= 1.6x");
-    reporter.PrintSpeedup("cDecryptText 1 MiB vs 56-byte messages", "DecryptText1MiB",
-                          "OpenSslDecryptPieces1MiB", ">= 3x");
-    reporter.PrintSpeedup("cEncryptText 14 bytes vs MD5+context+encrypt", "SmallEncryptText",
-                          "OpenSslSmallEncrypt", ">= 2x");
+        "OpenSslEncryptMessages1MiB", ">= 1.6x");
+    reporter.PrintSpeedup(
+        "cDecryptText 1 MiB vs 56-byte messages", "DecryptText1MiB", "OpenSslDecryptPieces1MiB", ">= 3x");
+    reporter.PrintSpeedup(
+        "cEncryptText 14 bytes vs MD5+context+encrypt", "SmallEncryptText", "OpenSslSmallEncrypt", ">= 2x");
     reporter.PrintSpeedup("  same, OpenSSL naming algorithms per call", "SmallEncryptText",
-                          "OpenSslSmallEncryptNamingAlgorithms", "-");
+        "OpenSslSmallEncryptNamingAlgorithms", "-");
     benchmark::Shutdown();
     return 0;
 }

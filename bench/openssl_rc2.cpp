@@ -18,8 +18,10 @@ void Require(bool condition, const char* what)
 } // namespace
 
 OpenSslRc2::OpenSslRc2()
-    : legacy_(OSSL_PROVIDER_load(nullptr, "legacy")), standard_(OSSL_PROVIDER_load(nullptr, "default")),
-      rc2_(EVP_CIPHER_fetch(nullptr, "RC2-CBC", nullptr)), md5_(EVP_MD_fetch(nullptr, "MD5", nullptr))
+    : legacy_(OSSL_PROVIDER_load(nullptr, "legacy"))
+    , standard_(OSSL_PROVIDER_load(nullptr, "default"))
+    , rc2_(EVP_CIPHER_fetch(nullptr, "RC2-CBC", nullptr))
+    , md5_(EVP_MD_fetch(nullptr, "MD5", nullptr))
 {
     Require(legacy_ != nullptr && standard_ != nullptr, "loading the legacy and default providers");
     Require(rc2_ != nullptr && md5_ != nullptr, "fetching RC2-CBC and MD5");
@@ -37,8 +39,7 @@ void OpenSslRc2::DeriveKey(const std::string& password, std::uint8_t key[16]) co
 {
     std::uint8_t digest[EVP_MAX_MD_SIZE];
     unsigned digestSize = 0;
-    Require(EVP_Digest(password.data(), password.size(), digest, &digestSize, md5_, nullptr) == 1,
-            "MD5");
+    Require(EVP_Digest(password.data(), password.size(), digest, &digestSize, md5_, nullptr) == 1, "MD5");
     std::memset(key, 0, 16);
     std::memcpy(key, digest, 5);
 }
@@ -48,8 +49,7 @@ void OpenSslRc2::Start(EVP_CIPHER_CTX* context, const std::uint8_t key[16], bool
     const std::uint8_t iv[8] = {};
     Require(EVP_CipherInit_ex(context, rc2_, nullptr, nullptr, nullptr, encrypt) == 1, "RC2 set-up");
     Require(EVP_CIPHER_CTX_set_key_length(context, 16) == 1, "RC2 key length");
-    Require(EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_SET_RC2_KEY_BITS, 40, nullptr) == 1,
-            "RC2 effective bits");
+    Require(EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_SET_RC2_KEY_BITS, 40, nullptr) == 1, "RC2 effective bits");
     Require(EVP_CipherInit_ex(context, nullptr, nullptr, key, iv, encrypt) == 1, "RC2 key");
 }
 
@@ -60,8 +60,7 @@ int OpenSslRc2::Message(EVP_CIPHER_CTX* context, const std::uint8_t* in, int siz
     return FreshMessage(context, in, size, out);
 }
 
-int OpenSslRc2::FreshMessage(EVP_CIPHER_CTX* context, const std::uint8_t* in, int size,
-                             std::uint8_t* out)
+int OpenSslRc2::FreshMessage(EVP_CIPHER_CTX* context, const std::uint8_t* in, int size, std::uint8_t* out)
 {
     int head = 0, tail = 0;
     if (EVP_CipherUpdate(context, out, &head, in, size) != 1) return -1;

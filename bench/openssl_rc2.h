@@ -25,11 +25,9 @@ public:
     // One whole message on a context set up by Start, its key schedule reused:
     // the IV is reset, the message run and finished. The size out, or -1 when
     // OpenSSL refuses the data.
-    static int Message(EVP_CIPHER_CTX* context, const std::uint8_t* in, int size,
-                       std::uint8_t* out);
+    static int Message(EVP_CIPHER_CTX* context, const std::uint8_t* in, int size, std::uint8_t* out);
     // The same on a context just set up, whose IV is fresh.
-    static int FreshMessage(EVP_CIPHER_CTX* context, const std::uint8_t* in, int size,
-                            std::uint8_t* out);
+    static int FreshMessage(EVP_CIPHER_CTX* context, const std::uint8_t* in, int size, std::uint8_t* out);
 
     const EVP_MD* md5() const { return md5_; }
 

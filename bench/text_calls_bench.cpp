@@ -42,8 +42,9 @@ std::string MakeText(std::size_t size)
 
 struct TextFixture {
     TextFixture()
-        : plain(MakeText(kTextBytes)), cipher(CORVANEL_ENCRYPT_TEXT_CAPACITY(kTextBytes), '\0'),
-          back(kTextBytes + 1, '\0')
+        : plain(MakeText(kTextBytes))
+        , cipher(CORVANEL_ENCRYPT_TEXT_CAPACITY(kTextBytes), '\0')
+        , back(kTextBytes + 1, '\0')
     {
         Require(cEncryptText(plain.c_str(), cipher.data(), kPassword, 0, 0) == 0, "cEncryptText");
         cipher.resize(std::strlen(cipher.c_str()));
@@ -88,8 +89,8 @@ std::size_t OpenSslEncryptPieces(TextFixture& text, std::uint8_t* out)
         for (std::size_t markers = 0; markers <= kMostPlainBytes - textBytes && !encoded; ++markers) {
             std::memset(message, kMarker, markers);
             std::memcpy(message + markers, plain + offset, textBytes);
-            const int size = OpenSslRc2::Message(text.encryptContext, message, int(markers + textBytes),
-                                                 out + written);
+            const int size
+                = OpenSslRc2::Message(text.encryptContext, message, int(markers + textBytes), out + written);
             encoded = std::memchr(out + written, 0, std::size_t(size)) == nullptr;
             if (encoded) written += std::size_t(size);
         }
@@ -142,9 +143,9 @@ void OpenSslEncryptPieces1MiB(benchmark::State& state)
 {
     TextFixture& text = Text();
     std::vector<std::uint8_t> out(text.cipher.size() + 64);
-    Require(OpenSslEncryptPieces(text, out.data()) == text.cipher.size() &&
-                std::memcmp(out.data(), text.cipher.data(), text.cipher.size()) == 0,
-            "OpenSSL's pieces differ from cEncryptText's");
+    Require(OpenSslEncryptPieces(text, out.data()) == text.cipher.size()
+            && std::memcmp(out.data(), text.cipher.data(), text.cipher.size()) == 0,
+        "OpenSSL's pieces differ from cEncryptText's");
     for (auto _ : state) benchmark::DoNotOptimize(OpenSslEncryptPieces(text, out.data()));
     state.SetBytesProcessed(std::int64_t(state.iterations() * kTextBytes));
 }
@@ -179,15 +180,15 @@ void OpenSslDecryptPieces1MiB(benchmark::State& state)
 {
     TextFixture& text = Text();
     std::vector<std::uint8_t> out(text.cipher.size());
-    Require(OpenSslDecryptPieces(text, out.data()) == text.plain.size() &&
-                std::memcmp(out.data(), text.plain.data(), text.plain.size()) == 0,
-            "OpenSSL's decryption differs from the text");
+    Require(OpenSslDecryptPieces(text, out.data()) == text.plain.size()
+            && std::memcmp(out.data(), text.plain.data(), text.plain.size()) == 0,
+        "OpenSSL's decryption differs from the text");
     for (auto _ : state) benchmark::DoNotOptimize(OpenSslDecryptPieces(text, out.data()));
     state.SetBytesProcessed(std::int64_t(state.iterations() * kTextBytes));
 }
 BENCHMARK(OpenSslDecryptPieces1MiB)->Unit(benchmark::kMillisecond);
 
-constexpr const char* kSmallText = "Short message.";  // 14 bytes
+constexpr const char* kSmallText = "Short message."; // 14 bytes
 
 void SmallEncryptText(benchmark::State& state)
 {
@@ -221,7 +222,7 @@ BENCHMARK(OpenSslSmallEncrypt);
 // which makes OpenSSL look them up each time.
 void OpenSslSmallEncryptNamingAlgorithms(benchmark::State& state)
 {
-    Text();  // loads the providers
+    Text(); // loads the providers
     std::uint8_t out[32];
     const std::uint8_t iv[8] = {};
     for (auto _ : state) {

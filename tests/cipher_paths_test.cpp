@@ -20,9 +20,12 @@ const DecryptPath kPaths[] = {DecryptPath::OneBlock, DecryptPath::TwoBlocks, Dec
 const char* Name(DecryptPath path)
 {
     switch (path) {
-    case DecryptPath::OneBlock: return "one block";
-    case DecryptPath::TwoBlocks: return "two blocks";
-    case DecryptPath::SimdLanes: return "SIMD lanes";
+    case DecryptPath::OneBlock:
+        return "one block";
+    case DecryptPath::TwoBlocks:
+        return "two blocks";
+    case DecryptPath::SimdLanes:
+        return "SIMD lanes";
     }
     return "?";
 }
@@ -35,8 +38,7 @@ std::uint8_t* Bytes(std::string& text)
 Rc2Schedule ScheduleFor(const std::string& key, unsigned effectiveBits)
 {
     Rc2Schedule schedule;
-    Rc2ExpandKey(schedule, reinterpret_cast<const std::uint8_t*>(key.data()), key.size(),
-                 effectiveBits);
+    Rc2ExpandKey(schedule, reinterpret_cast<const std::uint8_t*>(key.data()), key.size(), effectiveBits);
     return schedule;
 }
 
@@ -46,8 +48,7 @@ class CipherPaths : public ::testing::Test {
 protected:
     void TearDown() override { UseFastestDecryptPath(); }
 
-    template <typename Check>
-    void ForEveryPath(Check&& check)
+    template <typename Check> void ForEveryPath(Check&& check)
     {
         for (DecryptPath path : kPaths) {
             if (!ForceDecryptPath(path)) {
@@ -76,8 +77,8 @@ TEST_F(CipherPaths, DecryptLikeTheReferenceForRandomKeysAndEveryLength)
     for (std::size_t blocks : BlockCounts()) {
         const std::size_t keySize = 1 + generator() % 128;
         const unsigned effectiveBits = blocks % 3 == 0 ? 40 : 1 + generator() % 1024;
-        const Rc2Schedule schedule =
-            ScheduleFor(RandomBytes(keySize, std::uint32_t(generator())), effectiveBits);
+        const Rc2Schedule schedule
+            = ScheduleFor(RandomBytes(keySize, std::uint32_t(generator())), effectiveBits);
         const std::string cipher = RandomBytes(8 * blocks, std::uint32_t(generator()));
         CbcChain start;
         const std::string startBytes = RandomBytes(8, std::uint32_t(generator()));
@@ -93,7 +94,7 @@ TEST_F(CipherPaths, DecryptLikeTheReferenceForRandomKeysAndEveryLength)
             CbcDecrypt(schedule, chain, Bytes(plain), blocks);
             EXPECT_EQ(ToHex(plain), ToHex(expected)) << blocks << " blocks";
             EXPECT_EQ(ToHex(std::string(reinterpret_cast<char*>(chain.value), 8)),
-                      ToHex(std::string(reinterpret_cast<char*>(expectedChain.value), 8)))
+                ToHex(std::string(reinterpret_cast<char*>(expectedChain.value), 8)))
                 << blocks << " blocks";
         });
     }
@@ -104,7 +105,7 @@ TEST_F(CipherPaths, DecryptAMessageInChunksAsInOneCall)
     const Rc2Schedule schedule = ScheduleFor(RandomBytes(16, 7), 40);
     const std::size_t blocks = 300;
     std::string message = RandomBytes(8 * blocks, 8);
-    CbcChain encryptChain{};
+    CbcChain encryptChain {};
     CbcEncrypt(schedule, encryptChain, Bytes(message), blocks);
     const std::string cipher = message;
     const std::string plain = RandomBytes(8 * blocks, 8);
@@ -113,7 +114,7 @@ TEST_F(CipherPaths, DecryptAMessageInChunksAsInOneCall)
     ForEveryPath([&] {
         for (int trial = 0; trial < 20; ++trial) {
             std::string chunked = cipher;
-            CbcChain chain{};
+            CbcChain chain {};
             std::size_t done = 0;
             while (done < blocks) {
                 const std::size_t chunk = std::min<std::size_t>(blocks - done, generator() % 70);
@@ -141,8 +142,8 @@ const Rc2Vector kRc2Vectors[] = {
     {"88bca90e90875a", 64, "0000000000000000", "6ccf4308974c267f"},
     {"88bca90e90875a7f0f79c384627bafb2", 64, "0000000000000000", "1a807d272bbe5db1"},
     {"88bca90e90875a7f0f79c384627bafb2", 128, "0000000000000000", "2269552ab0f85ca6"},
-    {"88bca90e90875a7f0f79c384627bafb216f80a6f85920584c42fceb0be255daf1e", 129,
-     "0000000000000000", "5b78d3a43dfff1f1"},
+    {"88bca90e90875a7f0f79c384627bafb216f80a6f85920584c42fceb0be255daf1e", 129, "0000000000000000",
+        "5b78d3a43dfff1f1"},
 };
 
 // The vector's ciphertext in every block: with a zero chaining value the
@@ -165,7 +166,7 @@ TEST_F(CipherPaths, DecryptTheRfcVectorsInEveryLane)
 
         ForEveryPath([&] {
             std::string plain = cipher;
-            CbcChain chain{};
+            CbcChain chain {};
             CbcDecrypt(schedule, chain, Bytes(plain), kBlocks);
             EXPECT_EQ(ToHex(plain), ToHex(expected));
         });

@@ -5,8 +5,7 @@
 
 using namespace rc2_rounds;
 
-void CbcDecryptTwoBlocks(const Rc2Schedule& schedule, CbcChain& chain, std::uint8_t* data,
-                         std::size_t blocks)
+void CbcDecryptTwoBlocks(const Rc2Schedule& schedule, CbcChain& chain, std::uint8_t* data, std::size_t blocks)
 {
     constexpr std::size_t kPair = 2 * kRc2BlockSize;
     for (; blocks >= 2; blocks -= 2, data += kPair) {

@@ -25,7 +25,7 @@ struct BlockWords {
 inline BlockWords Load(const std::uint8_t* bytes)
 {
     return {std::uint16_t(bytes[0] | bytes[1] << 8), std::uint16_t(bytes[2] | bytes[3] << 8),
-            std::uint16_t(bytes[4] | bytes[5] << 8), std::uint16_t(bytes[6] | bytes[7] << 8)};
+        std::uint16_t(bytes[4] | bytes[5] << 8), std::uint16_t(bytes[6] | bytes[7] << 8)};
 }
 
 inline void Store(const BlockWords& block, std::uint8_t* bytes)
@@ -45,8 +45,8 @@ inline void Store(const BlockWords& block, std::uint8_t* bytes)
 // b ^ (s & (a ^ b)) is as short; the baseline instruction set has no AND-NOT.)
 // The compiler would reassociate the sum and put the key word on the chain;
 // the empty asm makes it keep the early sum as computed.
-inline std::uint16_t MixStep(std::uint16_t word, std::uint16_t key, std::uint16_t s,
-                             std::uint16_t a, std::uint16_t b, unsigned bits)
+inline std::uint16_t MixStep(
+    std::uint16_t word, std::uint16_t key, std::uint16_t s, std::uint16_t a, std::uint16_t b, unsigned bits)
 {
     std::uint16_t early = std::uint16_t(word + key + b);
     asm("" : "+r"(early));
@@ -96,8 +96,7 @@ inline void EncryptWords(BlockWords& b, const std::uint16_t* k)
 
 // Decrypts count independent blocks round by round, so that their
 // instructions interleave.
-template <std::size_t count>
-inline void DecryptBlocks(BlockWords (&blocks)[count], const std::uint16_t* k)
+template <std::size_t count> inline void DecryptBlocks(BlockWords (&blocks)[count], const std::uint16_t* k)
 {
     for (int round = 15; round >= 0; --round) {
         for (BlockWords& b : blocks) UnmixRound(b, k + 4 * round);
