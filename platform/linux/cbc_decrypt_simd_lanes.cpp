@@ -170,13 +170,12 @@ CORVANEL_AVX2 inline __m256i PresentBlocks(std::size_t v, std::size_t count)
         _mm256_setr_epi64x(first, first + 1, first + 2, first + 3));
 }
 
-// Decrypts count blocks, at most 16 * groups, at data in place. chaining
-// holds the ciphertext block before them in its last 64 bits and leaves with
-// the last of theirs. A shorter window reads and writes its last vector
-// through a mask and leaves the lanes beyond it empty, so that nothing after
-// the window is touched.
+// Decrypts count blocks, at most 16 * groups, at data in place. chaining is
+// the ciphertext block before them and leaves as the last of theirs. A shorter window reads and writes its
+// last vector through a mask and leaves the lanes beyond it empty, so that nothing after the window is
+// touched.
 template <std::size_t groups>
-CORVANEL_AVX2 inline void DecryptWindow(std::uint8_t* data, std::size_t count, __m256i& chaining,
+CORVANEL_AVX2 inline void DecryptWindow(std::uint8_t* data, std::size_t count, std::int64_t& chaining,
     const Rc2Schedule& schedule, const MashTables& tables)
 {
     constexpr std::size_t kVectors = groups * kGroupVectors;
@@ -205,7 +204,7 @@ CORVANEL_AVX2 inline void DecryptWindow(std::uint8_t* data, std::size_t count, _
     for (std::size_t g = 0; g < groups; ++g) FromLanes(lanes[g], plain + kGroupVectors * g);
 #pragma GCC unroll 8
     for (std::size_t v = 0; v < kVectors; ++v) {
-        const __m256i earlier = v == 0 ? chaining : cipher[v - 1];
+        const __m256i earlier = v == 0 ? _mm256_set1_epi64x(chaining) : cipher[v - 1];
         plain[v] = _mm256_xor_si256(plain[v], PrecedingBlocks(earlier, cipher[v]));
     }
 #pragma GCC unroll 8
@@ -216,7 +215,7 @@ CORVANEL_AVX2 inline void DecryptWindow(std::uint8_t* data, std::size_t count, _
             _mm256_maskstore_epi64(
                 reinterpret_cast<long long*>(vectors + v), PresentBlocks(v, count), plain[v]);
     }
-    chaining = _mm256_set1_epi64x(last);
+    chaining = last;
 }
 
 } // namespace
@@ -226,9 +225,8 @@ CORVANEL_AVX2 void CbcDecryptSimdLanes(
 {
     MashTables tables;
     BuildMashTables(tables, schedule);
-    std::int64_t chainValue;
-    std::memcpy(&chainValue, chain.value, sizeof chainValue);
-    __m256i chaining = _mm256_set1_epi64x(chainValue);
+    std::int64_t chaining;
+    std::memcpy(&chaining, chain.value, sizeof chaining);
     constexpr std::size_t kPairBlocks = 2 * kGroupBlocks;
     for (; blocks >= kPairBlocks; blocks -= kPairBlocks, data += kPairBlocks * kRc2BlockSize)
         DecryptWindow<2>(data, kPairBlocks, chaining, schedule, tables);
@@ -237,9 +235,7 @@ CORVANEL_AVX2 void CbcDecryptSimdLanes(
         DecryptWindow<2>(data, blocks, chaining, schedule, tables);
     else if (blocks > 0)
         DecryptWindow<1>(data, blocks, chaining, schedule, tables);
-    // The last 64 bits, without a 64-bit extraction that 32-bit builds lack.
-    _mm_storeh_pd(
-        reinterpret_cast<double*>(chain.value), _mm_castsi128_pd(_mm256_extracti128_si256(chaining, 1)));
+    std::memcpy(chain.value, &chaining, sizeof chaining);
     WipeSecret(&tables, sizeof tables);
 }
 
