@@ -38,13 +38,13 @@ inline void Store(const BlockWords& block, std::uint8_t* bytes)
 }
 
 // One mixing step adds the bitwise choice (s & a) | (~s & b) of the other
-// three words, s the one just computed. The choice is written as
-// b + (s & a) - (s & b), which holds since the two terms share no bit: the
-// new word then passes one AND, two additions and the rotation, while the old
-// word, the key word and b are summed beforehand, off that chain. (The usual
-// b ^ (s & (a ^ b)) is as short; the baseline instruction set has no AND-NOT.)
-// The compiler would reassociate the sum and put the key word on the chain;
-// the empty asm makes it keep the early sum as computed.
+// three words, s the one just computed. Its two terms share no bit, so it is
+// b + (s & a) - (s & b): s then passes one AND, an addition, a subtraction
+// and the rotation, while the old word, the key word and b are summed
+// beforehand, off that chain. (The baseline instruction set has no AND-NOT,
+// which would let ~s & b be added as it is.) The compiler would reassociate
+// the sum and put the key word on the chain; the empty asm makes it keep the
+// early sum as computed.
 inline std::uint16_t MixStep(
     std::uint16_t word, std::uint16_t key, std::uint16_t s, std::uint16_t a, std::uint16_t b, unsigned bits)
 {
@@ -85,7 +85,9 @@ inline void UnmashRound(BlockWords& b, const std::uint16_t* k)
     b.r0 = std::uint16_t(b.r0 - k[b.r3 & 63]);
 }
 
-inline void EncryptWords(BlockWords& b, const std::uint16_t* k)
+// Always inlined: as a call, the block's words would pass through memory on
+// their way in and out, on the chain between blocks.
+[[gnu::always_inline]] inline void EncryptWords(BlockWords& b, const std::uint16_t* k)
 {
 #pragma GCC unroll 16
     for (int round = 0; round < 16; ++round) {
@@ -95,12 +97,17 @@ inline void EncryptWords(BlockWords& b, const std::uint16_t* k)
 }
 
 // Decrypts count independent blocks round by round, so that their
-// instructions interleave.
-template <std::size_t count> inline void DecryptBlocks(BlockWords (&blocks)[count], const std::uint16_t* k)
+// instructions interleave. Unrolled at every optimisation level, as the
+// encryption is: the loops cost as much as the rounds.
+template <std::size_t count>
+[[gnu::always_inline]] inline void DecryptBlocks(BlockWords (&blocks)[count], const std::uint16_t* k)
 {
+#pragma GCC unroll 16
     for (int round = 15; round >= 0; --round) {
+#pragma GCC unroll 2
         for (BlockWords& b : blocks) UnmixRound(b, k + 4 * round);
         if (round == 11 || round == 5)
+#pragma GCC unroll 2
             for (BlockWords& b : blocks) UnmashRound(b, k);
     }
 }
