@@ -8,8 +8,9 @@
 # Environment: BENCH_DIR where the files go (default /tmp), BENCH_MIB size of
 # the timed file (256), BENCH_RSS_MIB size of the file for peak memory
 # (1024, 0 to skip), BENCH_RUNS runs of each timing, the best kept (3),
-# BENCH_MIN_TIME seconds per in-process benchmark (0.5), BENCH_CPU a core to
-# pin every process to (none).
+# BENCH_MIN_TIME seconds per in-process benchmark run (0.2) and
+# BENCH_REPETITIONS runs of each, the median kept (5), BENCH_CPU a core to pin
+# every process to (none).
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -18,7 +19,8 @@ dir_base="${BENCH_DIR:-/tmp}"
 mib="${BENCH_MIB:-256}"
 rss_mib="${BENCH_RSS_MIB:-1024}"
 runs="${BENCH_RUNS:-3}"
-min_time="${BENCH_MIN_TIME:-0.5}"
+min_time="${BENCH_MIN_TIME:-0.2}"
+repetitions="${BENCH_REPETITIONS:-5}"
 password="benchmark password"
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCORVANEL_BUILD_BENCHMARKS=ON \
@@ -99,4 +101,5 @@ if [ "$rss_mib" -gt 0 ] && [ -x /usr/bin/time ]; then
 fi
 
 echo
-"${pin[@]}" "$build/bench/corvanel_bench" --benchmark_min_time="$min_time"
+"${pin[@]}" "$build/bench/corvanel_bench" --benchmark_min_time="$min_time" \
+  --benchmark_repetitions="$repetitions"

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -17,16 +18,22 @@ public:
     {
     }
 
+    // Shows and keeps each benchmark's median when it is repeated, which a
+    // burst of load on the machine moves least, else its one run.
     void ReportRuns(const std::vector<Run>& runs) override
     {
+        std::vector<Run> shown;
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
-            const double seconds = run.real_accumulated_time / double(run.iterations);
-            const std::string name = run.benchmark_name();
-            auto found = seconds_.find(name);
-            if (found == seconds_.end() || seconds < found->second) seconds_[name] = seconds;
+            const bool kept = run.repetitions > 1
+                ? run.run_type == Run::RT_Aggregate && run.aggregate_name == "median"
+                : run.run_type == Run::RT_Iteration;
+            if (!kept) continue;
+            shown.push_back(run);
+            if (!run.error_occurred)
+                seconds_[run.run_name.str()]
+                    = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         }
-        ConsoleReporter::ReportRuns(runs);
+        if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
     }
 
     // How many times faster ours is; nothing when either did not run.
