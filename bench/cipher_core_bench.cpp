@@ -8,6 +8,7 @@
 #include "cbc.h"
 #include "cbc_decrypt_paths.h"
 #include "cbc_path_seam.h"
+#include "md5.h"
 #include "openssl_rc2.h"
 #include "rc2.h"
 
@@ -72,6 +73,32 @@ BENCHMARK_CAPTURE(CbcDecryptChunk, simd_lanes, DecryptPath::SimdLanes)
     ->Arg(kChunkBytes)
     ->Arg(kWindowBytes)
     ->Arg(kLongBytes);
+
+// The two parts of a key's set-up, each a chain of dependent steps.
+void Md5OfPassword(benchmark::State& state)
+{
+    const std::uint8_t password[] = "benchmark password";
+    std::uint8_t digest[kMd5DigestSize];
+    for (auto _ : state) {
+        Md5State md5;
+        Md5Start(md5);
+        Md5Update(md5, password, sizeof password - 1);
+        Md5Finish(md5, digest);
+        benchmark::DoNotOptimize(digest);
+    }
+}
+BENCHMARK(Md5OfPassword);
+
+void Rc2KeyExpansion(benchmark::State& state)
+{
+    CoreFixture& core = Core();
+    Rc2Schedule schedule;
+    for (auto _ : state) {
+        Rc2ExpandKey(schedule, core.key, sizeof core.key, 40);
+        benchmark::DoNotOptimize(schedule);
+    }
+}
+BENCHMARK(Rc2KeyExpansion);
 
 // A stream of chunks through one context, without padding, as a file is.
 void OpenSslChunk(benchmark::State& state, bool encrypt)
