@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ std::filesystem::path FileSystemPath(const std::string& name);
 
 // The name of a device that refuses every write, or empty where there is none.
 std::string FullDevice();
+
+// The messages that call showed the user, each followed by a newline.
+std::string MessagesShownBy(const std::function<void()>& call);
 
 // Whether a folder opens for reading like a file, to fail at the first read
 // (Linux), or cannot be opened that way at all (Windows).
