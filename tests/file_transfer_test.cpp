@@ -77,8 +77,8 @@ TEST_F(FileTransfer, ReportsEachFailureAndLeavesWhatItsStepLeaves)
         {"missing source", Path("missing"), Path("out1"), "Error Opening the Source File!", false},
         {"empty source name", "", Path("out2"), "Error Opening the Source File!", false},
         {"folder as source", Path("folder"), Path("out3"),
-         FoldersOpenForReading() ? "Error Reading the Source File!" : "Error Opening the Source File!",
-         FoldersOpenForReading()},
+            FoldersOpenForReading() ? "Error Reading the Source File!" : "Error Opening the Source File!",
+            FoldersOpenForReading()},
         {"missing folder", Path("plain"), Path("missing/out"), "Error Opening the Destination File!", false},
     };
     for (const FileFailure& failure : failures) {

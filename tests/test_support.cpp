@@ -68,9 +68,9 @@ TempFolder::TempFolder()
 {
     std::random_device random;
     std::filesystem::path folder;
-    do
+    do {
         folder = std::filesystem::temp_directory_path() / ("corvanel-test-" + std::to_string(random()));
-    while (!std::filesystem::create_directory(folder));
+    } while (!std::filesystem::create_directory(folder));
     path_ = folder.generic_string();
 }
 

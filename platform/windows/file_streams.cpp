@@ -20,8 +20,7 @@ bool IdentifyHandle(HANDLE file, FileIdentity& identity)
 {
     BY_HANDLE_FILE_INFORMATION information;
     if (!GetFileInformationByHandle(file, &information)) return false;
-    identity = {information.dwVolumeSerialNumber, information.nFileIndexHigh,
-                information.nFileIndexLow};
+    identity = {information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
     return true;
 }
 
@@ -29,8 +28,8 @@ bool IdentifyHandle(HANDLE file, FileIdentity& identity)
 // file disturbs neither our own stream nor anybody else's.
 bool IdentifyName(const wchar_t* name, FileIdentity& identity)
 {
-    const HANDLE file = CreateFileW(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE file = CreateFileW(
+        name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     const bool known = IdentifyHandle(file, identity);
     CloseHandle(file);
@@ -55,6 +54,6 @@ bool NamesOpenFile(const wchar_t* name, std::FILE* stream)
     const HANDLE openFile = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
     if (openFile == INVALID_HANDLE_VALUE || !IdentifyHandle(openFile, open)) return false;
     if (!IdentifyName(name, named)) return false;
-    return named.volume == open.volume && named.indexHigh == open.indexHigh &&
-           named.indexLow == open.indexLow;
+    return named.volume == open.volume && named.indexHigh == open.indexHigh
+        && named.indexLow == open.indexLow;
 }

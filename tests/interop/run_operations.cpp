@@ -24,13 +24,12 @@
 namespace {
 
 using Bytes = std::string;
-using Operation = std::int32_t(CORVANEL_CALL*)(const char*, char*, const char*, std::int32_t,
-                                               std::int32_t);
+using Operation = std::int32_t(CORVANEL_CALL*)(const char*, char*, const char*, std::int32_t, std::int32_t);
 
 // Sizes around the block (8), the text piece (48) and the read chunk (1000),
 // and a few KiB.
-constexpr std::size_t kSizes[] = {0,   1,   7,   8,   48,  49,   100,  992,  993, 994, 995,
-                                  996, 997, 998, 999, 1000, 1001, 2000, 4133, 6000};
+constexpr std::size_t kSizes[]
+    = {0, 1, 7, 8, 48, 49, 100, 992, 993, 994, 995, 996, 997, 998, 999, 1000, 1001, 2000, 4133, 6000};
 
 struct Password {
     const char* name;
@@ -87,28 +86,27 @@ std::string CaseName(const char* layout, std::size_t size, const Password& passw
 class Run {
 public:
     explicit Run(std::string directory)
-        : directory_(std::move(directory)), results_(directory_ + "/results.txt", std::ios::binary)
+        : directory_(std::move(directory))
+        , results_(directory_ + "/results.txt", std::ios::binary)
     {
     }
 
     std::string Path(const std::string& name) const { return directory_ + "/" + name; }
 
-    std::int32_t ToFile(Operation operation, const std::string& name, const Bytes& source,
-                        const Password& password)
+    std::int32_t ToFile(
+        Operation operation, const std::string& name, const Bytes& source, const Password& password)
     {
         std::string destination = Path(name);
-        const std::int32_t result =
-            operation(source.c_str(), &destination[0], password.bytes.c_str(), 0, 0);
+        const std::int32_t result = operation(source.c_str(), &destination[0], password.bytes.c_str(), 0, 0);
         results_ << name << ' ' << result << '\n';
         return result;
     }
 
     std::int32_t ToText(Operation operation, const std::string& name, const Bytes& source,
-                        std::size_t capacity, const Password& password)
+        std::size_t capacity, const Password& password)
     {
         std::vector<char> text(capacity, '\0');
-        const std::int32_t result =
-            operation(source.c_str(), text.data(), password.bytes.c_str(), 0, 0);
+        const std::int32_t result = operation(source.c_str(), text.data(), password.bytes.c_str(), 0, 0);
         WriteFile(Path(name), text.data());
         results_ << name << ' ' << result << '\n';
         return result;
@@ -141,9 +139,9 @@ void EncryptAll(Run& run)
             run.ToFile(cEncryptFile, CaseName("file", size, password), binaryFile, password);
             run.ToFile(cEncryptFile, CaseName("textfile", size, password), textFile, password);
             run.ToText(cEncryptText, CaseName("text", size, password), text,
-                       CORVANEL_ENCRYPT_TEXT_CAPACITY(size), password);
+                CORVANEL_ENCRYPT_TEXT_CAPACITY(size), password);
             run.ToText(cEncryptFileText, CaseName("filetext", size, password), textFile,
-                       CORVANEL_ENCRYPT_FILE_TEXT_CAPACITY(size), password);
+                CORVANEL_ENCRYPT_FILE_TEXT_CAPACITY(size), password);
             run.ToFile(cEncryptTextFile, CaseName("pieces", size, password), text, password);
         }
     }
@@ -174,8 +172,7 @@ void DecryptAll(Run& run, const std::string& ciphers)
                 if (found != encrypted.end() && found->second == 0) return true;
                 // Encrypting a file into a text fails where the ciphertext
                 // holds a zero byte, and that is no fault.
-                run.Expect(std::strcmp(layout, "filetext") == 0 && found != encrypted.end(),
-                           cipher(layout));
+                run.Expect(std::strcmp(layout, "filetext") == 0 && found != encrypted.end(), cipher(layout));
                 return false;
             };
 
@@ -187,14 +184,14 @@ void DecryptAll(Run& run, const std::string& ciphers)
                 if (!decryptable(layout)) continue;
                 const std::size_t cipherSize = ReadFile(cipherPath(layout)).size();
                 run.ToText(cDecryptFileText, plain(layout), cipherPath(layout),
-                           CORVANEL_DECRYPT_FILE_TEXT_CAPACITY(cipherSize), password);
+                    CORVANEL_DECRYPT_FILE_TEXT_CAPACITY(cipherSize), password);
                 run.Expect(ReadFile(run.Path(plain(layout))) == text, plain(layout));
             }
             for (const char* layout : {"text", "pieces"}) {
                 if (!decryptable(layout)) continue;
                 const Bytes cipherText = ReadFile(cipherPath(layout));
                 run.ToText(cDecryptText, plain(layout) + "-text", cipherText,
-                           CORVANEL_DECRYPT_TEXT_CAPACITY(cipherText.size()), password);
+                    CORVANEL_DECRYPT_TEXT_CAPACITY(cipherText.size()), password);
                 run.Expect(ReadFile(run.Path(plain(layout) + "-text")) == text, plain(layout));
                 run.ToFile(cDecryptTextFile, plain(layout) + "-file", cipherText, password);
                 run.Expect(ReadFile(run.Path(plain(layout) + "-file")) == text, plain(layout));

@@ -12,9 +12,8 @@
 
 namespace {
 
-using Export = std::int32_t(__stdcall*)(const char* source, char* destination,
-                                        const char* password, std::int32_t reserved,
-                                        std::int32_t showErrors);
+using Export = std::int32_t(__stdcall*)(const char* source, char* destination, const char* password,
+    std::int32_t reserved, std::int32_t showErrors);
 
 struct ExportEntry {
     const char* name;
@@ -22,9 +21,14 @@ struct ExportEntry {
 };
 
 constexpr ExportEntry kExports[] = {
-    {"cEncryptFile", 1},     {"cDecryptFile", 2},     {"cEncryptText", 3},
-    {"cDecryptText", 4},     {"cEncryptFileText", 5}, {"cDecryptFileText", 6},
-    {"cEncryptTextFile", 7}, {"cDecryptTextFile", 8},
+    {"cEncryptFile", 1},
+    {"cDecryptFile", 2},
+    {"cEncryptText", 3},
+    {"cDecryptText", 4},
+    {"cEncryptFileText", 5},
+    {"cDecryptFileText", 6},
+    {"cEncryptTextFile", 7},
+    {"cDecryptTextFile", 8},
 };
 
 Export ByName(HMODULE module, const char* name)
@@ -41,9 +45,8 @@ Export ByOrdinal(HMODULE module, WORD ordinal)
 // How far the stack pointer moved across one call. A __stdcall function takes
 // its own arguments off the stack; one built for another convention leaves
 // them there, and the host's stack drifts with every call.
-__attribute__((noinline)) std::intptr_t StackDrift(Export function, const char* source,
-                                                  char* destination, const char* password,
-                                                  std::int32_t showErrors, std::int32_t& result)
+__attribute__((noinline)) std::intptr_t StackDrift(Export function, const char* source, char* destination,
+    const char* password, std::int32_t showErrors, std::int32_t& result)
 {
     std::intptr_t before, after;
     asm volatile("movl %%esp, %0" : "=r"(before) : : "memory");

@@ -28,8 +28,7 @@ TEST(FileSharing, LetsOthersReadAndWriteButNotDeleteOrRename)
         std::FILE* stream = mode.open(name.c_str());
         ASSERT_NE(stream, nullptr) << mode.what;
         const HANDLE other = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                         nullptr, OPEN_EXISTING, 0, nullptr);
+            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
         EXPECT_NE(other, INVALID_HANDLE_VALUE) << mode.what;
         if (other != INVALID_HANDLE_VALUE) CloseHandle(other);
         EXPECT_FALSE(DeleteFileW(name.c_str())) << mode.what;
