@@ -112,10 +112,10 @@ public:
         return result;
     }
 
-    void Expect(bool good, const std::string& name)
+    void Expect(bool good, const std::string& name, const char* fault)
     {
         if (good) return;
-        std::fprintf(stderr, "%s: not the original\n", name.c_str());
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), fault);
         ++failures_;
     }
 
@@ -172,29 +172,32 @@ void DecryptAll(Run& run, const std::string& ciphers)
                 if (found != encrypted.end() && found->second == 0) return true;
                 // Encrypting a file into a text fails where the ciphertext
                 // holds a zero byte, and that is no fault.
-                run.Expect(std::strcmp(layout, "filetext") == 0 && found != encrypted.end(), cipher(layout));
+                run.Expect(std::strcmp(layout, "filetext") == 0 && found != encrypted.end(), cipher(layout),
+                    "not encrypted");
                 return false;
             };
 
             if (decryptable("file")) {
                 run.ToFile(cDecryptFile, plain("file"), cipherPath("file"), password);
-                run.Expect(ReadFile(run.Path(plain("file"))) == binary, plain("file"));
+                run.Expect(ReadFile(run.Path(plain("file"))) == binary, plain("file"), "not the original");
             }
             for (const char* layout : {"textfile", "filetext"}) {
                 if (!decryptable(layout)) continue;
                 const std::size_t cipherSize = ReadFile(cipherPath(layout)).size();
                 run.ToText(cDecryptFileText, plain(layout), cipherPath(layout),
                     CORVANEL_DECRYPT_FILE_TEXT_CAPACITY(cipherSize), password);
-                run.Expect(ReadFile(run.Path(plain(layout))) == text, plain(layout));
+                run.Expect(ReadFile(run.Path(plain(layout))) == text, plain(layout), "not the original");
             }
             for (const char* layout : {"text", "pieces"}) {
                 if (!decryptable(layout)) continue;
                 const Bytes cipherText = ReadFile(cipherPath(layout));
                 run.ToText(cDecryptText, plain(layout) + "-text", cipherText,
                     CORVANEL_DECRYPT_TEXT_CAPACITY(cipherText.size()), password);
-                run.Expect(ReadFile(run.Path(plain(layout) + "-text")) == text, plain(layout));
+                run.Expect(
+                    ReadFile(run.Path(plain(layout) + "-text")) == text, plain(layout), "not the original");
                 run.ToFile(cDecryptTextFile, plain(layout) + "-file", cipherText, password);
-                run.Expect(ReadFile(run.Path(plain(layout) + "-file")) == text, plain(layout));
+                run.Expect(
+                    ReadFile(run.Path(plain(layout) + "-file")) == text, plain(layout), "not the original");
             }
         }
     }
