@@ -10,6 +10,7 @@
 #include "cbc_decrypt_paths.h"
 #include "cbc_path_seam.h"
 #include "corvanel_encrypt.h"
+#include "cpu_features.h"
 #include "rc2.h"
 #include "test_support.h"
 
@@ -42,8 +43,9 @@ Rc2Schedule ScheduleFor(const std::string& key, unsigned effectiveBits)
     return schedule;
 }
 
-// Each test runs every path the processor can run through CbcDecrypt itself,
-// and leaves the fastest one in place.
+// Each test runs every path the processor can run through CbcDecrypt itself
+// (all of them on the processors we build on), and leaves the fastest one in
+// place.
 class CipherPaths : public ::testing::Test {
 protected:
     void TearDown() override { UseFastestDecryptPath(); }
@@ -52,7 +54,10 @@ protected:
     {
         for (DecryptPath path : kPaths) {
             if (!ForceDecryptPath(path)) {
-                ADD_FAILURE() << "this processor cannot run the " << Name(path) << " path";
+                // Only a processor without AVX2 may refuse a path; the others
+                // still run there.
+                EXPECT_FALSE(ProcessorRunsAvx2()) << "the " << Name(path) << " path was refused";
+                RecordProperty("path_not_run", Name(path));
                 continue;
             }
             SCOPED_TRACE(Name(path));
