@@ -14,6 +14,10 @@ void WipeSecret(void* bytes, std::size_t size);
 std::FILE* OpenStreamForReading(const wchar_t* name);
 std::FILE* OpenStreamForWriting(const wchar_t* name);
 
+// Closes a stream opened above and wipes the file data its buffer held. False
+// when buffered bytes could not be written out.
+bool CloseStream(std::FILE* stream);
+
 // Whether name designates the very file that stream has open (same device and
 // file, however it is spelled). False when name designates no existing file.
 bool NamesOpenFile(const wchar_t* name, std::FILE* stream);

@@ -41,8 +41,8 @@ bool ReadChunk(std::FILE* source, ByteCount& count, bool& final)
 
 void CloseFiles(FileEndpoints& files)
 {
-    if (files.source != nullptr) std::fclose(files.source);
-    if (files.destination != nullptr && std::fclose(files.destination) != 0 && StatusIsEmpty())
+    if (files.source != nullptr) CloseStream(files.source);
+    if (files.destination != nullptr && !CloseStream(files.destination) && StatusIsEmpty())
         SetStatus(kMessageWritingDestination);
     files = {};
 }

@@ -71,6 +71,20 @@ TEST(Provider, RefusesAFinalDecryptionThatDoesNotEndAsAnEncryptionLeavesIt)
     }
 }
 
+TEST(Provider, StartsANewMessageAfterARefusedFinalDecryption)
+{
+    const ProviderKey key("secret");
+    const std::string first = key.Encrypt("a first message, left unfinished");
+    std::vector<std::uint8_t> data(first.begin(), first.end());
+    ByteCount count = 8;
+    ASSERT_TRUE(CryptDecrypt(key.key(), 0, false, 0, data.data(), &count));
+    count = 0;
+    ASSERT_FALSE(CryptDecrypt(key.key(), 0, true, 0, data.data(), &count));
+    std::string message;
+    ASSERT_TRUE(key.Decrypt(key.Encrypt("the next message"), message));
+    EXPECT_EQ(message, "the next message");
+}
+
 TEST(Provider, TellsTheSizeRequiredWhenTheBufferIsTooSmall)
 {
     const ProviderKey key("secret");

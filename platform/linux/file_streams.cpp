@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "platform.h"
+#include "stream_buffers.h"
 
 namespace {
 
@@ -17,32 +18,23 @@ void NarrowName(const wchar_t* name, char (&bytes)[kNameBytes])
     bytes[i] = 0;
 }
 
-// The runtime's default buffer of one page makes a system call every 4 KiB,
-// which costs a file transfer more than decrypting it. A call has at most
-// one stream of each kind open, so each kind has one buffer, allocated once.
-constexpr std::size_t kStreamBufferBytes = 64 * 1024;
-char readingBuffer[kStreamBufferBytes];
-char writingBuffer[kStreamBufferBytes];
-
-std::FILE* OpenStream(const wchar_t* name, const char* mode, char* buffer)
+std::FILE* OpenStream(const wchar_t* name, const char* mode)
 {
     char bytes[kNameBytes];
     NarrowName(name, bytes);
-    std::FILE* stream = std::fopen(bytes, mode);
-    if (stream != nullptr) std::setvbuf(stream, buffer, _IOFBF, kStreamBufferBytes);
-    return stream;
+    return std::fopen(bytes, mode);
 }
 
 } // namespace
 
 std::FILE* OpenStreamForReading(const wchar_t* name)
 {
-    return OpenStream(name, "rb", readingBuffer);
+    return WithStreamBuffer(OpenStream(name, "rb"), StreamKind::Reading);
 }
 
 std::FILE* OpenStreamForWriting(const wchar_t* name)
 {
-    return OpenStream(name, "wb", writingBuffer);
+    return WithStreamBuffer(OpenStream(name, "wb"), StreamKind::Writing);
 }
 
 bool NamesOpenFile(const wchar_t* name, std::FILE* stream)

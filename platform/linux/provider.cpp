@@ -237,12 +237,13 @@ bool CryptDecrypt(KeyHandle key, HashHandle hash, bool final, std::uint32_t flag
     if (entry == nullptr) return Fail(kErrorBadUid);
     if (hash != 0) return Fail(kErrorBadHash);
     if (flags != 0) return Fail(kErrorBadFlags);
-    if (*count % kRc2BlockSize != 0 || (final && *count == 0)) return Fail(kErrorBadData);
-    CbcDecrypt(entry->schedule, entry->chain, data, *count / kRc2BlockSize);
-    if (!final) return true;
+    const bool wholeBlocks = *count % kRc2BlockSize == 0 && !(final && *count == 0);
+    if (wholeBlocks) CbcDecrypt(entry->schedule, entry->chain, data, *count / kRc2BlockSize);
+    if (!final) return wholeBlocks || Fail(kErrorBadData);
+    // A final call ends the message, whether its data are refused or not.
     std::memset(entry->chain.value, 0, sizeof entry->chain.value);
     std::size_t unpadded;
-    if (!UnpaddedSize(data, *count, &unpadded)) return Fail(kErrorBadData);
+    if (!wholeBlocks || !UnpaddedSize(data, *count, &unpadded)) return Fail(kErrorBadData);
     *count = ByteCount(unpadded);
     return true;
 }

@@ -7,6 +7,7 @@
 #include <share.h>
 
 #include "platform.h"
+#include "stream_buffers.h"
 
 namespace {
 
@@ -40,12 +41,12 @@ bool IdentifyName(const wchar_t* name, FileIdentity& identity)
 
 std::FILE* OpenStreamForReading(const wchar_t* name)
 {
-    return _wfsopen(name, L"rb", _SH_DENYNO);
+    return WithStreamBuffer(_wfsopen(name, L"rb", _SH_DENYNO), StreamKind::Reading);
 }
 
 std::FILE* OpenStreamForWriting(const wchar_t* name)
 {
-    return _wfsopen(name, L"wb", _SH_DENYNO);
+    return WithStreamBuffer(_wfsopen(name, L"wb", _SH_DENYNO), StreamKind::Writing);
 }
 
 bool NamesOpenFile(const wchar_t* name, std::FILE* stream)
