@@ -12,6 +12,7 @@
 #include "corvanel_encrypt.h"
 #include "cpu_features.h"
 #include "rc2.h"
+#include "rc2_vectors.h"
 #include "test_support.h"
 
 namespace {
@@ -130,26 +131,6 @@ TEST_F(CipherPaths, DecryptAMessageInChunksAsInOneCall)
         }
     });
 }
-
-struct Rc2Vector {
-    const char* key;
-    unsigned effectiveBits;
-    const char* plaintext;
-    const char* ciphertext;
-};
-
-// RFC 2268, section 5.
-const Rc2Vector kRc2Vectors[] = {
-    {"0000000000000000", 63, "0000000000000000", "ebb773f993278eff"},
-    {"ffffffffffffffff", 64, "ffffffffffffffff", "278b27e42e2f0d49"},
-    {"3000000000000000", 64, "1000000000000001", "30649edf9be7d2c2"},
-    {"88", 64, "0000000000000000", "61a8a244adacccf0"},
-    {"88bca90e90875a", 64, "0000000000000000", "6ccf4308974c267f"},
-    {"88bca90e90875a7f0f79c384627bafb2", 64, "0000000000000000", "1a807d272bbe5db1"},
-    {"88bca90e90875a7f0f79c384627bafb2", 128, "0000000000000000", "2269552ab0f85ca6"},
-    {"88bca90e90875a7f0f79c384627bafb216f80a6f85920584c42fceb0be255daf1e", 129, "0000000000000000",
-        "5b78d3a43dfff1f1"},
-};
 
 // The vector's ciphertext in every block: with a zero chaining value the
 // first block decrypts to the plaintext, every later one to the plaintext
