@@ -33,7 +33,8 @@ for target in "${targets[@]}"; do
   for artifact in "$scratch/$target/artifacts"/*; do
     [ -e "$artifact" ] || continue
     cp "$artifact" fuzz/corpus/"$target"/
-    echo "kept $(basename "$artifact") in fuzz/corpus/$target/"
+    # A CI machine does not outlive its run: the input stays in the log too.
+    echo "kept $(basename "$artifact") in fuzz/corpus/$target/, base64: $(base64 -w0 "$artifact")"
   done
 done
 

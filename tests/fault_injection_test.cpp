@@ -115,6 +115,11 @@ void PrintTo(const Operation& operation, std::ostream* out)
 
 enum class Container { Exists, Missing };
 
+void PrintTo(Container container, std::ostream* out)
+{
+    *out << (container == Container::Exists ? "container exists" : "first use");
+}
+
 struct Outcome {
     std::int32_t result;
     std::wstring message;

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Reliability: the whole suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer, every fuzz target for a bounded time, and the
+# suite once under valgrind's memcheck. Any error fails the suite.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+export DEBIAN_FRONTEND=noninteractive
+if [ "$(id -u)" = 0 ]; then
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends \
+    cmake g++ make googletest libgtest-dev clang-14 libclang-rt-14-dev valgrind
+fi
+
+echo "--- suite under ASan and UBSan"
+cmake --workflow --preset sanitize
+
+echo "--- fuzz targets, 15 s each"
+fuzz/run.sh 15
+
+echo "--- suite under valgrind memcheck"
+cmake --preset ci >/dev/null
+cmake --build --preset ci -j4
+# valgrind's own exit code fails the test that showed an error.
+ctest --test-dir build-ci -T memcheck -j8 --output-on-failure \
+  --overwrite MemoryCheckCommand="$(command -v valgrind)" \
+  --overwrite "MemoryCheckCommandOptions=--error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite,indirect --track-origins=yes"
