@@ -20,8 +20,8 @@ bool OpenFiles(const Operation& operation, FileEndpoints& files)
     return operation.destination != Endpoint::File || OpenDestination(files);
 }
 
-bool Transfer(const Operation& operation, KeyHandle key, const char* source, FileEndpoints& files,
-              OutputText& output)
+bool Transfer(
+    const Operation& operation, KeyHandle key, const char* source, FileEndpoints& files, OutputText& output)
 {
     FileSink file(files.destination);
     CipherChunkToText cipherChunks(output);
@@ -30,8 +30,8 @@ bool Transfer(const Operation& operation, KeyHandle key, const char* source, Fil
         Sink& sink = operation.destination == Endpoint::File ? static_cast<Sink&>(file) : output;
         return PieceTransfer(operation.direction, key, source, sink);
     }
-    Sink& textSink = operation.direction == Direction::Encrypt ? static_cast<Sink&>(cipherChunks)
-                                                               : plainChunks;
+    Sink& textSink
+        = operation.direction == Direction::Encrypt ? static_cast<Sink&>(cipherChunks) : plainChunks;
     Sink& sink = operation.destination == Endpoint::File ? static_cast<Sink&>(file) : textSink;
     return StreamTransfer(operation.direction, key, files.source, sink);
 }
@@ -55,7 +55,7 @@ void Run(const Operation& operation, const char* source, char* destination, cons
 } // namespace
 
 std::int32_t RunOperation(const Operation& operation, const char* source, char* destination,
-                          const char* password, std::int32_t showErrors)
+    const char* password, std::int32_t showErrors)
 {
     SetStatus(L"");
     if (source == nullptr || destination == nullptr || password == nullptr)

@@ -15,4 +15,4 @@ struct Operation {
 };
 
 std::int32_t RunOperation(const Operation& operation, const char* source, char* destination,
-                          const char* password, std::int32_t showErrors);
+    const char* password, std::int32_t showErrors);

@@ -14,5 +14,7 @@ constexpr const wchar_t* kMessageDecrypt = L"Error %x during CryptDecrypt! %d By
 constexpr const wchar_t* kMessageWritingDestination = L"Error Writing the Destination File!";
 constexpr const wchar_t* kMessageMissingArgument = L"Error Missing Source, Destination or Password!";
 constexpr const wchar_t* kMessageTextBeginsWithMarker = L"Error Text Begins with the Marker Byte A7!";
-constexpr const wchar_t* kMessageTextCannotBePieced = L"Error Marker Bytes A7 Leave No Place to Cut the Text!";
-constexpr const wchar_t* kMessageZeroByteInCiphertext = L"Error Ciphertext Holds a Zero Byte and Cannot Be a Text!";
+constexpr const wchar_t* kMessageTextCannotBePieced
+    = L"Error Marker Bytes A7 Leave No Place to Cut the Text!";
+constexpr const wchar_t* kMessageZeroByteInCiphertext
+    = L"Error Ciphertext Holds a Zero Byte and Cannot Be a Text!";

@@ -11,7 +11,8 @@ void OutputText::Clear()
 bool OutputText::Accept(const std::uint8_t* bytes, std::size_t count)
 {
     const void* zero = std::memchr(bytes, 0, count);
-    const std::size_t kept = zero != nullptr ? std::size_t(static_cast<const std::uint8_t*>(zero) - bytes) : count;
+    const std::size_t kept
+        = zero != nullptr ? std::size_t(static_cast<const std::uint8_t*>(zero) - bytes) : count;
     std::memcpy(text_ + length_, bytes, kept);
     length_ += kept;
     text_[length_] = 0;

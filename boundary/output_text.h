@@ -10,7 +10,10 @@
 
 class OutputText final : public Sink {
 public:
-    explicit OutputText(char* text) : text_(text) {}
+    explicit OutputText(char* text)
+        : text_(text)
+    {
+    }
 
     // ClearOutputText: zeroes the string now held and its terminator, nothing
     // after it, before anything else touches the output or the input.

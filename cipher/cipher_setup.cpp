@@ -18,8 +18,7 @@ bool Report(const wchar_t* message)
 
 bool OpenContainer(ProviderHandle& context)
 {
-    if (CryptAcquireContextW(&context, kContainerName, kProviderName, kProviderRsaFull, 0))
-        return true;
+    if (CryptAcquireContextW(&context, kContainerName, kProviderName, kProviderRsaFull, 0)) return true;
     // The container is missing on first use: create it, then open it as every
     // later call will.
     if (!CryptAcquireContextW(&context, kContainerName, kProviderName, kProviderRsaFull, kNewKeySet))

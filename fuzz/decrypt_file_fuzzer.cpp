@@ -20,9 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t toFile = cDecryptFile(cipherFile.c_str(), plainFile.data(), password.c_str(), 0, 0);
     const std::wstring message = RequireCallOutcome(toFile);
     Require(toFile == 0 || message.find(L"during CryptDecrypt!") != std::wstring::npos,
-            "only the decryption call can fail");
-    Require(toFile == 1 || (cipher.size() % 8 == 0 && !cipher.empty()),
-            "only whole blocks can be a ciphertext");
+        "only the decryption call can fail");
+    Require(
+        toFile == 1 || (cipher.size() % 8 == 0 && !cipher.empty()), "only whole blocks can be a ciphertext");
     const std::string plain = ReadWholeFile(plainFile);
     Require(plain.size() <= cipher.size(), "decryption never yields more bytes than it was given");
 

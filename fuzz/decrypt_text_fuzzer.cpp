@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t toText = cDecryptText(cipherText.c_str(), output.Buffer(), password.c_str(), 0, 0);
     const std::wstring message = RequireCallOutcome(toText);
     Require(toText == 0 || message.find(L"during CryptDecrypt!") != std::wstring::npos,
-            "only the decryption call can fail");
+        "only the decryption call can fail");
     const std::string text = output.Text();
 
     const std::string plainFile = ScratchFile("plain");

@@ -33,31 +33,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteWholeFile(sourceFile, source.data(), source.size());
 
     std::string cipherFile = ScratchFile("cipher");
-    const std::int32_t encrypted = cEncryptFile(sourceFile.c_str(), cipherFile.data(), password.c_str(), 0, 0);
+    const std::int32_t encrypted
+        = cEncryptFile(sourceFile.c_str(), cipherFile.data(), password.c_str(), 0, 0);
     RequireCallOutcome(encrypted);
     const std::string cipher = ReadWholeFile(cipherFile);
     Require(encrypted == 0 && cipher.size() == 8 * (source.size() / 8 + 1),
-            "a file encrypts to the next multiple of 8 above its size");
+        "a file encrypts to the next multiple of 8 above its size");
 
     std::string plainFile = ScratchFile("plain");
     const std::int32_t decrypted = cDecryptFile(cipherFile.c_str(), plainFile.data(), password.c_str(), 0, 0);
     RequireCallOutcome(decrypted);
     const std::string plain = ReadWholeFile(plainFile);
     Require(decrypted == 0 && plain == std::string(source.begin(), source.end()),
-            "the file comes back byte for byte");
+        "the file comes back byte for byte");
 
     GuardedText cipherOutput(CORVANEL_ENCRYPT_FILE_TEXT_CAPACITY(source.size()));
-    const std::int32_t encryptedToText = cEncryptFileText(sourceFile.c_str(), cipherOutput.Buffer(), password.c_str(), 0, 0);
+    const std::int32_t encryptedToText
+        = cEncryptFileText(sourceFile.c_str(), cipherOutput.Buffer(), password.c_str(), 0, 0);
     const std::wstring message = RequireCallOutcome(encryptedToText);
     const bool zeroFree = cipher.find('\0') == std::string::npos;
     Require(zeroFree ? encryptedToText == 0 : message == kMessageZeroByteInCiphertext,
-            "a ciphertext with a zero byte is refused, any other carried");
+        "a ciphertext with a zero byte is refused, any other carried");
     Require(cipherOutput.Text() == CipherTextBeforeZeroChunk(cipher), "the text holds the ciphertext");
 
     GuardedText plainOutput(CORVANEL_DECRYPT_FILE_TEXT_CAPACITY(cipher.size()));
-    const std::int32_t decryptedToText = cDecryptFileText(cipherFile.c_str(), plainOutput.Buffer(), password.c_str(), 0, 0);
+    const std::int32_t decryptedToText
+        = cDecryptFileText(cipherFile.c_str(), plainOutput.Buffer(), password.c_str(), 0, 0);
     RequireCallOutcome(decryptedToText);
     Require(decryptedToText == 0 && plainOutput.Text() == TextOfPlainChunks(plain),
-            "the text holds each chunk without markers up to its zero byte");
+        "the text holds each chunk without markers up to its zero byte");
     return 0;
 }

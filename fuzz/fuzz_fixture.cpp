@@ -47,7 +47,8 @@ std::wstring RequireCallOutcome(std::int32_t result)
 }
 
 GuardedText::GuardedText(std::size_t capacity)
-    : capacity_(capacity), storage_(new char[capacity + kGuardBytes])
+    : capacity_(capacity)
+    , storage_(new char[capacity + kGuardBytes])
 {
     std::memset(storage_, kUnwrittenByte, capacity_);
     storage_[0] = 0;

@@ -64,8 +64,7 @@
  * text bytes each wherever the text allows; a piece placed around 0xA7 bytes
  * or needing many markers may carry fewer or more, which can add one short
  * cipher piece of at most 16 bytes at the end. */
-#define CORVANEL_ENCRYPT_TEXT_CAPACITY(L) \
-    (56u * ((L) == 0 ? 1u : ((L) + 47u) / 48u) + 16u + 1u)
+#define CORVANEL_ENCRYPT_TEXT_CAPACITY(L) (56u * ((L) == 0 ? 1u : ((L) + 47u) / 48u) + 16u + 1u)
 #define CORVANEL_DECRYPT_TEXT_CAPACITY(L) ((L) + 1u)
 #define CORVANEL_ENCRYPT_FILE_TEXT_CAPACITY(S) (8u * ((S) / 8u + 1u) + 1u)
 #define CORVANEL_DECRYPT_FILE_TEXT_CAPACITY(S) ((S) + 1u)
@@ -76,44 +75,36 @@ extern "C" {
 
 /* File to file, stream format. Fails with "Error Opening the Destination
  * File!" when destination names the source file itself. */
-CORVANEL_API int32_t CORVANEL_CALL cEncryptFile(const char* source, char* destination,
-                                                const char* password, int32_t reserved,
-                                                int32_t showErrors);
-CORVANEL_API int32_t CORVANEL_CALL cDecryptFile(const char* source, char* destination,
-                                                const char* password, int32_t reserved,
-                                                int32_t showErrors);
+CORVANEL_API int32_t CORVANEL_CALL cEncryptFile(
+    const char* source, char* destination, const char* password, int32_t reserved, int32_t showErrors);
+CORVANEL_API int32_t CORVANEL_CALL cDecryptFile(
+    const char* source, char* destination, const char* password, int32_t reserved, int32_t showErrors);
 
 /* Text to text, piece format. Encryption refuses a text that begins with
  * 0xA7, or whose 0xA7 bytes leave no way to place the pieces so that none
  * begins with one: decryption drops every leading 0xA7 of a piece. A
  * decrypted piece keeps only its bytes before a zero byte. */
-CORVANEL_API int32_t CORVANEL_CALL cEncryptText(const char* source, char* destination,
-                                                const char* password, int32_t reserved,
-                                                int32_t showErrors);
-CORVANEL_API int32_t CORVANEL_CALL cDecryptText(const char* source, char* destination,
-                                                const char* password, int32_t reserved,
-                                                int32_t showErrors);
+CORVANEL_API int32_t CORVANEL_CALL cEncryptText(
+    const char* source, char* destination, const char* password, int32_t reserved, int32_t showErrors);
+CORVANEL_API int32_t CORVANEL_CALL cDecryptText(
+    const char* source, char* destination, const char* password, int32_t reserved, int32_t showErrors);
 
 /* File to text, stream format. Encryption fails when the ciphertext holds a
  * zero byte, which a text cannot carry: in practice only small files fit.
  * Decryption drops the 0xA7 bytes at the start of every 1000-byte chunk and
  * keeps a chunk's bytes only up to a zero byte. */
-CORVANEL_API int32_t CORVANEL_CALL cEncryptFileText(const char* source, char* destination,
-                                                    const char* password, int32_t reserved,
-                                                    int32_t showErrors);
-CORVANEL_API int32_t CORVANEL_CALL cDecryptFileText(const char* source, char* destination,
-                                                    const char* password, int32_t reserved,
-                                                    int32_t showErrors);
+CORVANEL_API int32_t CORVANEL_CALL cEncryptFileText(
+    const char* source, char* destination, const char* password, int32_t reserved, int32_t showErrors);
+CORVANEL_API int32_t CORVANEL_CALL cDecryptFileText(
+    const char* source, char* destination, const char* password, int32_t reserved, int32_t showErrors);
 
 /* Text to file, piece format: the file holds the cipher pieces with no
  * terminator. Decryption writes every byte of each decrypted piece, those
  * after a zero byte as zeros. */
-CORVANEL_API int32_t CORVANEL_CALL cEncryptTextFile(const char* source, char* destination,
-                                                    const char* password, int32_t reserved,
-                                                    int32_t showErrors);
-CORVANEL_API int32_t CORVANEL_CALL cDecryptTextFile(const char* source, char* destination,
-                                                    const char* password, int32_t reserved,
-                                                    int32_t showErrors);
+CORVANEL_API int32_t CORVANEL_CALL cEncryptTextFile(
+    const char* source, char* destination, const char* password, int32_t reserved, int32_t showErrors);
+CORVANEL_API int32_t CORVANEL_CALL cDecryptTextFile(
+    const char* source, char* destination, const char* password, int32_t reserved, int32_t showErrors);
 
 #ifdef __cplusplus
 }

@@ -6,7 +6,7 @@
 #include "working_buffers.h"
 
 PieceResult EncodePiece(KeyHandle key, std::size_t textBytes, std::size_t fewestMarkers,
-                        std::size_t mostMarkers, ByteCount& count)
+    std::size_t mostMarkers, ByteCount& count)
 {
     for (std::size_t markers = fewestMarkers; markers <= mostMarkers; ++markers) {
         std::memset(dataBuffer, kMarker, markers);
@@ -18,8 +18,8 @@ PieceResult EncodePiece(KeyHandle key, std::size_t textBytes, std::size_t fewest
     return PieceResult::NoZeroFreeMarkerCount;
 }
 
-bool DecodePiece(KeyHandle key, const std::uint8_t* text, std::size_t offset, std::size_t length,
-                 PlainBytes& piece)
+bool DecodePiece(
+    KeyHandle key, const std::uint8_t* text, std::size_t offset, std::size_t length, PlainBytes& piece)
 {
     const std::size_t window = length - offset < kCipherPiece ? length - offset : kCipherPiece;
     std::memcpy(dataBuffer, text + offset, window);

@@ -29,7 +29,7 @@ enum class PieceResult {
 // mostMarkers markers, taking the fewest that give a ciphertext without a zero
 // byte. On success the cipher piece is at the start of dataBuffer, count long.
 PieceResult EncodePiece(KeyHandle key, std::size_t textBytes, std::size_t fewestMarkers,
-                        std::size_t mostMarkers, ByteCount& count);
+    std::size_t mostMarkers, ByteCount& count);
 
 struct PlainBytes {
     const std::uint8_t* bytes;
@@ -39,8 +39,8 @@ struct PlainBytes {
 // Decrypts the window of up to kCipherPiece bytes of text that starts at
 // offset (length is the text's), as a whole message. The plain piece lies in
 // dataBuffer without its markers, every byte from a zero byte on zeroed.
-bool DecodePiece(KeyHandle key, const std::uint8_t* text, std::size_t offset, std::size_t length,
-                 PlainBytes& piece);
+bool DecodePiece(
+    KeyHandle key, const std::uint8_t* text, std::size_t offset, std::size_t length, PlainBytes& piece);
 
 // The block without the run of markers at its start.
 PlainBytes StripMarkers(const std::uint8_t* block, std::size_t count);

@@ -1,8 +1,9 @@
 #include "piece_layout.h"
 
 PieceLayout::PieceLayout(const std::uint8_t* text, std::size_t length)
-    : length_(length), text_(text),
-      gridPieces_(length == 0 ? 1 : (length + kPlainPiece - 1) / kPlainPiece)
+    : length_(length)
+    , text_(text)
+    , gridPieces_(length == 0 ? 1 : (length + kPlainPiece - 1) / kPlainPiece)
 {
 }
 

@@ -30,8 +30,8 @@ struct PieceCandidate {
 
 enum class Attempt {
     Taken,
-    Refused,  // try the next candidate
-    Failed,   // stop; the message is set
+    Refused, // try the next candidate
+    Failed, // stop; the message is set
 };
 
 class PieceLayout {
@@ -41,8 +41,7 @@ public:
     // Offers the candidates for the piece that follows piecesBefore pieces
     // ending at offset, most preferred first, to attempt until it takes one or
     // fails. Refused when no candidate was taken.
-    template <typename Try>
-    Attempt Choose(std::size_t piecesBefore, std::size_t offset, Try&& attempt) const;
+    template <typename Try> Attempt Choose(std::size_t piecesBefore, std::size_t offset, Try&& attempt) const;
 
     // Whether the layout finds a place for every piece, each taking its first
     // candidate.
@@ -61,14 +60,13 @@ Attempt PieceLayout::Choose(std::size_t piecesBefore, std::size_t offset, Try&& 
     const std::size_t rest = length_ - offset;
     const auto lastPiece = [&](std::size_t mostPlainBytes) {
         if (rest > mostPlainBytes) return Attempt::Refused;
-        return attempt(PieceCandidate{rest, 0, mostPlainBytes - rest});
+        return attempt(PieceCandidate {rest, 0, mostPlainBytes - rest});
     };
     const auto pieceEndingAt = [&](std::size_t end) {
-        if (end <= offset || end - offset > kMostPlainBytes || !MayBeginPiece(end))
-            return Attempt::Refused;
+        if (end <= offset || end - offset > kMostPlainBytes || !MayBeginPiece(end)) return Attempt::Refused;
         const std::size_t textBytes = end - offset;
         const std::size_t fewest = textBytes < kPlainPiece ? kPlainPiece - textBytes : 0;
-        return attempt(PieceCandidate{textBytes, fewest, kMostPlainBytes - textBytes});
+        return attempt(PieceCandidate {textBytes, fewest, kMostPlainBytes - textBytes});
     };
 
     if (piecesBefore == gridPieces_) return lastPiece(kTailPlainBytes);
@@ -79,8 +77,7 @@ Attempt PieceLayout::Choose(std::size_t piecesBefore, std::size_t offset, Try&& 
             if ((outcome = pieceEndingAt(length_ - tail)) != Attempt::Refused) return outcome;
         return outcome;
     }
-    if (rest <= kPlainPiece && (outcome = lastPiece(kMostPlainBytes)) != Attempt::Refused)
-        return outcome;
+    if (rest <= kPlainPiece && (outcome = lastPiece(kMostPlainBytes)) != Attempt::Refused) return outcome;
     const std::size_t grid = kPlainPiece * (piecesBefore + 1);
     for (std::size_t slack = 0; slack <= kGridSlack; ++slack) {
         if ((outcome = pieceEndingAt(grid - slack)) != Attempt::Refused) return outcome;

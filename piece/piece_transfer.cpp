@@ -29,8 +29,8 @@ bool EncryptPieces(KeyHandle key, const std::uint8_t* text, std::size_t length, 
         const auto encode = [&](const PieceCandidate& candidate) {
             std::memcpy(pieceBuffer, text + offset, candidate.textBytes);
             ByteCount count;
-            switch (EncodePiece(key, candidate.textBytes, candidate.fewestMarkers,
-                                candidate.mostMarkers, count)) {
+            switch (EncodePiece(
+                key, candidate.textBytes, candidate.fewestMarkers, candidate.mostMarkers, count)) {
             case PieceResult::NoZeroFreeMarkerCount:
                 return Attempt::Refused;
             case PieceResult::Failed:

@@ -33,7 +33,10 @@ void CloseFiles(FileEndpoints& files);
 
 class FileSink final : public Sink {
 public:
-    explicit FileSink(std::FILE* destination) : destination_(destination) {}
+    explicit FileSink(std::FILE* destination)
+        : destination_(destination)
+    {
+    }
     bool Accept(const std::uint8_t* bytes, std::size_t count) override;
 
 private:

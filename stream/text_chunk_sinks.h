@@ -8,7 +8,10 @@
 // be part of a string, so it fails the call rather than cut the ciphertext.
 class CipherChunkToText final : public Sink {
 public:
-    explicit CipherChunkToText(OutputText& output) : output_(output) {}
+    explicit CipherChunkToText(OutputText& output)
+        : output_(output)
+    {
+    }
     bool Accept(const std::uint8_t* bytes, std::size_t count) override;
 
 private:
@@ -19,7 +22,10 @@ private:
 // keep their bytes up to a zero byte.
 class PlainChunkToText final : public Sink {
 public:
-    explicit PlainChunkToText(OutputText& output) : output_(output) {}
+    explicit PlainChunkToText(OutputText& output)
+        : output_(output)
+    {
+    }
     bool Accept(const std::uint8_t* bytes, std::size_t count) override;
 
 private:

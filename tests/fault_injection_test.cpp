@@ -16,14 +16,14 @@
 
 #include "corvanel_encrypt.h"
 #include "provider_seam.h"
-#include "scratch_folder.h"
 #include "status.h"
+#include "test_support.h"
 
 // Names in failure reports instead of raw bytes.
 static void PrintTo(ProviderCall call, std::ostream* out)
 {
     static const char* const kNames[] = {"AcquireContext", "CreateHash", "HashData", "DeriveKey", "Encrypt",
-                                         "Decrypt", "DestroyHash", "DestroyKey", "ReleaseContext"};
+        "Decrypt", "DestroyHash", "DestroyKey", "ReleaseContext"};
     *out << kNames[int(call)];
 }
 
@@ -35,8 +35,8 @@ constexpr ErrorCode kInjectedCode = 0x80090020;
 // With this password the second piece of kText needs one marker: its first
 // encryption leaves a zero byte.
 constexpr const char* kPassword = "fault-3";
-const std::string kText =
-    "Every provider call of every operation fails in turn, and each failure leaves what it promised.!!!!!";
+const std::string kText
+    = "Every provider call of every operation fails in turn, and each failure leaves what it promised.!!!!!";
 // A small file whose ciphertext under kPassword holds no zero byte.
 const std::string kSmallFile = "twenty bytes of file";
 constexpr std::size_t kOutputCapacity = 8192;
@@ -51,11 +51,11 @@ std::string PlainFile()
 
 std::string CipherOfPlainFile()
 {
-    const ScratchFolder folder;
-    WriteWholeFile(folder.Path("plain"), PlainFile());
+    const TempFolder folder;
+    WriteFile(folder.Path("plain"), PlainFile());
     std::string cipher = folder.Path("cipher");
     EXPECT_EQ(cEncryptFile(folder.Path("plain").c_str(), cipher.data(), kPassword, 0, 0), 0);
-    return ReadWholeFile(cipher);
+    return ReadFile(cipher);
 }
 
 std::string Text()
@@ -136,8 +136,8 @@ std::vector<ProviderCall> RecordedCalls()
 
 bool IsRelease(ProviderCall call)
 {
-    return call == ProviderCall::DestroyHash || call == ProviderCall::DestroyKey ||
-           call == ProviderCall::ReleaseContext;
+    return call == ProviderCall::DestroyHash || call == ProviderCall::DestroyKey
+        || call == ProviderCall::ReleaseContext;
 }
 
 bool IsCipherCall(ProviderCall call)
@@ -148,15 +148,24 @@ bool IsCipherCall(ProviderCall call)
 const wchar_t* CallName(ProviderCall call)
 {
     switch (call) {
-    case ProviderCall::AcquireContext: return L"CryptAcquireContext";
-    case ProviderCall::CreateHash: return L"CryptCreateHash";
-    case ProviderCall::HashData: return L"CryptHashData";
-    case ProviderCall::DeriveKey: return L"CryptDeriveKey";
-    case ProviderCall::Encrypt: return L"CryptEncrypt";
-    case ProviderCall::Decrypt: return L"CryptDecrypt";
-    case ProviderCall::DestroyHash: return L"CryptDestroyHash";
-    case ProviderCall::DestroyKey: return L"CryptDestroyKey";
-    case ProviderCall::ReleaseContext: return L"CryptReleaseContext";
+    case ProviderCall::AcquireContext:
+        return L"CryptAcquireContext";
+    case ProviderCall::CreateHash:
+        return L"CryptCreateHash";
+    case ProviderCall::HashData:
+        return L"CryptHashData";
+    case ProviderCall::DeriveKey:
+        return L"CryptDeriveKey";
+    case ProviderCall::Encrypt:
+        return L"CryptEncrypt";
+    case ProviderCall::Decrypt:
+        return L"CryptDecrypt";
+    case ProviderCall::DestroyHash:
+        return L"CryptDestroyHash";
+    case ProviderCall::DestroyKey:
+        return L"CryptDestroyKey";
+    case ProviderCall::ReleaseContext:
+        return L"CryptReleaseContext";
     }
     return L"";
 }
@@ -180,8 +189,8 @@ Handles HandlesOfTheNextCall()
 {
     MakeContainerExist();
     Handles next;
-    EXPECT_TRUE(CryptAcquireContextW(&next.context, L"Corvanel", L"Microsoft Base Cryptographic Provider v1.0",
-                                     kProviderRsaFull, 0));
+    EXPECT_TRUE(CryptAcquireContextW(
+        &next.context, L"Corvanel", L"Microsoft Base Cryptographic Provider v1.0", kProviderRsaFull, 0));
     EXPECT_TRUE(CryptCreateHash(next.context, kAlgorithmMd5, 0, 0, &next.hash));
     EXPECT_TRUE(CryptDeriveKey(next.context, kAlgorithmRc2, next.hash, kKeyExportable, &next.key));
     CryptDestroyHash(next.hash);
@@ -224,21 +233,20 @@ protected:
         const std::string sourceFile = folder_.Path("source");
         std::string destinationFile = folder_.Path("destination");
         std::remove(destinationFile.c_str());
-        if (operation().fileSource) WriteWholeFile(sourceFile, source_);
+        if (operation().fileSource) WriteFile(sourceFile, source_);
         std::vector<char> text(kOutputCapacity, 0);
         std::strcpy(text.data(), "left over from an earlier call");
 
         Outcome outcome;
         outcome.result = operation().run(operation().fileSource ? sourceFile.c_str() : source_.c_str(),
-                                         operation().fileDestination ? destinationFile.data() : text.data(),
-                                         kPassword, 0, 0);
+            operation().fileDestination ? destinationFile.data() : text.data(), kPassword, 0, 0);
         outcome.message = statusMessage;
-        outcome.output = operation().fileDestination ? ReadWholeFile(destinationFile) : std::string(text.data());
+        outcome.output = operation().fileDestination ? ReadFile(destinationFile) : std::string(text.data());
         outcome.destinationExists = FileExists(destinationFile);
         return outcome;
     }
 
-    ScratchFolder folder_;
+    TempFolder folder_;
     std::string source_;
 };
 
@@ -251,13 +259,13 @@ struct ExpectedFailure {
     std::vector<ProviderCall> calls;
 };
 
-ExpectedFailure Expect(const Operation& operation, Container container, const std::vector<ProviderCall>& calls,
-                       std::size_t failing, unsigned occurrence)
+ExpectedFailure Expect(const Operation& operation, Container container,
+    const std::vector<ProviderCall>& calls, std::size_t failing, unsigned occurrence)
 {
     const ProviderCall call = calls[failing];
     const std::wstring code = L"80090020";
-    ExpectedFailure expected{true, L"Error " + code + L" during " + CallName(call) + L"!", 0,
-                             {calls.begin(), calls.begin() + std::ptrdiff_t(failing) + 1}};
+    ExpectedFailure expected {true, L"Error " + code + L" during " + CallName(call) + L"!", 0,
+        {calls.begin(), calls.begin() + std::ptrdiff_t(failing) + 1}};
     if (call == ProviderCall::AcquireContext) {
         // A missing container fails the first open anyway, and is then made.
         if (container == Container::Missing && occurrence == 0) return {false, L"", 0, calls};
@@ -275,8 +283,8 @@ ExpectedFailure Expect(const Operation& operation, Container container, const st
         expected.kept = cipherCall.kept;
     }
     const auto before = [&](ProviderCall obtained) {
-        return std::find(calls.begin(), calls.begin() + std::ptrdiff_t(failing), obtained) !=
-               calls.begin() + std::ptrdiff_t(failing);
+        return std::find(calls.begin(), calls.begin() + std::ptrdiff_t(failing), obtained)
+            != calls.begin() + std::ptrdiff_t(failing);
     };
     if (before(ProviderCall::CreateHash)) expected.calls.push_back(ProviderCall::DestroyHash);
     if (before(ProviderCall::DeriveKey)) expected.calls.push_back(ProviderCall::DestroyKey);
@@ -290,14 +298,15 @@ TEST_P(FaultInjection, EveryProviderCallFailsInTurn)
     const Outcome good = Perform();
     ASSERT_EQ(good.result, 0) << good.message;
     const std::vector<ProviderCall> calls = RecordedCalls();
-    ASSERT_EQ(std::size_t(std::count_if(calls.begin(), calls.end(), IsCipherCall)),
-              operation().cipherCalls.size());
+    ASSERT_EQ(
+        std::size_t(std::count_if(calls.begin(), calls.end(), IsCipherCall)), operation().cipherCalls.size());
 
     for (std::size_t failing = 0; failing < calls.size(); ++failing) {
         const ProviderCall call = calls[failing];
-        const unsigned occurrence = unsigned(std::count(calls.begin(), calls.begin() + std::ptrdiff_t(failing), call));
-        SCOPED_TRACE(testing::Message() << "failing call " << failing << ": " << CallName(call) << " #"
-                                        << occurrence);
+        const unsigned occurrence
+            = unsigned(std::count(calls.begin(), calls.begin() + std::ptrdiff_t(failing), call));
+        SCOPED_TRACE(
+            testing::Message() << "failing call " << failing << ": " << CallName(call) << " #" << occurrence);
         const Handles next = HandlesOfTheNextCall();
         FailProviderCall(call, kInjectedCode, occurrence);
         StartProviderCallLog();
@@ -323,12 +332,12 @@ TEST_P(FaultInjection, EveryProviderCallFailsInTurn)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EightOperations, FaultInjection,
-    ::testing::Combine(::testing::ValuesIn(kOperations), ::testing::Values(Container::Exists, Container::Missing)),
+INSTANTIATE_TEST_SUITE_P(EightOperations, FaultInjection,
+    ::testing::Combine(
+        ::testing::ValuesIn(kOperations), ::testing::Values(Container::Exists, Container::Missing)),
     [](const ::testing::TestParamInfo<FaultInjection::ParamType>& info) {
-        return std::string(std::get<0>(info.param).name) +
-               (std::get<1>(info.param) == Container::Exists ? "_ContainerExists" : "_FirstUse");
+        return std::string(std::get<0>(info.param).name)
+            + (std::get<1>(info.param) == Container::Exists ? "_ContainerExists" : "_FirstUse");
     });
 
 } // namespace

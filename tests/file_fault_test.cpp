@@ -1,6 +1,6 @@
-// Files that fail for real: a full disk, a folder as source, a destination in
-// a folder that does not exist, a source that is missing, that is the
-// destination itself, or that ends early while it is read. Each failure is
+// Files that fail for real, for every operation that has such a file: a full
+// disk, a folder as source, a destination in a folder that does not exist, a
+// missing source, and a source that ends early while it is read. Each failure is
 // its one message and result 1, and leaves what the header promises.
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@
 #include "corvanel_encrypt.h"
 #include "messages.h"
 #include "provider_seam.h"
-#include "scratch_folder.h"
 #include "status.h"
+#include "test_support.h"
 
 namespace {
 
@@ -32,14 +32,10 @@ struct NamedExport {
     Export run;
 };
 
-const NamedExport kFileSources[] = {{"cEncryptFile", cEncryptFile},
-                                    {"cDecryptFile", cDecryptFile},
-                                    {"cEncryptFileText", cEncryptFileText},
-                                    {"cDecryptFileText", cDecryptFileText}};
-const NamedExport kFileDestinations[] = {{"cEncryptFile", cEncryptFile},
-                                         {"cDecryptFile", cDecryptFile},
-                                         {"cEncryptTextFile", cEncryptTextFile},
-                                         {"cDecryptTextFile", cDecryptTextFile}};
+const NamedExport kFileSources[] = {{"cEncryptFile", cEncryptFile}, {"cDecryptFile", cDecryptFile},
+    {"cEncryptFileText", cEncryptFileText}, {"cDecryptFileText", cDecryptFileText}};
+const NamedExport kFileDestinations[] = {{"cEncryptFile", cEncryptFile}, {"cDecryptFile", cDecryptFile},
+    {"cEncryptTextFile", cEncryptTextFile}, {"cDecryptTextFile", cDecryptTextFile}};
 
 bool WritesText(Export run)
 {
@@ -62,9 +58,7 @@ std::size_t CipherCalls()
 {
     const ProviderCallLog& log = RecordedProviderCalls();
     return std::size_t(std::count_if(log.calls, log.calls + std::min(log.count, kProviderCallLogCapacity),
-                                     [](ProviderCall call) {
-                                         return call == ProviderCall::Encrypt || call == ProviderCall::Decrypt;
-                                     }));
+        [](ProviderCall call) { return call == ProviderCall::Encrypt || call == ProviderCall::Decrypt; }));
 }
 
 class FileFaults : public ::testing::Test {
@@ -80,16 +74,16 @@ protected:
             EXPECT_EQ(cEncryptText(plain.c_str(), cipher.data(), kPassword, 0, 0), 0);
             return cipher.data();
         }
-        WriteWholeFile(folder_.Path("plain"), plain);
+        WriteFile(folder_.Path("plain"), plain);
         std::string cipher = folder_.Path("cipher");
         EXPECT_EQ(cEncryptFile(folder_.Path("plain").c_str(), cipher.data(), kPassword, 0, 0), 0);
-        return ReadWholeFile(cipher);
+        return ReadFile(cipher);
     }
 
     // Runs with source as the text, or as the bytes of sourceFile.
     std::int32_t Run(Export run, const std::string& source, std::string destination)
     {
-        if (!ReadsText(run)) WriteWholeFile(folder_.Path("source"), source);
+        if (!ReadsText(run)) WriteFile(folder_.Path("source"), source);
         return RunFrom(run, ReadsText(run) ? source : folder_.Path("source"), destination);
     }
 
@@ -97,13 +91,13 @@ protected:
     {
         std::strcpy(text_.data(), "left over");
         StartProviderCallLog();
-        const std::int32_t result =
-            run(source.c_str(), WritesText(run) ? text_.data() : destination.data(), kPassword, 0, 0);
+        const std::int32_t result
+            = run(source.c_str(), WritesText(run) ? text_.data() : destination.data(), kPassword, 0, 0);
         EXPECT_EQ(OpenProviderHandles(), 0u);
         return result;
     }
 
-    ScratchFolder folder_;
+    TempFolder folder_;
     std::vector<char> text_ = std::vector<char>(kOutputCapacity, 0);
 };
 
@@ -139,7 +133,7 @@ TEST_F(FileFaults, FolderAsSourceFailsTheFirstReadAfterTheKeyIsMade)
             EXPECT_STREQ(text_.data(), "");
         } else {
             EXPECT_TRUE(FileExists(destination));
-            EXPECT_EQ(ReadWholeFile(destination), "");
+            EXPECT_EQ(ReadFile(destination), "");
         }
     }
 }
@@ -155,7 +149,7 @@ TEST_F(FileFaults, DestinationInMissingFolderIsNotCreatedAndNoKeyIsMade)
         EXPECT_EQ(RecordedProviderCalls().count, 0u);
         EXPECT_FALSE(FileExists(folder_.Path("missing")));
         if (!ReadsText(operation.run)) {
-            EXPECT_EQ(ReadWholeFile(folder_.Path("source")), source);
+            EXPECT_EQ(ReadFile(folder_.Path("source")), source);
         }
     }
 }
@@ -175,31 +169,21 @@ TEST_F(FileFaults, MissingSourceLeavesNoDestinationAndAnEmptyText)
     }
 }
 
-TEST_F(FileFaults, SourceNamedAgainAsDestinationIsRefusedAndKept)
-{
-    for (const NamedExport& operation : {kFileSources[0], kFileSources[1]}) {
-        SCOPED_TRACE(operation.name);
-        const std::string source = SourceFor(operation.run, 100);
-        WriteWholeFile(folder_.Path("source"), source);
-        EXPECT_EQ(RunFrom(operation.run, folder_.Path("source"), folder_.Path("./source")), 1);
-        EXPECT_EQ(std::wstring(statusMessage), kMessageOpeningDestination);
-        EXPECT_EQ(ReadWholeFile(folder_.Path("source")), source);
-    }
-}
-
 // A source that ends while it is read: a pipe whose writer gives some bytes,
 // removes the pipe's name and stops. The call sees the end of the file where
 // the writer stopped; nothing tells it from a file that was that short.
 class EndingSource {
 public:
-    EndingSource(const std::string& name, std::string bytes) : name_(name)
+    EndingSource(const std::string& name, std::string bytes)
+        : name_(name)
     {
         EXPECT_EQ(mkfifo(name.c_str(), 0600), 0);
         writer_ = std::thread([this, bytes] {
             const int pipe = open(name_.c_str(), O_WRONLY);
             unlink(name_.c_str());
             for (std::size_t written = 0; written < bytes.size();) {
-                const ssize_t put = write(pipe, bytes.data() + written, std::min<std::size_t>(700, bytes.size() - written));
+                const ssize_t put
+                    = write(pipe, bytes.data() + written, std::min<std::size_t>(700, bytes.size() - written));
                 if (put <= 0) break;
                 written += std::size_t(put);
             }
@@ -221,10 +205,10 @@ TEST_F(FileFaults, SourceEndingWhileReadIsEncryptedUpToWhereItEnded)
         const EndingSource source(folder_.Path("pipe"), given);
         EXPECT_EQ(RunFrom(cEncryptFile, folder_.Path("pipe"), cipher), 0);
     }
-    EXPECT_EQ(ReadWholeFile(cipher).size(), 2352u);
+    EXPECT_EQ(ReadFile(cipher).size(), 2352u);
     std::string back = folder_.Path("back");
     EXPECT_EQ(RunFrom(cDecryptFile, cipher, back), 0);
-    EXPECT_EQ(ReadWholeFile(back), given);
+    EXPECT_EQ(ReadFile(back), given);
 }
 
 TEST_F(FileFaults, CiphertextEndingWhileReadKeepsTheChunksBeforeTheEnd)
@@ -237,7 +221,7 @@ TEST_F(FileFaults, CiphertextEndingWhileReadKeepsTheChunksBeforeTheEnd)
         EXPECT_EQ(RunFrom(cDecryptFile, folder_.Path("pipe"), plain), 1);
     }
     EXPECT_EQ(std::wstring(statusMessage), L"Error 80090005 during CryptDecrypt! 4 Bytes Required");
-    EXPECT_EQ(ReadWholeFile(plain), Letters(1000));
+    EXPECT_EQ(ReadFile(plain), Letters(1000));
 }
 
 } // namespace

@@ -9,10 +9,8 @@
 #include <vector>
 
 #include "corvanel_encrypt.h"
-#include "messages.h"
 #include "provider_seam.h"
-#include "scratch_folder.h"
-#include "status.h"
+#include "test_support.h"
 
 namespace {
 
@@ -29,7 +27,7 @@ class HandleAccounting : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        WriteWholeFile(Path("plain"), std::string(2500, 'p'));
+        WriteFile(Path("plain"), std::string(2500, 'p'));
         std::string cipher = Path("cipher");
         ASSERT_EQ(cEncryptFile(Path("plain").c_str(), cipher.data(), "right", 0, 0), 0);
         ASSERT_EQ(cEncryptText(std::string(100, 't').c_str(), text_.data(), "right", 0, 0), 0);
@@ -43,9 +41,10 @@ protected:
     // of source and destination.
     std::vector<std::function<void()>> Calls()
     {
-        const auto fileToFile = [this](auto run, const char* source, std::string destination, const char* password) {
-            return [=]() mutable { run(Path(source).c_str(), destination.data(), password, 0, 0); };
-        };
+        const auto fileToFile
+            = [this](auto run, const char* source, std::string destination, const char* password) {
+                  return [=]() mutable { run(Path(source).c_str(), destination.data(), password, 0, 0); };
+              };
         const auto fileToText = [this](auto run, const char* source, const char* password) {
             return [=] { run(Path(source).c_str(), text_.data(), password, 0, 0); };
         };
@@ -84,7 +83,7 @@ protected:
         };
     }
 
-    ScratchFolder folder_;
+    TempFolder folder_;
     std::vector<char> text_ = std::vector<char>(kOutputCapacity, 0);
     std::string cipherText_;
 };
@@ -93,8 +92,7 @@ TEST_F(HandleAccounting, NothingStaysOpenAfterAnySequenceOfCalls)
 {
     const std::vector<std::function<void()>> calls = Calls();
     const ProviderCall setUpAndCipherCalls[] = {ProviderCall::AcquireContext, ProviderCall::CreateHash,
-                                                ProviderCall::HashData,       ProviderCall::DeriveKey,
-                                                ProviderCall::Encrypt,        ProviderCall::Decrypt};
+        ProviderCall::HashData, ProviderCall::DeriveKey, ProviderCall::Encrypt, ProviderCall::Decrypt};
     const std::size_t filesBefore = OpenFiles();
     std::mt19937 random(17);
     for (int step = 0; step < 600; ++step) {
@@ -102,26 +100,11 @@ TEST_F(HandleAccounting, NothingStaysOpenAfterAnySequenceOfCalls)
         // Every third call also meets a failing provider call, if it makes one.
         if (step % 3 == 0)
             FailProviderCall(setUpAndCipherCalls[random() % std::size(setUpAndCipherCalls)], 0x80090020,
-                             unsigned(random() % 3));
+                unsigned(random() % 3));
         calls[chosen]();
         ClearProviderFault();
         ASSERT_EQ(OpenFiles(), filesBefore) << "after call " << chosen << " at step " << step;
         ASSERT_EQ(OpenProviderHandles(), 0u) << "after call " << chosen << " at step " << step;
-    }
-}
-
-TEST_F(HandleAccounting, NullArgumentsAreRefusedWithTheirMessage)
-{
-    char text[16] = "";
-    std::string name = Path("out");
-    for (const auto& [source, destination, password] :
-         {std::tuple<const char*, char*, const char*>{nullptr, text, "p"}, {"s", nullptr, "p"}, {"s", text, nullptr}}) {
-        for (auto run : {cEncryptFile, cDecryptFile, cEncryptText, cDecryptText, cEncryptFileText, cDecryptFileText,
-                         cEncryptTextFile, cDecryptTextFile}) {
-            EXPECT_EQ(run(source, destination, password, 0, 0), 1);
-            EXPECT_EQ(std::wstring(statusMessage), kMessageMissingArgument);
-            EXPECT_EQ(OpenProviderHandles(), 0u);
-        }
     }
 }
 

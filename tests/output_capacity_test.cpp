@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "corvanel_encrypt.h"
-#include "scratch_folder.h"
+#include "test_support.h"
 
 namespace {
 
@@ -22,7 +22,9 @@ const char* const kPasswords[] = {"", "capacity", "\xa7\xff password"};
 // string followed by non-zero bytes, so a missing terminator shows.
 class GuardedOutput {
 public:
-    explicit GuardedOutput(std::size_t capacity) : capacity_(capacity), bytes_(capacity, 'u')
+    explicit GuardedOutput(std::size_t capacity)
+        : capacity_(capacity)
+        , bytes_(capacity, 'u')
     {
         bytes_.insert(bytes_.end(), kGuardBytes, kGuardByte);
         bytes_[0] = 0;
@@ -57,7 +59,8 @@ std::vector<std::size_t> Sizes()
 {
     std::vector<std::size_t> sizes;
     for (std::size_t size = 0; size <= 300; ++size) sizes.push_back(size);
-    for (std::size_t size : {479u, 480u, 481u, 991u, 992u, 999u, 1000u, 1001u, 2000u, 4321u}) sizes.push_back(size);
+    for (std::size_t size : {479u, 480u, 481u, 991u, 992u, 999u, 1000u, 1001u, 2000u, 4321u})
+        sizes.push_back(size);
     return sizes;
 }
 
@@ -99,7 +102,7 @@ TEST(OutputCapacity, TextDecryptionOfAnyBytesStaysWithinItsCapacity)
 
 TEST(OutputCapacity, FileToTextOperationsStayWithinTheirCapacities)
 {
-    const ScratchFolder folder;
+    const TempFolder folder;
     const std::string source = folder.Path("source");
     std::string cipher = folder.Path("cipher");
     std::mt19937 random(13);
@@ -107,7 +110,7 @@ TEST(OutputCapacity, FileToTextOperationsStayWithinTheirCapacities)
         SCOPED_TRACE(testing::Message() << size << " bytes");
         std::string bytes;
         for (std::size_t i = 0; i < size; ++i) bytes += char(random() % 4 == 0 ? 0xa7 : random());
-        WriteWholeFile(source, bytes);
+        WriteFile(source, bytes);
 
         GuardedOutput cipherText(CORVANEL_ENCRYPT_FILE_TEXT_CAPACITY(size));
         cEncryptFileText(source.c_str(), cipherText.Buffer(), "capacity", 0, 0);
@@ -117,7 +120,7 @@ TEST(OutputCapacity, FileToTextOperationsStayWithinTheirCapacities)
         // were one, with a password that made neither.
         ASSERT_EQ(cEncryptFile(source.c_str(), cipher.data(), "capacity", 0, 0), 0);
         for (const std::string& encrypted : {cipher, source}) {
-            GuardedOutput plain(CORVANEL_DECRYPT_FILE_TEXT_CAPACITY(ReadWholeFile(encrypted).size()));
+            GuardedOutput plain(CORVANEL_DECRYPT_FILE_TEXT_CAPACITY(ReadFile(encrypted).size()));
             cDecryptFileText(encrypted.c_str(), plain.Buffer(), "capacity", 0, 0);
             plain.ExpectWithinCapacity();
             cDecryptFileText(encrypted.c_str(), plain.Buffer(), "another", 0, 0);

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/../.."
 export DEBIAN_FRONTEND=noninteractive
 if [ "$(id -u)" = 0 ]; then
   apt-get update -q
-  apt-get install -y -q --no-install-recommends \
+  apt-get install -y -q -o DPkg::Lock::Timeout=600 --no-install-recommends \
     cmake g++ make googletest libgtest-dev clang-14 libclang-rt-14-dev valgrind
 fi
 
@@ -16,12 +16,13 @@ echo "--- suite under ASan and UBSan"
 cmake --workflow --preset sanitize
 
 echo "--- fuzz targets, 15 s each"
-fuzz/run.sh 15
+rm -rf build-fuzz
+CXXFLAGS="-Werror" fuzz/run.sh 15
 
 echo "--- suite under valgrind memcheck"
-cmake --preset ci >/dev/null
-cmake --build --preset ci -j4
+CXXFLAGS="-Werror" cmake --preset default >/dev/null
+cmake --build --preset default -j4
 # valgrind's own exit code fails the test that showed an error.
-ctest --test-dir build-ci -T memcheck -j8 --output-on-failure \
+ctest --test-dir build -T memcheck -j8 --output-on-failure \
   --overwrite MemoryCheckCommand="$(command -v valgrind)" \
   --overwrite "MemoryCheckCommandOptions=--error-exitcode=1 --leak-check=full --errors-for-leak-kinds=definite,indirect --track-origins=yes"

@@ -28,7 +28,7 @@ constexpr std::size_t kProviderCallLogCapacity = 64;
 
 struct ProviderCallLog {
     ProviderCall calls[kProviderCallLogCapacity];
-    std::size_t count;  // calls beyond the capacity are counted, not kept
+    std::size_t count; // calls beyond the capacity are counted, not kept
 };
 
 // Starts recording from an empty log.

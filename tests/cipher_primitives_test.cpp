@@ -1,0 +1,104 @@
+// Our provider's building blocks against their standards' own vectors.
+#include <gtest/gtest.h>
+
+#include "cbc.h"
+#include "md5.h"
+#include "rc2.h"
+#include "test_support.h"
+
+namespace {
+
+std::string Md5InPieces(const std::string& message, std::size_t split)
+{
+    Md5State state;
+    Md5Start(state);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(message.data());
+    Md5Update(state, bytes, split);
+    Md5Update(state, bytes + split, message.size() - split);
+    std::uint8_t digest[kMd5DigestSize];
+    Md5Finish(state, digest);
+    return ToHex(std::string(reinterpret_cast<char*>(digest), sizeof digest));
+}
+
+// RFC 1321, appendix A.5: message, digest.
+const std::pair<std::string, std::string> kMd5Suite[] = {
+    {"", "d41d8cd98f00b204e9800998ecf8427e"},
+    {"a", "0cc175b9c0f1b6a831c399e269772661"},
+    {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+    {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+    {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
+    {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+    {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+        "57edf4a22be3c955ac49da2e2107b67a"},
+};
+
+TEST(Md5, MatchesTheRfcSuiteFedWholeAndSplitAtEveryOffset)
+{
+    for (const auto& [message, digest] : kMd5Suite)
+        for (std::size_t split = 0; split <= message.size(); ++split)
+            EXPECT_EQ(Md5InPieces(message, split), digest) << message << " split at " << split;
+}
+
+struct Rc2Vector {
+    const char* key;
+    unsigned effectiveBits;
+    const char* plaintext;
+    const char* ciphertext;
+};
+
+// RFC 2268, section 5: key, effective key bits, plaintext, ciphertext.
+const Rc2Vector kRc2Vectors[] = {
+    {"0000000000000000", 63, "0000000000000000", "ebb773f993278eff"},
+    {"ffffffffffffffff", 64, "ffffffffffffffff", "278b27e42e2f0d49"},
+    {"3000000000000000", 64, "1000000000000001", "30649edf9be7d2c2"},
+    {"88", 64, "0000000000000000", "61a8a244adacccf0"},
+    {"88bca90e90875a", 64, "0000000000000000", "6ccf4308974c267f"},
+    {"88bca90e90875a7f0f79c384627bafb2", 64, "0000000000000000", "1a807d272bbe5db1"},
+    {"88bca90e90875a7f0f79c384627bafb2", 128, "0000000000000000", "2269552ab0f85ca6"},
+    {"88bca90e90875a7f0f79c384627bafb216f80a6f85920584c42fceb0be255daf1e", 129, "0000000000000000",
+        "5b78d3a43dfff1f1"},
+};
+
+TEST(Rc2, EncryptsAndDecryptsTheRfcVectors)
+{
+    for (const Rc2Vector& vector : kRc2Vectors) {
+        const std::string key = FromHex(vector.key);
+        Rc2Schedule schedule;
+        Rc2ExpandKey(
+            schedule, reinterpret_cast<const std::uint8_t*>(key.data()), key.size(), vector.effectiveBits);
+        const std::string plaintext = FromHex(vector.plaintext);
+        std::uint8_t block[kRc2BlockSize];
+        Rc2EncryptBlock(schedule, reinterpret_cast<const std::uint8_t*>(plaintext.data()), block);
+        EXPECT_EQ(ToHex(std::string(reinterpret_cast<char*>(block), 8)), vector.ciphertext) << vector.key;
+        Rc2DecryptBlock(schedule, block, block);
+        EXPECT_EQ(ToHex(std::string(reinterpret_cast<char*>(block), 8)), vector.plaintext) << vector.key;
+    }
+}
+
+TEST(Cbc, ChainsAcrossCallsAsInOne)
+{
+    Rc2Schedule schedule;
+    const std::string key = RandomBytes(16, 1);
+    Rc2ExpandKey(schedule, reinterpret_cast<const std::uint8_t*>(key.data()), key.size(), 40);
+    const std::string message = RandomBytes(8 * 40, 2);
+
+    std::string whole = message;
+    CbcChain chain {};
+    CbcEncrypt(schedule, chain, reinterpret_cast<std::uint8_t*>(whole.data()), 40);
+
+    for (std::size_t splitBlocks : {1u, 7u, 39u}) {
+        std::string pieces = message;
+        CbcChain pieceChain {};
+        auto* bytes = reinterpret_cast<std::uint8_t*>(pieces.data());
+        CbcEncrypt(schedule, pieceChain, bytes, splitBlocks);
+        CbcEncrypt(schedule, pieceChain, bytes + 8 * splitBlocks, 40 - splitBlocks);
+        EXPECT_EQ(pieces, whole) << splitBlocks;
+
+        CbcChain decryptChain {};
+        CbcDecrypt(schedule, decryptChain, bytes, splitBlocks);
+        CbcDecrypt(schedule, decryptChain, bytes + 8 * splitBlocks, 40 - splitBlocks);
+        EXPECT_EQ(pieces, message) << splitBlocks;
+    }
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+// File to file: the stream format, and every failure with what it leaves.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "corvanel_encrypt.h"
+#include "test_support.h"
+
+namespace {
+
+class FileTransfer : public ::testing::Test {
+protected:
+    std::string Path(const std::string& name) const { return folder_.Path(name); }
+
+    int32_t Encrypt(const std::string& source, const std::string& destination, const std::string& password)
+    {
+        std::string name = destination;
+        return cEncryptFile(source.c_str(), name.data(), password.c_str(), 0, 0);
+    }
+    int32_t Decrypt(const std::string& source, const std::string& destination, const std::string& password)
+    {
+        std::string name = destination;
+        return cDecryptFile(source.c_str(), name.data(), password.c_str(), 0, 0);
+    }
+
+    TempFolder folder_;
+};
+
+TEST_F(FileTransfer, EncryptsAFileAsTheProviderEncryptsOneMessage)
+{
+    for (const KnownAnswer& answer : LoadKnownAnswers()) {
+        WriteFile(Path("plain"), answer.plaintext);
+        ASSERT_EQ(Encrypt(Path("plain"), Path("cipher"), answer.password), 0) << LastMessage();
+        EXPECT_EQ(ToHex(ReadFile(Path("cipher"))), ToHex(answer.ciphertext)) << answer.plaintext.size();
+    }
+}
+
+TEST_F(FileTransfer, RoundTripsEverySizeClassWithEveryKindOfPassword)
+{
+    const std::size_t sizes[]
+        = {0, 1, 7, 8, 992, 993, 994, 995, 996, 997, 998, 999, 1000, 1001, 1999, 2000, 2992, 4096, 100003};
+    const std::string passwords[] = {"", RandomBytes(300, 11, 1), RandomBytes(40, 12, 0x80)};
+    std::uint32_t seed = 100;
+    for (const std::string& password : passwords) {
+        for (std::size_t size : sizes) {
+            const std::string plain = RandomBytes(size, ++seed);
+            WriteFile(Path("plain"), plain);
+            ASSERT_EQ(Encrypt(Path("plain"), Path("cipher"), password), 0) << LastMessage();
+            EXPECT_EQ(ReadFile(Path("cipher")).size(), 8 * (size / 8 + 1)) << size;
+            ASSERT_EQ(Decrypt(Path("cipher"), Path("back"), password), 0) << size << ": " << LastMessage();
+            EXPECT_TRUE(ReadFile(Path("back")) == plain) << size;
+        }
+    }
+}
+
+TEST_F(FileTransfer, OpensNamesByTheirBytes)
+{
+    const std::string name = Path("caf\xe9-\x80\xff");
+    WriteFile(name, "bytes in the name");
+    ASSERT_EQ(Encrypt(name, name + ".enc", "pw"), 0) << LastMessage();
+    EXPECT_TRUE(FileExists(name + ".enc"));
+}
+
+struct FileFailure {
+    const char* what;
+    std::string source;
+    std::string destination;
+    const char* message;
+    bool destinationCreated;
+};
+
+TEST_F(FileTransfer, ReportsEachFailureAndLeavesWhatItsStepLeaves)
+{
+    WriteFile(Path("plain"), RandomBytes(3000, 5));
+    std::filesystem::create_directory(Path("folder"));
+    const FileFailure failures[] = {
+        {"missing source", Path("missing"), Path("out1"), "Error Opening the Source File!", false},
+        {"empty source name", "", Path("out2"), "Error Opening the Source File!", false},
+        {"folder as source", Path("folder"), Path("out3"), "Error Reading the Source File!", true},
+        {"missing folder", Path("plain"), Path("missing/out"), "Error Opening the Destination File!", false},
+        {"full disk", Path("plain"), "/dev/full", "Error Writing the Destination File!", true},
+    };
+    for (const FileFailure& failure : failures) {
+        EXPECT_EQ(Encrypt(failure.source, failure.destination, "pw"), 1) << failure.what;
+        EXPECT_EQ(LastMessage(), failure.message) << failure.what;
+        EXPECT_EQ(FileExists(failure.destination), failure.destinationCreated) << failure.what;
+    }
+    EXPECT_EQ(ReadFile(Path("out3")), "");
+}
+
+TEST_F(FileTransfer, ReportsAWriteFailureThatShowsOnlyWhenTheFileIsClosed)
+{
+    WriteFile(Path("small"), "fits in the stream's buffer");
+    EXPECT_EQ(Encrypt(Path("small"), "/dev/full", "pw"), 1);
+    EXPECT_EQ(LastMessage(), "Error Writing the Destination File!");
+}
+
+TEST_F(FileTransfer, RefusesToWriteOverItsOwnSourceHoweverItIsNamed)
+{
+    const std::string plain = RandomBytes(500, 6);
+    WriteFile(Path("plain"), plain);
+    std::filesystem::create_hard_link(Path("plain"), Path("link"));
+    for (const std::string& destination : {Path("plain"), Path("link"), Path("folder/../plain")}) {
+        std::filesystem::create_directory(Path("folder"));
+        EXPECT_EQ(Encrypt(Path("plain"), destination, "pw"), 1) << destination;
+        EXPECT_EQ(LastMessage(), "Error Opening the Destination File!");
+        EXPECT_TRUE(ReadFile(Path("plain")) == plain);
+    }
+}
+
+TEST_F(FileTransfer, RefusesNamesLongerThan255BytesInsteadOfCuttingThem)
+{
+    // Cut to 255 bytes, the long name would open this other file.
+    const std::string folder = Path(std::string(200, 'd'));
+    std::filesystem::create_directory(folder);
+    const std::string longName = folder + "/" + std::string(299 - folder.size(), 'f');
+    ASSERT_EQ(longName.size(), 300u);
+    const std::string cut = longName.substr(0, 255);
+    WriteFile(cut, "the file the cut name designates");
+
+    EXPECT_EQ(Encrypt(longName, Path("out"), "pw"), 1);
+    EXPECT_EQ(LastMessage(), "Error Opening the Source File!");
+    EXPECT_FALSE(FileExists(Path("out")));
+
+    EXPECT_EQ(Encrypt(cut, longName, "pw"), 1);
+    EXPECT_EQ(LastMessage(), "Error Opening the Destination File!");
+    EXPECT_EQ(ReadFile(cut), "the file the cut name designates");
+}
+
+TEST_F(FileTransfer, FailsToDecryptWhatIsNotItsCiphertext)
+{
+    WriteFile(Path("plain"), "a secret message");
+    ASSERT_EQ(Encrypt(Path("plain"), Path("cipher"), "right"), 0);
+    WriteFile(Path("empty"), "");
+    const struct {
+        const char* what;
+        std::string source;
+        const char* password;
+        const char* message;
+    } cases[] = {
+        {"wrong password", Path("cipher"), "wrong", "Error 80090005 during CryptDecrypt! 24 Bytes Required"},
+        {"empty file", Path("empty"), "right", "Error 80090005 during CryptDecrypt! 0 Bytes Required"},
+        {"not whole blocks", Path("plain"), "right", "Error 80090005 during CryptDecrypt! 16 Bytes Required"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Decrypt(c.source, Path("back"), c.password), 1) << c.what;
+        EXPECT_EQ(LastMessage(), c.message) << c.what;
+        EXPECT_EQ(ReadFile(Path("back")), "") << c.what;
+    }
+}
+
+} // namespace

@@ -1,0 +1,223 @@
+// The piece format: texts come back exactly, through the unchanged decoder,
+// or are refused; where the classic 48-byte layout works it is kept byte for
+// byte.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "corvanel_encrypt.h"
+#include "piece_codec.h"
+#include "test_support.h"
+
+namespace {
+
+constexpr char kMarkerByte = char(0xA7);
+
+struct Encrypted {
+    int32_t result;
+    std::string ciphertext;
+};
+
+Encrypted EncryptText(const std::string& text, const std::string& password)
+{
+    std::vector<char> output(CORVANEL_ENCRYPT_TEXT_CAPACITY(text.size()) + 64, '\x55');
+    output[0] = 0;
+    const int32_t result = cEncryptText(text.c_str(), output.data(), password.c_str(), 0, 0);
+    const std::size_t capacity = CORVANEL_ENCRYPT_TEXT_CAPACITY(text.size());
+    for (std::size_t i = capacity; i < output.size(); ++i)
+        EXPECT_EQ(output[i], '\x55') << "wrote past the documented capacity, text of " << text.size();
+    return {result, output.data()};
+}
+
+std::string EncryptTextToFile(const std::string& text, const std::string& password)
+{
+    TempFolder folder;
+    std::string name = folder.Path("cipher");
+    EXPECT_EQ(cEncryptTextFile(text.c_str(), name.data(), password.c_str(), 0, 0), 0) << LastMessage();
+    return ReadFile(name);
+}
+
+std::string DecryptText(const std::string& ciphertext, const std::string& password)
+{
+    std::vector<char> output(ciphertext.size() + 1, '\0');
+    EXPECT_EQ(cDecryptText(ciphertext.c_str(), output.data(), password.c_str(), 0, 0), 0) << LastMessage();
+    return output.data();
+}
+
+std::string DecryptTextToFile(const std::string& ciphertext, const std::string& password)
+{
+    TempFolder folder;
+    std::string name = folder.Path("plain");
+    EXPECT_EQ(cDecryptTextFile(ciphertext.c_str(), name.data(), password.c_str(), 0, 0), 0) << LastMessage();
+    return ReadFile(name);
+}
+
+// The classic layout: 48-byte pieces behind the fewest markers that leave no
+// zero byte, with no bound on the markers. Gives the cipher pieces.
+std::vector<std::string> ClassicPieces(const std::string& text, const ProviderKey& key)
+{
+    std::vector<std::string> pieces;
+    std::size_t offset = 0;
+    do {
+        std::string candidate = text.substr(offset, kPlainPiece);
+        std::string piece;
+        while ((piece = key.Encrypt(candidate)).find('\0') != std::string::npos)
+            candidate.insert(0, 1, kMarkerByte);
+        pieces.push_back(piece);
+        offset += kPlainPiece;
+    } while (offset < text.size());
+    return pieces;
+}
+
+// Whether the classic layout decodes back to the text: no piece of text
+// begins with a marker and every cipher piece but the last is 56 bytes.
+bool ClassicLayoutRoundTrips(const std::string& text, const std::vector<std::string>& pieces)
+{
+    for (std::size_t offset = 0; offset < text.size(); offset += kPlainPiece)
+        if (text[offset] == kMarkerByte) return false;
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        if (pieces[i].size() > kCipherPiece || (i + 1 < pieces.size() && pieces[i].size() != kCipherPiece))
+            return false;
+    return true;
+}
+
+// Random texts with marker bytes where they hurt: at, just before and just
+// after piece boundaries, alone and in short runs.
+std::string TextWithMarkersNearBoundaries(std::mt19937& generator)
+{
+    std::string text = RandomBytes(generator() % 3000, generator(), 1);
+    for (std::size_t boundary = kPlainPiece; boundary < text.size(); boundary += kPlainPiece) {
+        if (generator() % 3 == 0) continue;
+        const std::size_t start = boundary - 2 + generator() % 5;
+        const std::size_t run = 1 + generator() % 6;
+        for (std::size_t i = start; i < start + run && i < text.size(); ++i) text[i] = kMarkerByte;
+    }
+    if (!text.empty() && text[0] == kMarkerByte) text[0] = 'x';
+    return text;
+}
+
+TEST(PieceFormat, StripsEveryLeadingMarkerAndNothingElse)
+{
+    const struct {
+        std::string block;
+        std::string rest;
+    } cases[] = {{"\xA7\xA7"
+                  "abc",
+                     "abc"},
+        {"a\xA7", "a\xA7"}, {"\xA7\xA7", ""}, {"", ""},
+        {"\xA7"
+         "b\xA7",
+            "b\xA7"}};
+    for (const auto& c : cases) {
+        const PlainBytes rest
+            = StripMarkers(reinterpret_cast<const std::uint8_t*>(c.block.data()), c.block.size());
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(rest.bytes), rest.count), c.rest);
+    }
+}
+
+TEST(PieceFormat, KeepsTheClassicLayoutWhereverItRoundTrips)
+{
+    const ProviderKey key("classic");
+    std::mt19937 generator(2024);
+    int compared = 0;
+    for (int i = 0; i < 200; ++i) {
+        const std::string text = i % 2 ? TextWithMarkersNearBoundaries(generator)
+                                       : RandomBytes(generator() % 2000, generator(), 1);
+        const std::vector<std::string> pieces = ClassicPieces(text, key);
+        if (!ClassicLayoutRoundTrips(text, pieces)) continue;
+        ++compared;
+        std::string classic;
+        for (const std::string& piece : pieces) classic += piece;
+        const Encrypted encrypted = EncryptText(text, "classic");
+        ASSERT_EQ(encrypted.result, 0) << LastMessage();
+        EXPECT_EQ(ToHex(encrypted.ciphertext), ToHex(classic)) << "text of " << text.size();
+    }
+    EXPECT_GT(compared, 50) << "too few texts to compare";
+}
+
+TEST(PieceFormat, RoundTripsRandomTextsWithMarkersAtPieceBoundaries)
+{
+    std::mt19937 generator(7);
+    for (int i = 0; i < 300; ++i) {
+        const std::string text = TextWithMarkersNearBoundaries(generator);
+        const std::string password = RandomBytes(generator() % 20, generator(), 1);
+        const Encrypted encrypted = EncryptText(text, password);
+        ASSERT_EQ(encrypted.result, 0) << LastMessage() << " for a text of " << text.size();
+        const std::string inFile = EncryptTextToFile(text, password);
+        EXPECT_EQ(inFile.find('\0'), std::string::npos);
+        EXPECT_EQ(inFile, encrypted.ciphertext);
+        EXPECT_EQ(DecryptText(encrypted.ciphertext, password), text) << "text of " << text.size();
+        EXPECT_EQ(DecryptTextToFile(encrypted.ciphertext, password), text) << "text of " << text.size();
+    }
+}
+
+// A 48-byte piece that no marker count from 0 to 7 frees of zero bytes: the
+// classic layout would give it a 64-byte cipher piece.
+std::string PieceNeedingEightMarkers(const ProviderKey& key)
+{
+    std::mt19937 generator(48);
+    for (;;) {
+        std::string piece = RandomBytes(kPlainPiece, generator(), 1);
+        if (piece[0] == kMarkerByte) continue;
+        std::string candidate = piece;
+        bool needsMore = true;
+        for (int markers = 0; markers < 8 && needsMore; ++markers, candidate.insert(0, 1, kMarkerByte))
+            needsMore = key.Encrypt(candidate).find('\0') != std::string::npos;
+        if (needsMore) return piece;
+    }
+}
+
+TEST(PieceFormat, CarriesAPieceThatWouldNeedEightMarkers)
+{
+    const ProviderKey key("needle");
+    const std::string piece = PieceNeedingEightMarkers(key);
+    for (const std::string& text : {piece, piece + RandomBytes(100, 1, 1), RandomBytes(96, 2, 1) + piece}) {
+        const Encrypted encrypted = EncryptText(text, "needle");
+        ASSERT_EQ(encrypted.result, 0) << LastMessage();
+        EXPECT_EQ(encrypted.ciphertext.find('\0'), std::string::npos);
+        EXPECT_EQ(DecryptText(encrypted.ciphertext, "needle"), text);
+        EXPECT_EQ(DecryptTextToFile(encrypted.ciphertext, "needle"), text);
+    }
+}
+
+TEST(PieceFormat, RefusesWhatTheDecoderCannotGiveBackBeforeWritingAnything)
+{
+    const struct {
+        const char* what;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"text begins with a marker",
+            "\xA7"
+            "abc",
+            "Error Text Begins with the Marker Byte A7!"},
+        {"marker run over a piece boundary",
+            std::string(40, 'x') + std::string(30, kMarkerByte) + std::string(40, 'y'),
+            "Error Marker Bytes A7 Leave No Place to Cut the Text!"},
+        {"text ends in a long marker run", "x" + std::string(60, kMarkerByte),
+            "Error Marker Bytes A7 Leave No Place to Cut the Text!"},
+    };
+    for (const auto& c : cases) {
+        char output[512] = "";
+        EXPECT_EQ(cEncryptText(c.text.c_str(), output, "pw", 0, 0), 1) << c.what;
+        EXPECT_EQ(LastMessage(), c.message) << c.what;
+        EXPECT_STREQ(output, "") << c.what;
+    }
+}
+
+TEST(PieceFormat, CarriesMarkerRunsThatAPieceBoundaryCanAvoid)
+{
+    const std::string texts[] = {
+        std::string(10, 'a') + std::string(20, kMarkerByte) + std::string(30, 'b'), // inside a piece
+        std::string(45, 'a') + std::string(10, kMarkerByte) + std::string(50, 'b'), // over a boundary
+        "x" + std::string(50, kMarkerByte), // a last piece past 48
+    };
+    for (const std::string& text : texts) {
+        const Encrypted encrypted = EncryptText(text, "pw");
+        ASSERT_EQ(encrypted.result, 0) << LastMessage();
+        EXPECT_EQ(DecryptText(encrypted.ciphertext, "pw"), text);
+    }
+}
+
+} // namespace

@@ -1,0 +1,68 @@
+// Fixtures and helpers shared by the tests: real files in a fresh folder,
+// seeded random bytes, hex, the provider's known answers, and a key made
+// directly through the provider calls to check the library against.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "crypto_api.h"
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+bool FileExists(const std::string& path);
+
+// size bytes from a generator seeded with seed, each in [lowest, 255].
+std::string RandomBytes(std::size_t size, std::uint32_t seed, unsigned lowest = 0);
+
+std::string FromHex(const std::string& hex);
+std::string ToHex(const std::string& bytes);
+
+// The call's message as 8-bit text.
+std::string LastMessage();
+
+// A folder of its own for each test, removed with everything in it.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    std::string Path(const std::string& name) const { return path_ + "/" + name; }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+struct KnownAnswer {
+    std::string password;
+    std::string plaintext;
+    std::string ciphertext;
+};
+
+// Password, plaintext and ciphertext of one final encryption, from the
+// platform's Base provider.
+std::vector<KnownAnswer> LoadKnownAnswers();
+
+// A key for password made straight through the provider, as the library makes
+// it, for checking ciphertexts against single provider calls.
+class ProviderKey {
+public:
+    explicit ProviderKey(const std::string& password);
+    ~ProviderKey();
+    ProviderKey(const ProviderKey&) = delete;
+    ProviderKey& operator=(const ProviderKey&) = delete;
+
+    // One final encryption or decryption of a whole message; decryption gives
+    // false when the provider refuses the data.
+    std::string Encrypt(const std::string& message) const;
+    bool Decrypt(const std::string& ciphertext, std::string& message) const;
+    KeyHandle key() const { return key_; }
+
+private:
+    ProviderHandle context_ = 0;
+    HashHandle hash_ = 0;
+    KeyHandle key_ = 0;
+};
