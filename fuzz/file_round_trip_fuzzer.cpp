@@ -15,11 +15,14 @@
 namespace {
 
 // The ciphertext text keeps the chunks before the first one holding a zero.
-std::string CipherTextBeforeZeroChunk(const std::string& cipher)
+// Every chunk but the final one is kReadChunk bytes; the final one is the
+// read that reaches the end, and its padding, up to kReadChunk + 8 bytes.
+std::string CipherTextBeforeZeroChunk(const std::string& cipher, std::size_t sourceSize)
 {
     const std::size_t zero = cipher.find('\0');
     if (zero == std::string::npos) return cipher;
-    return cipher.substr(0, zero / kReadChunk * kReadChunk);
+    const std::size_t finalChunk = sourceSize == 0 ? 0 : (sourceSize - 1) / kReadChunk * kReadChunk;
+    return cipher.substr(0, std::min(zero / kReadChunk * kReadChunk, finalChunk));
 }
 
 } // namespace
@@ -54,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool zeroFree = cipher.find('\0') == std::string::npos;
     Require(zeroFree ? encryptedToText == 0 : message == kMessageZeroByteInCiphertext,
         "a ciphertext with a zero byte is refused, any other carried");
-    Require(cipherOutput.Text() == CipherTextBeforeZeroChunk(cipher), "the text holds the ciphertext");
+    Require(cipherOutput.Text() == CipherTextBeforeZeroChunk(cipher, source.size()),
+        "the text holds the ciphertext");
 
     GuardedText plainOutput(CORVANEL_DECRYPT_FILE_TEXT_CAPACITY(cipher.size()));
     const std::int32_t decryptedToText
