@@ -76,23 +76,31 @@ TEST_F(FileTransfer, ReportsEachFailureAndLeavesWhatItsStepLeaves)
     const FileFailure failures[] = {
         {"missing source", Path("missing"), Path("out1"), "Error Opening the Source File!", false},
         {"empty source name", "", Path("out2"), "Error Opening the Source File!", false},
-        {"folder as source", Path("folder"), Path("out3"), "Error Reading the Source File!", true},
+        {"folder as source", Path("folder"), Path("out3"),
+            FoldersOpenForReading() ? "Error Reading the Source File!" : "Error Opening the Source File!",
+            FoldersOpenForReading()},
         {"missing folder", Path("plain"), Path("missing/out"), "Error Opening the Destination File!", false},
-        {"full disk", Path("plain"), "/dev/full", "Error Writing the Destination File!", true},
     };
     for (const FileFailure& failure : failures) {
         EXPECT_EQ(Encrypt(failure.source, failure.destination, "pw"), 1) << failure.what;
         EXPECT_EQ(LastMessage(), failure.message) << failure.what;
         EXPECT_EQ(FileExists(failure.destination), failure.destinationCreated) << failure.what;
     }
-    EXPECT_EQ(ReadFile(Path("out3")), "");
+    if (FoldersOpenForReading()) {
+        EXPECT_EQ(ReadFile(Path("out3")), "");
+    }
 }
 
-TEST_F(FileTransfer, ReportsAWriteFailureThatShowsOnlyWhenTheFileIsClosed)
+TEST_F(FileTransfer, ReportsWriteFailuresAtAWriteAndOnlyAtTheClose)
 {
+    const std::string full = FullDevice();
+    if (full.empty()) GTEST_SKIP() << "no device here refuses every write";
+    WriteFile(Path("large"), RandomBytes(3000, 5));
     WriteFile(Path("small"), "fits in the stream's buffer");
-    EXPECT_EQ(Encrypt(Path("small"), "/dev/full", "pw"), 1);
-    EXPECT_EQ(LastMessage(), "Error Writing the Destination File!");
+    for (const char* source : {"large", "small"}) {
+        EXPECT_EQ(Encrypt(Path(source), full, "pw"), 1) << source;
+        EXPECT_EQ(LastMessage(), "Error Writing the Destination File!") << source;
+    }
 }
 
 TEST_F(FileTransfer, RefusesToWriteOverItsOwnSourceHoweverItIsNamed)

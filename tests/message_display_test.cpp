@@ -1,31 +1,11 @@
 // A failure's message reaches the user only when the low byte of showErrors
-// asks for it; without a windowing system it is one line on standard error.
+// asks for it: a message box on Windows, one line on standard error elsewhere.
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <unistd.h>
 
 #include "corvanel_encrypt.h"
 #include "test_support.h"
 
 namespace {
-
-// What a call writes to standard error.
-template <typename Call> std::string StandardErrorOf(Call call)
-{
-    TempFolder folder;
-    const std::string path = folder.Path("stderr");
-    std::fflush(stderr);
-    const int saved = dup(2);
-    FILE* capture = std::fopen(path.c_str(), "wb");
-    dup2(fileno(capture), 2);
-    call();
-    std::fflush(stderr);
-    dup2(saved, 2);
-    close(saved);
-    std::fclose(capture);
-    return ReadFile(path);
-}
 
 TEST(MessageDisplay, ShowsAFailureOnlyWhenTheLowByteOfShowErrorsIsSet)
 {
@@ -36,7 +16,7 @@ TEST(MessageDisplay, ShowsAFailureOnlyWhenTheLowByteOfShowErrorsIsSet)
     for (const auto& c : cases) {
         char output[16] = "";
         int32_t result = 0;
-        const std::string shown = StandardErrorOf(
+        const std::string shown = MessagesShownBy(
             [&] { result = cEncryptFileText("/nonexistent/file", output, "pw", 0, c.showErrors); });
         EXPECT_EQ(result, 1);
         EXPECT_EQ(shown, c.shown ? "Error Opening the Source File!\n" : "") << c.showErrors;
@@ -47,7 +27,7 @@ TEST(MessageDisplay, ShowsNothingForASuccess)
 {
     char output[128] = "";
     const std::string shown
-        = StandardErrorOf([&] { EXPECT_EQ(cEncryptText("abc", output, "pw", 0, -1), 0); });
+        = MessagesShownBy([&] { EXPECT_EQ(cEncryptText("abc", output, "pw", 0, -1), 0); });
     EXPECT_EQ(shown, "");
 }
 

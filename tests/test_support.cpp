@@ -1,6 +1,5 @@
 #include "test_support.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -11,7 +10,7 @@
 
 std::string ReadFile(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(FileSystemPath(path), std::ios::binary);
     if (!file) throw std::runtime_error("cannot read " + path);
     std::ostringstream bytes;
     bytes << file.rdbuf();
@@ -20,14 +19,14 @@ std::string ReadFile(const std::string& path)
 
 void WriteFile(const std::string& path, const std::string& bytes)
 {
-    std::ofstream file(path, std::ios::binary);
+    std::ofstream file(FileSystemPath(path), std::ios::binary);
     file.write(bytes.data(), std::streamsize(bytes.size()));
     if (!file) throw std::runtime_error("cannot write " + path);
 }
 
 bool FileExists(const std::string& path)
 {
-    return std::filesystem::exists(path);
+    return std::filesystem::exists(FileSystemPath(path));
 }
 
 std::string RandomBytes(std::size_t size, std::uint32_t seed, unsigned lowest)
@@ -67,9 +66,12 @@ std::string LastMessage()
 
 TempFolder::TempFolder()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "corvanel-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    std::random_device random;
+    std::filesystem::path folder;
+    do {
+        folder = std::filesystem::temp_directory_path() / ("corvanel-test-" + std::to_string(random()));
+    } while (!std::filesystem::create_directory(folder));
+    path_ = folder.generic_string();
 }
 
 TempFolder::~TempFolder()

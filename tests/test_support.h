@@ -4,10 +4,26 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "crypto_api.h"
+
+// The file system's name for a file the library is given by name: its bytes
+// on Linux, on Windows the characters U+0000 to U+00FF that the bytes widen to.
+std::filesystem::path FileSystemPath(const std::string& name);
+
+// The name of a device that refuses every write, or empty where there is none.
+std::string FullDevice();
+
+// The messages that call showed the user, each followed by a newline.
+std::string MessagesShownBy(const std::function<void()>& call);
+
+// Whether a folder opens for reading like a file, to fail at the first read
+// (Linux), or cannot be opened that way at all (Windows).
+bool FoldersOpenForReading();
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);

@@ -138,7 +138,13 @@ TEST_F(TextTransfer, ReportsEachFailureAndLeavesWhatItsStepLeaves)
     std::string missingFolder = Path("missing/out");
     EXPECT_EQ(cEncryptTextFile("text", missingFolder.data(), "pw", 0, 0), 1);
     EXPECT_EQ(LastMessage(), "Error Opening the Destination File!");
-    std::string full = "/dev/full";
+}
+
+TEST_F(TextTransfer, ReportsAFailedWriteOfADecryptedText)
+{
+    std::string full = FullDevice();
+    if (full.empty()) GTEST_SKIP() << "no device here refuses every write";
+    const std::string ciphertext = IntoText(cEncryptText, std::string(100, 'c'), 200, "right");
     EXPECT_EQ(cDecryptTextFile(ciphertext.c_str(), full.data(), "right", 0, 0), 1);
     EXPECT_EQ(LastMessage(), "Error Writing the Destination File!");
 }

@@ -1,0 +1,165 @@
+#include "command_line.h"
+
+#include <getopt.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "help_text.h"
+#include "terminal_prompt.h"
+
+namespace {
+
+enum Option {
+    kPass = 'p',
+    kForce = 'f',
+    kToText = 't',
+    kHex = 'x',
+    kBase64 = 'b',
+    kHelp = 'h',
+    kOutput = 'o'
+};
+
+constexpr option kOptions[] = {
+    {"pass", required_argument, nullptr, kPass},
+    {"force", no_argument, nullptr, kForce},
+    {"to-text", no_argument, nullptr, kToText},
+    {"hex", no_argument, nullptr, kHex},
+    {"base64", no_argument, nullptr, kBase64},
+    {"help", no_argument, nullptr, kHelp},
+    {nullptr, 0, nullptr, 0},
+};
+
+struct SubcommandName {
+    const char* name;
+    Subcommand subcommand;
+};
+
+constexpr SubcommandName kSubcommands[] = {
+    {"encrypt", Subcommand::kEncrypt},
+    {"decrypt", Subcommand::kDecrypt},
+    {"encrypt-text", Subcommand::kEncryptText},
+    {"decrypt-text", Subcommand::kDecryptText},
+};
+
+Parsed UsageError(const Subcommand* subcommand, const char* reason, const char* detail = "")
+{
+    std::fprintf(stderr, "corvanel: %s%s\n", reason, detail);
+    PrintUsage(stderr, subcommand);
+    return Parsed::kUsageError;
+}
+
+bool IsFileSubcommand(Subcommand subcommand)
+{
+    return subcommand == Subcommand::kEncrypt || subcommand == Subcommand::kDecrypt;
+}
+
+bool SetForm(Invocation& invocation, TextForm form)
+{
+    if (invocation.form != TextForm::kRaw && invocation.form != form) return false;
+    invocation.form = form;
+    return true;
+}
+
+// What one subcommand accepts, beyond what getopt already checked.
+Parsed CheckCombination(const Invocation& invocation)
+{
+    const Subcommand* subcommand = &invocation.subcommand;
+    const std::size_t operands = invocation.operands.size();
+    if (IsFileSubcommand(invocation.subcommand)) {
+        if (invocation.outputFile != nullptr)
+            return UsageError(subcommand, "-o applies to encrypt-text and decrypt-text; give OUTPUT instead");
+        if (invocation.toText && operands != 1) return UsageError(subcommand, "--to-text takes one INPUT");
+        if (!invocation.toText && operands != 2) return UsageError(subcommand, "INPUT and OUTPUT are needed");
+        if (invocation.toText && invocation.force)
+            return UsageError(subcommand, "--force applies to OUTPUT only");
+        if (invocation.form != TextForm::kRaw
+            && !(invocation.toText && invocation.subcommand == Subcommand::kEncrypt))
+            return UsageError(subcommand, "--hex and --base64 apply to encrypt --to-text only");
+        return Parsed::kRun;
+    }
+    if (invocation.toText) return UsageError(subcommand, "--to-text applies to encrypt and decrypt");
+    if (operands > 1) return UsageError(subcommand, "one TEXT at most (quote it)");
+    if (invocation.force && invocation.outputFile == nullptr)
+        return UsageError(subcommand, "--force applies to -o FILE only");
+    if (invocation.subcommand == Subcommand::kEncryptText && invocation.outputFile != nullptr
+        && invocation.form != TextForm::kRaw)
+        return UsageError(
+            subcommand, "-o FILE receives the raw ciphertext; --hex and --base64 are for standard output");
+    if (invocation.password.kind == PasswordSource::Kind::kStandardInput && TextFromStandardInput(invocation))
+        return UsageError(
+            subcommand, "--pass stdin needs TEXT on the command line: standard input cannot carry both");
+    return Parsed::kRun;
+}
+
+Parsed ParseOptions(int argc, char** argv, Invocation& invocation)
+{
+    const Subcommand* subcommand = &invocation.subcommand;
+    opterr = 0;
+    optind = 1;
+    for (int option; (option = getopt_long(argc, argv, ":o:", kOptions, nullptr)) != -1;) {
+        switch (option) {
+        case kPass:
+            if (!ParsePasswordSource(optarg, invocation.password))
+                return UsageError(
+                    subcommand, "--pass takes pass:PW, env:VAR, file:PATH, fd:N or stdin, not ", optarg);
+            break;
+        case kForce:
+            invocation.force = true;
+            break;
+        case kToText:
+            invocation.toText = true;
+            break;
+        case kHex:
+        case kBase64:
+            if (!SetForm(invocation, option == kHex ? TextForm::kHex : TextForm::kBase64))
+                return UsageError(subcommand, "--hex and --base64 exclude each other");
+            break;
+        case kOutput:
+            invocation.outputFile = optarg;
+            break;
+        case kHelp:
+            PrintHelp(subcommand);
+            return Parsed::kDone;
+        case ':':
+            return UsageError(subcommand, "missing value of ", argv[optind - 1]);
+        default:
+            return UsageError(subcommand, "unknown option ", argv[optind - 1]);
+        }
+    }
+    for (int i = optind; i < argc; ++i) invocation.operands.push_back(argv[i]);
+    return Parsed::kRun;
+}
+
+} // namespace
+
+bool TextFromStandardInput(const Invocation& invocation)
+{
+    return invocation.operands.empty() || std::strcmp(invocation.operands[0], "-") == 0;
+}
+
+Parsed ParseCommandLine(int argc, char** argv, Invocation& invocation)
+{
+    if (argc < 2) return UsageError(nullptr, "a subcommand is needed");
+    if (std::strcmp(argv[1], "--help") == 0) {
+        PrintHelp(nullptr);
+        return Parsed::kDone;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::printf("corvanel %s\n", CORVANEL_VERSION);
+        return Parsed::kDone;
+    }
+    const SubcommandName* named = nullptr;
+    for (const SubcommandName& each : kSubcommands)
+        if (std::strcmp(argv[1], each.name) == 0) named = &each;
+    if (named == nullptr) return UsageError(nullptr, "unknown subcommand ", argv[1]);
+    invocation.subcommand = named->subcommand;
+
+    const Parsed parsed = ParseOptions(argc - 1, argv + 1, invocation);
+    if (parsed != Parsed::kRun) return parsed;
+    const Parsed combined = CheckCombination(invocation);
+    if (combined != Parsed::kRun) return combined;
+    if (invocation.password.kind == PasswordSource::Kind::kTerminal && !TerminalAvailable())
+        return UsageError(&invocation.subcommand, "no --pass given and no terminal to ask for the password");
+    return Parsed::kRun;
+}

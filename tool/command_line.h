@@ -1,0 +1,30 @@
+// The command line: which subcommand, with which options and operands.
+// Every rule about what goes with what is checked here, so that the
+// subcommands only run.
+#pragma once
+
+#include <vector>
+
+#include "password_source.h"
+#include "text_forms.h"
+
+enum class Subcommand { kEncrypt, kDecrypt, kEncryptText, kDecryptText };
+
+struct Invocation {
+    Subcommand subcommand = Subcommand::kEncrypt;
+    PasswordSource password;
+    bool force = false;
+    bool toText = false;
+    TextForm form = TextForm::kRaw;
+    const char* outputFile = nullptr; // -o FILE
+    std::vector<const char*> operands;
+};
+
+enum class Parsed { kRun, kDone, kUsageError };
+
+// kDone: --help or --version was answered on standard output. kUsageError:
+// the reason and a usage line went to standard error.
+Parsed ParseCommandLine(int argc, char** argv, Invocation& invocation);
+
+// Whether the text to work on comes from standard input (TEXT absent or "-").
+bool TextFromStandardInput(const Invocation& invocation);

@@ -1,0 +1,26 @@
+// Where the password comes from: --pass SRC in the forms OpenSSL users know,
+// or the terminal. None of them needs the password on the command line, where
+// other users see it in the process list.
+#pragma once
+
+#include "secret_buffer.h"
+
+struct PasswordSource {
+    enum class Kind { kTerminal, kArgument, kEnvironment, kFile, kDescriptor, kStandardInput };
+    Kind kind = Kind::kTerminal;
+    // pass: the password itself within argv, env: the variable's name,
+    // file: the path, fd: the descriptor's number.
+    char* detail = nullptr;
+    int descriptor = -1;
+};
+
+// Parses SRC: pass:PASSWORD, env:VAR, file:PATH, fd:N or stdin. False when it
+// is none of them.
+bool ParsePasswordSource(char* argument, PasswordSource& source);
+
+// Obtains the password. From the terminal it is asked twice when confirm is
+// set, and refused when the answers differ; file:, fd: and stdin give their
+// first line without its newline. A pass: argument is blanked once copied, so
+// that the process list shows it no longer. Reports and returns false on
+// failure.
+bool ObtainPassword(const PasswordSource& source, bool confirm, SecretBuffer& password);

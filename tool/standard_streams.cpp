@@ -1,0 +1,40 @@
+#include "standard_streams.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "tool_messages.h"
+
+bool ReadStandardInput(SecretBuffer& bytes)
+{
+    char chunk[65536];
+    for (;;) {
+        const ssize_t count = read(STDIN_FILENO, chunk, sizeof chunk);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) {
+            WipeBytes(chunk, sizeof chunk);
+            ReportSystemFailure("reading standard input");
+            return false;
+        }
+        if (count == 0) break;
+        bytes.Append(chunk, std::size_t(count));
+    }
+    WipeBytes(chunk, sizeof chunk);
+    return true;
+}
+
+bool WriteStandardOutput(const char* bytes, std::size_t count)
+{
+    while (count > 0) {
+        const ssize_t written = write(STDOUT_FILENO, bytes, count);
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) {
+            ReportSystemFailure("writing standard output");
+            return false;
+        }
+        bytes += written;
+        count -= std::size_t(written);
+    }
+    return true;
+}

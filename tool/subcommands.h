@@ -1,0 +1,15 @@
+// The subcommands, each one library call between the tool's checks. They
+// return the exit status.
+#pragma once
+
+#include "command_line.h"
+
+// encrypt and decrypt: a file to a file, or with --to-text to standard output.
+int RunFileSubcommand(const Invocation& invocation);
+
+// encrypt-text and decrypt-text: a text to standard output, or with -o to a file.
+int RunTextSubcommand(const Invocation& invocation);
+
+// The library shows its own one-line failure message, on standard error
+// outside Windows: it is the tool's message for a failed call.
+constexpr int kLibraryShowsErrors = 1;

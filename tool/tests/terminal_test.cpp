@@ -1,0 +1,93 @@
+// A person at a terminal: the password prompt and the progress bar.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "scratch_folder.h"
+#include "tool_process.h"
+
+namespace {
+
+class Terminal : public testing::Test {
+protected:
+    void SetUp() override { WriteFile(folder / "plain", "typed at a terminal\n"); }
+
+    std::string EncryptedWith(const std::string& password)
+    {
+        const ToolResult result
+            = RunTool({{"encrypt", "--pass", "pass:" + password, folder / "plain", folder / "reference"}});
+        EXPECT_EQ(result.status, 0) << result.standardError;
+        return ReadFile(folder / "reference");
+    }
+
+    ScratchFolder folder;
+};
+
+TEST_F(Terminal, EncryptionAsksTwiceWithoutEcho)
+{
+    const TerminalResult result
+        = RunToolOnTerminal({"encrypt", "plain", "cipher"}, {"typed secret", "typed secret"}, folder.Path());
+    ASSERT_EQ(result.status, 0) << result.screen;
+    EXPECT_NE(result.screen.find("Enter password: "), std::string::npos) << result.screen;
+    EXPECT_NE(result.screen.find("Verify password: "), std::string::npos) << result.screen;
+    EXPECT_EQ(result.screen.find("typed secret"), std::string::npos) << result.screen;
+    EXPECT_EQ(ReadFile(folder / "cipher"), EncryptedWith("typed secret"));
+}
+
+TEST_F(Terminal, DifferentAnswersAreRefused)
+{
+    const TerminalResult result
+        = RunToolOnTerminal({"encrypt", "plain", "cipher"}, {"one", "two"}, folder.Path());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.screen.find("corvanel: the passwords do not match"), std::string::npos) << result.screen;
+    EXPECT_EQ(folder.Names(), std::vector<std::string> {"plain"});
+}
+
+TEST_F(Terminal, DecryptionAsksOnce)
+{
+    WriteFile(folder / "cipher", EncryptedWith("typed secret"));
+    const TerminalResult result
+        = RunToolOnTerminal({"decrypt", "cipher", "back"}, {"typed secret"}, folder.Path());
+    ASSERT_EQ(result.status, 0) << result.screen;
+    EXPECT_NE(result.screen.find("Password: "), std::string::npos) << result.screen;
+    EXPECT_EQ(result.screen.find("Verify"), std::string::npos) << result.screen;
+    EXPECT_EQ(ReadFile(folder / "back"), "typed at a terminal\n");
+}
+
+TEST_F(Terminal, TextEncryptionAsksTwiceToo)
+{
+    const TerminalResult result
+        = RunToolOnTerminal({"encrypt-text", "-o", "cipher", "a text"}, {"pw", "pw"}, folder.Path());
+    ASSERT_EQ(result.status, 0) << result.screen;
+    EXPECT_NE(result.screen.find("Verify password: "), std::string::npos) << result.screen;
+    const ToolResult reference = RunTool({{"encrypt-text", "--pass", "pass:pw", "a text"}});
+    EXPECT_EQ(ReadFile(folder / "cipher"), reference.standardOutput);
+}
+
+std::string LargeContents()
+{
+    std::mt19937 generator(3);
+    std::string contents(6u << 20, 0);
+    for (char& byte : contents) byte = char(generator());
+    return contents;
+}
+
+TEST_F(Terminal, LargeWorkShowsProgressAndClearsItForTheLibrarysMessage)
+{
+    WriteFile(folder / "large", LargeContents());
+    const TerminalResult encrypted
+        = RunToolOnTerminal({"encrypt", "--pass", "pass:pw", "large", "cipher"}, {}, folder.Path());
+    ASSERT_EQ(encrypted.status, 0) << encrypted.screen;
+    EXPECT_NE(encrypted.screen.find("%"), std::string::npos) << encrypted.screen;
+
+    const TerminalResult failed
+        = RunToolOnTerminal({"decrypt", "--pass", "pass:wrong", "cipher", "back"}, {}, folder.Path());
+    EXPECT_EQ(failed.status, 1);
+    const std::size_t message = failed.screen.find("Error 80090005 during CryptDecrypt!");
+    ASSERT_NE(message, std::string::npos) << failed.screen;
+    // The bar's line was cleared before the message, which has its own line.
+    EXPECT_EQ(failed.screen.substr(message - 4, 4), "\r\033[K") << failed.screen;
+    EXPECT_FALSE(FileExists(folder / "back"));
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+#include "tool_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace {
+
+// A run that takes longer has hung (a prompt nobody answers).
+constexpr auto kHangLimit = std::chrono::seconds(60);
+
+std::vector<char*> ArgumentVector(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> vector;
+    vector.push_back(const_cast<char*>(CORVANEL_TOOL));
+    for (const std::string& argument : arguments) vector.push_back(const_cast<char*>(argument.c_str()));
+    vector.push_back(nullptr);
+    return vector;
+}
+
+int ExitStatusOf(pid_t child)
+{
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void Pipe(int ends[2])
+{
+    if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+}
+
+// Feeds the child's inputs and drains its outputs together, so that neither
+// side blocks on a full pipe.
+void Exchange(pid_t child, int input, const std::string& inputBytes, int extra, const std::string& extraBytes,
+    int output, std::string& outputBytes, int error, std::string& errorBytes)
+{
+    std::size_t inputDone = 0, extraDone = 0;
+    if (inputBytes.empty() && input >= 0) close(input), input = -1;
+    if (extraBytes.empty() && extra >= 0) close(extra), extra = -1;
+    const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
+    while ((input >= 0 || extra >= 0 || output >= 0 || error >= 0)
+        && std::chrono::steady_clock::now() < deadline) {
+        pollfd watched[4]
+            = {{input, POLLOUT, 0}, {extra, POLLOUT, 0}, {output, POLLIN, 0}, {error, POLLIN, 0}};
+        if (poll(watched, 4, 1000) < 0 && errno != EINTR) break;
+        auto feed = [](pollfd& end, int& descriptor, const std::string& bytes, std::size_t& done) {
+            if (descriptor < 0 || end.revents == 0) return;
+            const ssize_t written = write(descriptor, bytes.data() + done, bytes.size() - done);
+            if (written > 0) done += std::size_t(written);
+            if (written <= 0 || done == bytes.size()) close(descriptor), descriptor = -1;
+        };
+        auto drain = [](pollfd& end, int& descriptor, std::string& bytes) {
+            if (descriptor < 0 || end.revents == 0) return;
+            char chunk[65536];
+            const ssize_t count = read(descriptor, chunk, sizeof chunk);
+            if (count > 0)
+                bytes.append(chunk, std::size_t(count));
+            else
+                close(descriptor), descriptor = -1;
+        };
+        feed(watched[0], input, inputBytes, inputDone);
+        feed(watched[1], extra, extraBytes, extraDone);
+        drain(watched[2], output, outputBytes);
+        drain(watched[3], error, errorBytes);
+    }
+    for (const int descriptor : {input, extra, output, error})
+        if (descriptor >= 0) close(descriptor);
+    if (std::chrono::steady_clock::now() >= deadline) kill(child, SIGKILL);
+}
+
+} // namespace
+
+ToolResult RunTool(const ToolRequest& request)
+{
+    signal(SIGPIPE, SIG_IGN);
+    int input[2], extra[2], output[2], error[2];
+    Pipe(input), Pipe(extra), Pipe(output), Pipe(error);
+    std::vector<char*> arguments = ArgumentVector(request.arguments);
+    const pid_t child = fork();
+    if (child < 0) throw std::runtime_error("fork failed");
+    if (child == 0) {
+        setsid();
+        dup2(input[0], 0);
+        if (request.standardOutputFile.empty())
+            dup2(output[1], 1);
+        else
+            dup2(open(request.standardOutputFile.c_str(), O_WRONLY), 1);
+        dup2(error[1], 2);
+        if (!request.descriptor3.empty()) dup2(extra[0], 3);
+        for (const auto& [name, value] : request.environment) setenv(name.c_str(), value.c_str(), 1);
+        if (!request.folder.empty() && chdir(request.folder.c_str()) != 0) _exit(127);
+        execv(arguments[0], arguments.data());
+        _exit(127);
+    }
+    close(input[0]), close(extra[0]), close(output[1]), close(error[1]);
+    ToolResult result;
+    Exchange(child, input[1], request.standardInput, extra[1], request.descriptor3, output[0],
+        result.standardOutput, error[0], result.standardError);
+    result.status = ExitStatusOf(child);
+    return result;
+}
+
+TerminalResult RunToolOnTerminal(const std::vector<std::string>& arguments,
+    const std::vector<std::string>& answers, const std::string& folder)
+{
+    std::vector<char*> argumentVector = ArgumentVector(arguments);
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (child < 0) throw std::runtime_error("forkpty failed");
+    if (child == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(127);
+        execv(argumentVector[0], argumentVector.data());
+        _exit(127);
+    }
+    TerminalResult result;
+    std::size_t answered = 0;
+    const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd watched = {terminal, POLLIN, 0};
+        if (poll(&watched, 1, 1000) <= 0) continue;
+        char chunk[4096];
+        const ssize_t count = read(terminal, chunk, sizeof chunk);
+        if (count <= 0) break; // EIO: the tool has exited and closed the terminal
+        result.screen.append(chunk, std::size_t(count));
+        std::size_t prompts = 0;
+        for (std::size_t at = 0; (at = result.screen.find("assword: ", at)) != std::string::npos; ++at)
+            ++prompts;
+        for (; answered < prompts && answered < answers.size(); ++answered) {
+            const std::string line = answers[answered] + "\n";
+            if (write(terminal, line.data(), line.size()) != ssize_t(line.size()))
+                throw std::runtime_error("typing failed");
+        }
+    }
+    close(terminal);
+    if (std::chrono::steady_clock::now() >= deadline) kill(child, SIGKILL);
+    result.status = ExitStatusOf(child);
+    return result;
+}

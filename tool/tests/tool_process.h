@@ -1,0 +1,36 @@
+// The real corvanel binary run as a child process, as a script or a person
+// at a terminal runs it.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+struct ToolRequest {
+    std::vector<std::string> arguments; // after the program name
+    std::string standardInput = {}; // all of it, then end of file
+    std::string folder = {}; // working folder; empty: the test's own
+    std::vector<std::pair<std::string, std::string>> environment = {}; // added variables
+    std::string descriptor3 = {}; // non-empty: readable on file descriptor 3
+    std::string standardOutputFile = {}; // non-empty: stdout goes to this file (e.g. /dev/full)
+};
+
+struct ToolResult {
+    int status = -1; // exit status, or -1 when the tool did not exit normally
+    std::string standardOutput;
+    std::string standardError;
+};
+
+// Without a controlling terminal (a new session), so a prompt is impossible.
+ToolResult RunTool(const ToolRequest& request);
+
+struct TerminalResult {
+    int status = -1;
+    std::string screen; // everything the terminal showed
+};
+
+// On a new pseudo-terminal as controlling terminal and all three standard
+// streams. Each time the screen shows one more password prompt, the next
+// answer is typed with a newline.
+TerminalResult RunToolOnTerminal(const std::vector<std::string>& arguments,
+    const std::vector<std::string>& answers, const std::string& folder);

@@ -1,0 +1,82 @@
+// The command line: usage errors (exit status 2), --help and --version.
+#include <gtest/gtest.h>
+
+#include "scratch_folder.h"
+#include "tool_process.h"
+
+namespace {
+
+TEST(Usage, WrongCommandLinesExitWithStatusTwoAndAUsageLine)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        std::string reason;
+    } cases[] = {
+        {{}, "a subcommand is needed"},
+        {{"frobnicate"}, "unknown subcommand frobnicate"},
+        {{"encrypt", "--pass", "pass:pw", "in"}, "INPUT and OUTPUT are needed"},
+        {{"decrypt", "--pass", "pass:pw", "in", "out", "more"}, "INPUT and OUTPUT are needed"},
+        {{"encrypt", "--to-text", "--pass", "pass:pw", "in", "out"}, "--to-text takes one INPUT"},
+        {{"encrypt", "--bogus", "--pass", "pass:pw", "in", "out"}, "unknown option --bogus"},
+        {{"encrypt", "in", "out", "--pass"}, "missing value of --pass"},
+        {{"encrypt", "--pass", "password", "in", "out"},
+            "--pass takes pass:PW, env:VAR, file:PATH, fd:N or stdin"},
+        {{"encrypt", "--pass", "fd:three", "in", "out"}, "--pass takes"},
+        {{"encrypt", "--pass", "env:", "in", "out"}, "--pass takes"},
+        {{"encrypt", "--hex", "--pass", "pass:pw", "in", "out"},
+            "--hex and --base64 apply to encrypt --to-text only"},
+        {{"decrypt", "--to-text", "--hex", "--pass", "pass:pw", "in"},
+            "--hex and --base64 apply to encrypt --to-text"},
+        {{"encrypt", "--to-text", "--force", "--pass", "pass:pw", "in"}, "--force applies to OUTPUT only"},
+        {{"encrypt", "-o", "out", "--pass", "pass:pw", "in"}, "-o applies to encrypt-text and decrypt-text"},
+        {{"encrypt-text", "--hex", "--base64", "--pass", "pass:pw", "t"},
+            "--hex and --base64 exclude each other"},
+        {{"encrypt-text", "--to-text", "--pass", "pass:pw", "t"}, "--to-text applies to encrypt and decrypt"},
+        {{"encrypt-text", "--pass", "pass:pw", "one", "two"}, "one TEXT at most"},
+        {{"decrypt-text", "--force", "--pass", "pass:pw", "t"}, "--force applies to -o FILE only"},
+        {{"encrypt-text", "--base64", "-o", "out", "--pass", "pass:pw", "t"},
+            "-o FILE receives the raw ciphertext"},
+        {{"encrypt-text", "--pass", "stdin"}, "--pass stdin needs TEXT on the command line"},
+        {{"decrypt-text", "--pass", "stdin", "-"}, "--pass stdin needs TEXT on the command line"},
+        {{"encrypt", "in", "out"}, "no --pass given and no terminal to ask for the password"},
+        {{"encrypt-text", "t"}, "no --pass given and no terminal"},
+    };
+    for (const auto& each : cases) {
+        ScratchFolder folder;
+        ToolRequest request {each.arguments};
+        request.folder = folder.Path();
+        const ToolResult result = RunTool(request);
+        const std::string shown = testing::PrintToString(each.arguments);
+        EXPECT_EQ(result.status, 2) << shown;
+        EXPECT_EQ(result.standardError.rfind("corvanel: " + each.reason, 0), 0u)
+            << shown << result.standardError;
+        EXPECT_NE(result.standardError.find("\nusage: corvanel "), std::string::npos) << shown;
+        EXPECT_EQ(result.standardOutput, "") << shown;
+        EXPECT_TRUE(folder.Names().empty()) << shown;
+    }
+}
+
+TEST(Usage, EverySubcommandHasItsHelp)
+{
+    for (const std::string subcommand : {"encrypt", "decrypt", "encrypt-text", "decrypt-text"}) {
+        const ToolResult result = RunTool({{subcommand, "--help"}});
+        EXPECT_EQ(result.status, 0) << subcommand;
+        EXPECT_EQ(result.standardOutput.rfind("usage: corvanel " + subcommand + " ", 0), 0u)
+            << result.standardOutput;
+        EXPECT_NE(result.standardOutput.find("--pass SRC"), std::string::npos) << subcommand;
+        EXPECT_EQ(result.standardError, "");
+    }
+    const ToolResult overall = RunTool({{"--help"}});
+    EXPECT_EQ(overall.status, 0);
+    for (const std::string form : {"encrypt --to-text", "decrypt --to-text", "encrypt-text", "decrypt-text"})
+        EXPECT_NE(overall.standardOutput.find("corvanel " + form), std::string::npos) << form;
+}
+
+TEST(Usage, VersionIsTheProjects)
+{
+    const ToolResult result = RunTool({{"--version"}});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.standardOutput, std::string("corvanel ") + CORVANEL_VERSION + "\n");
+}
+
+} // namespace
