@@ -1,0 +1,227 @@
+// Files that fail for real, for every operation that has such a file: a full
+// disk, a folder as source, a destination in a folder that does not exist, a
+// missing source, and a source that ends early while it is read. Each failure is
+// its one message and result 1, and leaves what the header promises.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "corvanel_encrypt.h"
+#include "messages.h"
+#include "provider_seam.h"
+#include "status.h"
+#include "test_support.h"
+
+namespace {
+
+using Export = std::int32_t (*)(const char*, char*, const char*, std::int32_t, std::int32_t);
+
+constexpr const char* kPassword = "file faults";
+constexpr std::size_t kOutputCapacity = 16384;
+
+struct NamedExport {
+    const char* name;
+    Export run;
+};
+
+const NamedExport kFileSources[] = {{"cEncryptFile", cEncryptFile}, {"cDecryptFile", cDecryptFile},
+    {"cEncryptFileText", cEncryptFileText}, {"cDecryptFileText", cDecryptFileText}};
+const NamedExport kFileDestinations[] = {{"cEncryptFile", cEncryptFile}, {"cDecryptFile", cDecryptFile},
+    {"cEncryptTextFile", cEncryptTextFile}, {"cDecryptTextFile", cDecryptTextFile}};
+
+bool WritesText(Export run)
+{
+    return run == cEncryptFileText || run == cDecryptFileText;
+}
+
+bool ReadsText(Export run)
+{
+    return run == cEncryptTextFile || run == cDecryptTextFile;
+}
+
+std::string Letters(std::size_t size)
+{
+    std::string letters;
+    for (std::size_t i = 0; i < size; ++i) letters += char('a' + i % 26);
+    return letters;
+}
+
+std::size_t CipherCalls()
+{
+    const ProviderCallLog& log = RecordedProviderCalls();
+    return std::size_t(std::count_if(log.calls, log.calls + std::min(log.count, kProviderCallLogCapacity),
+        [](ProviderCall call) { return call == ProviderCall::Encrypt || call == ProviderCall::Decrypt; }));
+}
+
+class FileFaults : public ::testing::Test {
+protected:
+    // A source for run: a file or text of letters, or its ciphertext when run
+    // decrypts, made by the matching encryption.
+    std::string SourceFor(Export run, std::size_t size)
+    {
+        const std::string plain = Letters(size);
+        if (run == cEncryptFile || run == cEncryptFileText || run == cEncryptTextFile) return plain;
+        if (run == cDecryptTextFile) {
+            std::vector<char> cipher(CORVANEL_ENCRYPT_TEXT_CAPACITY(size));
+            EXPECT_EQ(cEncryptText(plain.c_str(), cipher.data(), kPassword, 0, 0), 0);
+            return cipher.data();
+        }
+        WriteFile(folder_.Path("plain"), plain);
+        std::string cipher = folder_.Path("cipher");
+        EXPECT_EQ(cEncryptFile(folder_.Path("plain").c_str(), cipher.data(), kPassword, 0, 0), 0);
+        return ReadFile(cipher);
+    }
+
+    // Runs with source as the text, or as the bytes of sourceFile.
+    std::int32_t Run(Export run, const std::string& source, std::string destination)
+    {
+        if (!ReadsText(run)) WriteFile(folder_.Path("source"), source);
+        return RunFrom(run, ReadsText(run) ? source : folder_.Path("source"), destination);
+    }
+
+    std::int32_t RunFrom(Export run, const std::string& source, std::string destination)
+    {
+        std::strcpy(text_.data(), "left over");
+        StartProviderCallLog();
+        const std::int32_t result
+            = run(source.c_str(), WritesText(run) ? text_.data() : destination.data(), kPassword, 0, 0);
+        EXPECT_EQ(OpenProviderHandles(), 0u);
+        return result;
+    }
+
+    TempFolder folder_;
+    std::vector<char> text_ = std::vector<char>(kOutputCapacity, 0);
+};
+
+TEST_F(FileFaults, FullDiskFailsTheWriteAtTheCloseOrAtTheWriteThatMeetsIt)
+{
+    // Small outputs wait in the stream's buffer until the close; large ones
+    // meet the full disk at a write, which stops the transfer there.
+    for (const NamedExport& operation : kFileDestinations) {
+        for (const std::size_t size : {100u, 20000u}) {
+            SCOPED_TRACE(testing::Message() << operation.name << " of " << size << " bytes");
+            const std::string source = SourceFor(operation.run, size);
+            ASSERT_EQ(Run(operation.run, source, folder_.Path("complete")), 0);
+            const std::size_t completeCalls = RecordedProviderCalls().count;
+
+            EXPECT_EQ(Run(operation.run, source, "/dev/full"), 1);
+            EXPECT_EQ(std::wstring(statusMessage), kMessageWritingDestination);
+            if (size > BUFSIZ) {
+                EXPECT_LT(RecordedProviderCalls().count, completeCalls);
+            }
+        }
+    }
+}
+
+TEST_F(FileFaults, FolderAsSourceFailsTheFirstReadAfterTheKeyIsMade)
+{
+    for (const NamedExport& operation : kFileSources) {
+        SCOPED_TRACE(operation.name);
+        const std::string destination = folder_.Path("destination");
+        EXPECT_EQ(RunFrom(operation.run, folder_.Path(""), destination), 1);
+        EXPECT_EQ(std::wstring(statusMessage), kMessageReadingSource);
+        EXPECT_EQ(CipherCalls(), 0u);
+        if (WritesText(operation.run)) {
+            EXPECT_STREQ(text_.data(), "");
+        } else {
+            EXPECT_TRUE(FileExists(destination));
+            EXPECT_EQ(ReadFile(destination), "");
+        }
+    }
+}
+
+TEST_F(FileFaults, DestinationInMissingFolderIsNotCreatedAndNoKeyIsMade)
+{
+    for (const NamedExport& operation : kFileDestinations) {
+        SCOPED_TRACE(operation.name);
+        const std::string source = SourceFor(operation.run, 100);
+        const std::string destination = folder_.Path("missing/destination");
+        EXPECT_EQ(Run(operation.run, source, destination), 1);
+        EXPECT_EQ(std::wstring(statusMessage), kMessageOpeningDestination);
+        EXPECT_EQ(RecordedProviderCalls().count, 0u);
+        EXPECT_FALSE(FileExists(folder_.Path("missing")));
+        if (!ReadsText(operation.run)) {
+            EXPECT_EQ(ReadFile(folder_.Path("source")), source);
+        }
+    }
+}
+
+TEST_F(FileFaults, MissingSourceLeavesNoDestinationAndAnEmptyText)
+{
+    for (const NamedExport& operation : kFileSources) {
+        SCOPED_TRACE(operation.name);
+        const std::string destination = folder_.Path("destination");
+        EXPECT_EQ(RunFrom(operation.run, folder_.Path("missing"), destination), 1);
+        EXPECT_EQ(std::wstring(statusMessage), kMessageOpeningSource);
+        EXPECT_EQ(RecordedProviderCalls().count, 0u);
+        EXPECT_FALSE(FileExists(destination));
+        if (WritesText(operation.run)) {
+            EXPECT_STREQ(text_.data(), "");
+        }
+    }
+}
+
+// A source that ends while it is read: a pipe whose writer gives some bytes,
+// removes the pipe's name and stops. The call sees the end of the file where
+// the writer stopped; nothing tells it from a file that was that short.
+class EndingSource {
+public:
+    EndingSource(const std::string& name, std::string bytes)
+        : name_(name)
+    {
+        EXPECT_EQ(mkfifo(name.c_str(), 0600), 0);
+        writer_ = std::thread([this, bytes] {
+            const int pipe = open(name_.c_str(), O_WRONLY);
+            unlink(name_.c_str());
+            for (std::size_t written = 0; written < bytes.size();) {
+                const ssize_t put
+                    = write(pipe, bytes.data() + written, std::min<std::size_t>(700, bytes.size() - written));
+                if (put <= 0) break;
+                written += std::size_t(put);
+            }
+            close(pipe);
+        });
+    }
+    ~EndingSource() { writer_.join(); }
+
+private:
+    std::string name_;
+    std::thread writer_;
+};
+
+TEST_F(FileFaults, SourceEndingWhileReadIsEncryptedUpToWhereItEnded)
+{
+    const std::string given = Letters(2345);
+    std::string cipher = folder_.Path("cipher");
+    {
+        const EndingSource source(folder_.Path("pipe"), given);
+        EXPECT_EQ(RunFrom(cEncryptFile, folder_.Path("pipe"), cipher), 0);
+    }
+    EXPECT_EQ(ReadFile(cipher).size(), 2352u);
+    std::string back = folder_.Path("back");
+    EXPECT_EQ(RunFrom(cDecryptFile, cipher, back), 0);
+    EXPECT_EQ(ReadFile(back), given);
+}
+
+TEST_F(FileFaults, CiphertextEndingWhileReadKeepsTheChunksBeforeTheEnd)
+{
+    // Cut 4 bytes into its last block, the ciphertext's final call fails.
+    const std::string cipher = SourceFor(cDecryptFile, 1500);
+    std::string plain = folder_.Path("plain");
+    {
+        const EndingSource source(folder_.Path("pipe"), cipher.substr(0, 1004));
+        EXPECT_EQ(RunFrom(cDecryptFile, folder_.Path("pipe"), plain), 1);
+    }
+    EXPECT_EQ(std::wstring(statusMessage), L"Error 80090005 during CryptDecrypt! 4 Bytes Required");
+    EXPECT_EQ(ReadFile(plain), Letters(1000));
+}
+
+} // namespace
