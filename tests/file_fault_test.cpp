@@ -106,7 +106,7 @@ TEST_F(FileFaults, FullDiskFailsTheWriteAtTheCloseOrAtTheWriteThatMeetsIt)
     // Small outputs wait in the stream's buffer until the close; large ones
     // meet the full disk at a write, which stops the transfer there.
     for (const NamedExport& operation : kFileDestinations) {
-        for (const std::size_t size : {100u, 20000u}) {
+        for (const std::size_t size : {100u, 200000u}) {
             SCOPED_TRACE(testing::Message() << operation.name << " of " << size << " bytes");
             const std::string source = SourceFor(operation.run, size);
             ASSERT_EQ(Run(operation.run, source, folder_.Path("complete")), 0);
@@ -114,7 +114,7 @@ TEST_F(FileFaults, FullDiskFailsTheWriteAtTheCloseOrAtTheWriteThatMeetsIt)
 
             EXPECT_EQ(Run(operation.run, source, "/dev/full"), 1);
             EXPECT_EQ(std::wstring(statusMessage), kMessageWritingDestination);
-            if (size > BUFSIZ) {
+            if (size > 100) {
                 EXPECT_LT(RecordedProviderCalls().count, completeCalls);
             }
         }
