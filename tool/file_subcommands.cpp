@@ -10,6 +10,7 @@
 #include "safe_output.h"
 #include "standard_streams.h"
 #include "subcommands.h"
+#include "text_result.h"
 #include "tool_messages.h"
 
 namespace {
@@ -52,19 +53,9 @@ int FileToText(const Invocation& invocation, bool encrypting)
     SecretBuffer password;
     if (!ObtainPassword(invocation.password, encrypting, password)) return kExitFailure;
     const std::uint64_t size = input.Size();
-    SecretBuffer text(
-        encrypting ? CORVANEL_ENCRYPT_FILE_TEXT_CAPACITY(size) : CORVANEL_DECRYPT_FILE_TEXT_CAPACITY(size));
-    std::int32_t failed = 0;
-    {
-        Progress progress(size, nullptr, 0);
-        failed = (encrypting ? cEncryptFileText : cDecryptFileText)(
-            input.Name(), text.Data(), password.Text(), 0, kLibraryShowsErrors);
-    }
-    if (failed != 0) return kExitFailure;
-    text.Truncate(std::strlen(text.Text()));
-    if (!encrypting) return WriteStandardOutput(text.Text(), text.Size()) ? kExitSuccess : kExitFailure;
-    const std::string written = WriteInForm(invocation.form, text.Text(), text.Size());
-    return WriteStandardOutput(written.data(), written.size()) ? kExitSuccess : kExitFailure;
+    return WriteTextResult(encrypting ? cEncryptFileText : cDecryptFileText, input.Name(),
+        encrypting ? CORVANEL_ENCRYPT_FILE_TEXT_CAPACITY(size) : CORVANEL_DECRYPT_FILE_TEXT_CAPACITY(size),
+        size, password, encrypting, invocation.form);
 }
 
 } // namespace

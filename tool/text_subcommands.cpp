@@ -7,6 +7,7 @@
 #include "safe_output.h"
 #include "standard_streams.h"
 #include "subcommands.h"
+#include "text_result.h"
 #include "tool_messages.h"
 
 namespace {
@@ -60,19 +61,9 @@ int TextToText(const Invocation& invocation, bool encrypting, const SecretBuffer
     SecretBuffer password;
     if (!ObtainPassword(invocation.password, encrypting, password)) return kExitFailure;
     const std::uint64_t size = text.Size();
-    SecretBuffer result(
-        encrypting ? CORVANEL_ENCRYPT_TEXT_CAPACITY(size) : CORVANEL_DECRYPT_TEXT_CAPACITY(size));
-    std::int32_t failed = 0;
-    {
-        Progress progress(size, nullptr, 0);
-        failed = (encrypting ? cEncryptText : cDecryptText)(
-            text.Text(), result.Data(), password.Text(), 0, kLibraryShowsErrors);
-    }
-    if (failed != 0) return kExitFailure;
-    result.Truncate(std::strlen(result.Text()));
-    if (!encrypting) return WriteStandardOutput(result.Text(), result.Size()) ? kExitSuccess : kExitFailure;
-    const std::string written = WriteInForm(invocation.form, result.Text(), result.Size());
-    return WriteStandardOutput(written.data(), written.size()) ? kExitSuccess : kExitFailure;
+    return WriteTextResult(encrypting ? cEncryptText : cDecryptText, text.Text(),
+        encrypting ? CORVANEL_ENCRYPT_TEXT_CAPACITY(size) : CORVANEL_DECRYPT_TEXT_CAPACITY(size), size,
+        password, encrypting, invocation.form);
 }
 
 } // namespace
