@@ -1,7 +1,9 @@
-// The ways CbcDecrypt can run. Blocks of one message decrypt independently,
-// so the fast paths work on several at once; all give the same bytes as the
-// one-block-at-a-time reference. CbcDecrypt takes the fastest path that the
-// processor runs.
+// The ways CBC decryption can run. Blocks of one message decrypt
+// independently, so each path works on several at once; all give the same
+// bytes and leave the same chaining value. Each getter returns null where
+// the processor cannot run its path: CbcDecrypt runs the first one of them
+// the processor runs, chosen once, and tests and benchmarks call each path
+// directly.
 #pragma once
 
 #include <cstddef>
@@ -9,18 +11,10 @@
 
 #include "cbc.h"
 
-enum class DecryptPath {
-    OneBlock, // the reference
-    TwoBlocks, // two blocks interleaved, for any processor
-    SimdLanes, // 16-bit lanes of AVX2 registers, 32 blocks in flight
-};
+using CbcDecryptPath
+    = void (*)(const Rc2Schedule& schedule, CbcChain& chain, std::uint8_t* data, std::size_t blocks);
 
-void CbcDecryptOneBlock(const Rc2Schedule& schedule, CbcChain& chain, std::uint8_t* data, std::size_t blocks);
-void CbcDecryptTwoBlocks(
-    const Rc2Schedule& schedule, CbcChain& chain, std::uint8_t* data, std::size_t blocks);
-#if defined(__x86_64__) || defined(__i386__)
-#define CORVANEL_SIMD_LANES_PATH 1
-// Needs a processor with AVX2.
-void CbcDecryptSimdLanes(
-    const Rc2Schedule& schedule, CbcChain& chain, std::uint8_t* data, std::size_t blocks);
-#endif
+// 16-bit lanes of AVX2 registers, 32 blocks in flight; null without AVX2.
+CbcDecryptPath CbcDecryptSimdLanesPath();
+// Two blocks interleaved; every processor runs it.
+CbcDecryptPath CbcDecryptTwoBlocksPath();
