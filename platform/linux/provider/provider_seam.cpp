@@ -13,6 +13,11 @@ struct Fault {
 
 ProviderCallLog callLog;
 
+template <typename Entry> ProviderEntryBytes BytesOf(const Entry& entry)
+{
+    return {reinterpret_cast<const unsigned char*>(&entry), sizeof entry};
+}
+
 } // namespace
 
 bool InjectedFailure(ProviderCall call, ErrorCode& code)
@@ -56,6 +61,15 @@ std::size_t OpenProviderHandles()
     for (const Hash& entry : providerTables.hashes) open += entry.open;
     for (const Key& entry : providerTables.keys) open += entry.open;
     return open;
+}
+
+ProviderEntryBytes EntryBehind(std::uintptr_t handle)
+{
+    if (handle >= kHashRange && handle < kHashRange + kTableSize)
+        return BytesOf(providerTables.hashes[handle - kHashRange]);
+    if (handle >= kKeyRange && handle < kKeyRange + kTableSize)
+        return BytesOf(providerTables.keys[handle - kKeyRange]);
+    return {nullptr, 0};
 }
 
 void ForgetKeyContainers()
