@@ -1,14 +1,9 @@
-// Linux names files by bytes, and has a device that is always full. A
-// message is one line on standard error.
+// Linux has a device that is always full. A message is one line on standard
+// error.
 #include <cstdio>
 #include <unistd.h>
 
 #include "test_support.h"
-
-std::filesystem::path FileSystemPath(const std::string& name)
-{
-    return name;
-}
 
 std::string FullDevice()
 {
