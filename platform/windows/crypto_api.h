@@ -3,7 +3,8 @@
 #pragma once
 
 #include <windows.h>
-#include <wincrypt.h>
+
+#include <wincrypt.h> // needs the types of windows.h
 
 using ProviderHandle = HCRYPTPROV;
 using HashHandle = HCRYPTHASH;
@@ -17,3 +18,4 @@ constexpr DWORD kNewKeySet = CRYPT_NEWKEYSET;
 constexpr AlgorithmId kAlgorithmMd5 = CALG_MD5;
 constexpr AlgorithmId kAlgorithmRc2 = CALG_RC2;
 constexpr DWORD kKeyExportable = CRYPT_EXPORTABLE;
+constexpr ErrorCode kErrorBadData = ErrorCode(NTE_BAD_DATA);

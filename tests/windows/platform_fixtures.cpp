@@ -27,8 +27,13 @@ int WINAPI RecordMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type
 
 // The library calls MessageBoxW through this import slot. Defined here, it
 // takes the place of user32's in the test program, and the recorder stands in
-// for the box, which nobody would be there to close.
+// for the box, which nobody would be there to close. The slot's 32-bit name
+// carries the underscore and the @N of __stdcall.
+#if defined(_WIN64)
+extern "C" decltype(&MessageBoxW) messageBoxImport asm("__imp_MessageBoxW");
+#else
 extern "C" decltype(&MessageBoxW) messageBoxImport asm("__imp__MessageBoxW@16");
+#endif
 decltype(&MessageBoxW) messageBoxImport = &RecordMessageBox;
 
 std::filesystem::path FileSystemPath(const std::string& name)
