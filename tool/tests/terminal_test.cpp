@@ -83,7 +83,8 @@ TEST_F(Terminal, LargeWorkShowsProgressAndClearsItForTheLibrarysMessage)
     const TerminalResult failed
         = RunToolOnTerminal({"decrypt", "--pass", "pass:wrong", "cipher", "back"}, {}, folder.Path());
     EXPECT_EQ(failed.status, 1);
-    const std::size_t message = failed.screen.find("Error 80090005 during CryptDecrypt!");
+    const std::size_t message = failed.screen.find("corvanel: cipher: wrong password or damaged file (Error "
+                                                   "80090005 during CryptDecrypt!");
     ASSERT_NE(message, std::string::npos) << failed.screen;
     // The bar's line was cleared before the message, which has its own line.
     EXPECT_EQ(failed.screen.substr(message - 4, 4), "\r\033[K") << failed.screen;
