@@ -91,4 +91,24 @@ TEST_F(Terminal, LargeWorkShowsProgressAndClearsItForTheLibrarysMessage)
     EXPECT_FALSE(FileExists(folder / "back"));
 }
 
+// Raw ciphertext on a terminal is noise and may hold control sequences.
+TEST_F(Terminal, RawCiphertextIsRefusedUnlessForced)
+{
+    for (const std::vector<std::string>& arguments : {std::vector<std::string> {"encrypt", "plain", "-"},
+             {"encrypt", "--to-text", "plain"}, {"encrypt-text", "a text"}}) {
+        std::vector<std::string> refused = arguments;
+        refused.insert(refused.begin() + 1, {"--pass", "pass:pw"});
+        const TerminalResult result = RunToolOnTerminal(refused, {}, folder.Path());
+        EXPECT_EQ(result.status, 1) << result.screen;
+        EXPECT_NE(
+            result.screen.find("corvanel: refusing to write raw ciphertext to a terminal"), std::string::npos)
+            << result.screen;
+        refused.insert(refused.begin() + 1, "--force");
+        EXPECT_EQ(RunToolOnTerminal(refused, {}, folder.Path()).status, 0);
+    }
+    const TerminalResult armoured
+        = RunToolOnTerminal({"encrypt", "--armor", "--pass", "pass:pw", "plain", "-"}, {}, folder.Path());
+    EXPECT_EQ(armoured.status, 0) << armoured.screen;
+}
+
 } // namespace
