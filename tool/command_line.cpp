@@ -83,6 +83,10 @@ Parsed CheckFileCombination(Invocation& invocation, bool armor)
             return UsageError(subcommand, "--suffix and --armor apply to files, not to --to-text");
         if (invocation.form != TextForm::kRaw && invocation.subcommand != Subcommand::kEncrypt)
             return UsageError(subcommand, "--hex and --base64 apply to encrypt --to-text, or with --armor");
+        if (invocation.password.kind == PasswordSource::Kind::kStandardInput
+            && std::strcmp(invocation.operands[0], "-") == 0)
+            return UsageError(
+                subcommand, "--pass stdin needs INPUT other than '-': standard input cannot carry both");
         return Parsed::kRun;
     }
     if (invocation.suffix != nullptr) {
@@ -94,6 +98,10 @@ Parsed CheckFileCombination(Invocation& invocation, bool armor)
     } else if (operands != 2) {
         return UsageError(subcommand, "INPUT and OUTPUT are needed (or --suffix SUFFIX with INPUTs)");
     }
+    if (invocation.password.kind == PasswordSource::Kind::kStandardInput && invocation.suffix == nullptr
+        && std::strcmp(invocation.operands[0], "-") == 0)
+        return UsageError(
+            subcommand, "--pass stdin needs INPUT other than '-': standard input cannot carry both");
     if (armor && invocation.form == TextForm::kRaw) invocation.form = TextForm::kBase64;
     return Parsed::kRun;
 }

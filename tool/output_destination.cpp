@@ -141,7 +141,14 @@ bool OutputDestination::Open(const char* name, bool replace, const struct stat* 
     }
     target_ = followed;
     const unsigned mode = exists ? unsigned(output.st_mode & 07777) : NewFileMode();
-    return OpenUnnamed(FolderOf(followed), mode) || OpenNamedTemporary(FolderOf(followed), mode);
+    if (!OpenUnnamed(FolderOf(followed), mode) && !OpenNamedTemporary(FolderOf(followed), mode)) return false;
+    // A replaced file keeps its owner where the tool may give it (as root);
+    // otherwise it is the user's, as any file the user makes.
+    const bool otherOwner = output.st_uid != geteuid() || output.st_gid != getegid();
+    if (!exists || !otherOwner || fchown(descriptor_, output.st_uid, output.st_gid) == 0 || errno == EPERM)
+        return true;
+    ReportSystemFailure(name);
+    return false;
 }
 
 bool OutputDestination::IsTerminal() const

@@ -40,6 +40,8 @@ TEST(Usage, WrongCommandLinesExitWithStatusTwoAndAUsageLine)
             "-o FILE receives the raw ciphertext"},
         {{"encrypt-text", "--pass", "stdin"}, "--pass stdin needs TEXT on the command line"},
         {{"decrypt-text", "--pass", "stdin", "-"}, "--pass stdin needs TEXT on the command line"},
+        {{"encrypt", "--pass", "stdin", "-", "out"}, "--pass stdin needs INPUT other than '-'"},
+        {{"decrypt", "--to-text", "--pass", "stdin", "-"}, "--pass stdin needs INPUT other than '-'"},
         {{"encrypt", "in", "out"}, "no --pass given and no terminal to ask for the password"},
         {{"encrypt-text", "t"}, "no --pass given and no terminal"},
     };
