@@ -108,7 +108,13 @@ bool OutputDestination::Open(const char* name, bool replace, const struct stat* 
     if (std::strcmp(name, "-") == 0) {
         subject_ = "standard output";
         descriptor_ = STDOUT_FILENO;
-        return true;
+        // Appending to the input while reading it would never end.
+        struct stat output { };
+        if (input == nullptr || fstat(descriptor_, &output) != 0 || !S_ISREG(output.st_mode)
+            || !SameFile(*input, output))
+            return true;
+        ReportFailure("standard output: is the input itself");
+        return false;
     }
     subject_ = name;
     std::string followed = name;

@@ -89,6 +89,16 @@ TEST_F(OutputKinds, WrongPasswordKeepsAnExistingOutput)
     EXPECT_EQ(folder.Names(), (std::vector<std::string> {"plain", "precious", "reference"}));
 }
 
+TEST_F(OutputKinds, StandardOutputThatIsTheInputIsRefused)
+{
+    ToolRequest request {{"encrypt", "--pass", "pass:pw", folder / "plain", "-"}};
+    request.standardOutputFile = folder / "plain";
+    const ToolResult result = RunTool(request);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.standardError, "corvanel: standard output: is the input itself\n");
+    EXPECT_EQ(ReadFile(folder / "plain"), std::string(100000, 'p'));
+}
+
 // Longer than the 255 bytes a single name may have, in folders.
 TEST_F(OutputKinds, PathOfThreeHundredBytesWorks)
 {
