@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <thread>
+#include <utility>
 
 #include "armour.h"
 #include "library_messages.h"
@@ -19,9 +20,24 @@ constexpr std::size_t kChunk = 65536;
 // Larger pipes mean fewer switches between the library and the tool.
 constexpr int kPipeBytes = 1 << 20;
 
+void Close(int& descriptor)
+{
+    if (descriptor >= 0) close(descriptor);
+    descriptor = -1;
+}
+
+// Both ends, each closed here unless handed on or closed before.
 struct Pipe {
     int read = -1;
     int write = -1;
+    Pipe() = default;
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+    ~Pipe()
+    {
+        Close(read);
+        Close(write);
+    }
     bool Make()
     {
         int ends[2];
@@ -32,12 +48,6 @@ struct Pipe {
         return true;
     }
 };
-
-void Close(int& descriptor)
-{
-    if (descriptor >= 0) close(descriptor);
-    descriptor = -1;
-}
 
 bool WriteAll(int descriptor, const char* bytes, std::size_t count)
 {
@@ -158,16 +168,15 @@ PipedOutcome RunPipedCall(FileDestinationCall call, const PipedSource& source, T
     Pipe stop;
     if (!destination.Make() || (fromFile && (!input.Make() || !stop.Make()))) {
         outcome.writeError = errno;
-        Close(destination.read), Close(destination.write), Close(input.read), Close(input.write);
-        Close(stop.read), Close(stop.write);
         return outcome;
     }
     std::atomic<std::uint64_t> done {0};
     std::thread filling;
     if (fromFile)
-        filling = std::thread(
-            [&, pipe = input.write] { FillSource(source, pipe, stop.read, done, sourceOutcome); });
-    std::thread emptying([&, pipe = destination.read] {
+        filling = std::thread([&, pipe = std::exchange(input.write, -1)] {
+            FillSource(source, pipe, stop.read, done, sourceOutcome);
+        });
+    std::thread emptying([&, pipe = std::exchange(destination.read, -1)] {
         EmptyDestination(pipe, destinationArmour, sink, destinationOutcome);
     });
 
@@ -187,7 +196,6 @@ PipedOutcome RunPipedCall(FileDestinationCall call, const PipedSource& source, T
         WriteAll(stop.write, "", 1);
         Close(input.read);
         filling.join();
-        Close(stop.read), Close(stop.write);
     }
     emptying.join();
     outcome.readError = sourceOutcome.readError;
