@@ -27,6 +27,9 @@ configure_file(cmake/corvanelencrypt.pc.in corvanelencrypt.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/corvanelencrypt.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
+# The licence travels with every copy, the archives' included.
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 set(CPACK_PACKAGE_NAME corvanel-encrypt)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Password-based encryption of files and text strings")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
