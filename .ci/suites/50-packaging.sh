@@ -55,7 +55,7 @@ for deb in "${debs[@]}"; do dpkg-deb --fsys-tarfile "$deb" | tar -t; done | sed 
   sort -u | while read -r path; do if [ -e "$path" ]; then echo "$path"; fi; done > "$work/there-before"
 packages=("${names[@]}")
 apt_get install "${debs[@]}"
-dpkg -L "${names[@]}" | sort -u > "$work/package-files"
+dpkg -L "${names[@]}" | grep -vx "/\." | sort -u > "$work/package-files"
 ldconfig -p | grep -q 'libcorvanelencrypt\.so\.1 ' || fail "ldconfig does not know the library"
 
 echo "--- the example hosts and the tool against the installed files"
