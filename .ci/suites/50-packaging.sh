@@ -29,7 +29,10 @@ echo "--- build the packages from a clean copy"
 mkdir "$work/source"
 git ls-files -z --cached --others --exclude-standard | tar -c --null -T - -f - | tar -x -C "$work/source"
 apt_get build-dep "$work/source"
-(cd "$work/source" && DEB_BUILD_OPTIONS=parallel=4 timeout 1800 dpkg-buildpackage -us -uc -b)
+# Debian's own tools only, as a build daemon has them: an interpreter earlier
+# on PATH (a pyenv, a venv) would build the Python module for another Python.
+(cd "$work/source" && PATH=/usr/sbin:/usr/bin:/sbin:/bin DEB_BUILD_OPTIONS=parallel=4 \
+  timeout 1800 dpkg-buildpackage -us -uc -b)
 version=$(dpkg-parsechangelog -l "$work/source/debian/changelog" -S Version)
 changes="$work/corvanel-encrypt_${version}_$(dpkg-architecture -qDEB_HOST_ARCH).changes"
 [ -f "$changes" ] || fail "no $changes"
@@ -58,7 +61,8 @@ apt_get install "${debs[@]}"
 dpkg -L "${names[@]}" | grep -vx "/\." | sort -u > "$work/package-files"
 ldconfig -p | grep -q 'libcorvanelencrypt\.so\.1 ' || fail "ldconfig does not know the library"
 
-echo "--- the example hosts and the tool against the installed files"
+echo "--- the example hosts, the Python module and the tool against the installed files"
+libdir=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 # Each host runs in a fresh copy of examples/ on its own copy of the same
 # sample; equal inputs and password give equal ciphertext.
 examples="$work/examples"
@@ -71,13 +75,13 @@ make -s -C "$examples/c-host" CFLAGS="-std=c99 -O2 -Wall -Wextra -Wpedantic -Wer
 
 CXXFLAGS="-Wall -Wextra -Wpedantic -Werror" \
   cmake -S "$examples/cpp-host" -B "$examples/cpp-host/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-package_dir=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake/CorvanelEncrypt
+package_dir="$libdir/cmake/CorvanelEncrypt"
 grep -qx "CorvanelEncrypt_DIR:PATH=$package_dir" "$examples/cpp-host/build/CMakeCache.txt" ||
   fail "find_package did not find $package_dir"
 cmake --build "$examples/cpp-host/build" >/dev/null
 "$examples/cpp-host/build/host" "$examples/sample-cpp" "open sesame"
 
-python3 "$examples/python-host/host.py" "$examples/sample-python" "open sesame"
+/usr/bin/python3 "$examples/python-host/host.py" "$examples/sample-python" "open sesame"
 
 [ "$(stat -c %s "$examples/sample-c.enc")" = $((8 * (100003 / 8 + 1))) ] ||
   fail "stream format size of $(stat -c %s "$examples/sample-c.enc") bytes"
@@ -85,6 +89,14 @@ for host in c cpp python; do
   cmp "$examples/sample" "$examples/sample-$host.dec" || fail "$host host did not get the file back"
   cmp "$examples/sample-c.enc" "$examples/sample-$host.enc" || fail "$host host encrypted differently"
 done
+
+# The Python module's own tests, against the installed module and the
+# installed C library; the one that wants a virtual environment's wheel does
+# not apply to a system package.
+module=$(cd "$work" && /usr/bin/python3 -c 'import corvanel_encrypt; print(corvanel_encrypt.__file__)')
+[ "$module" = /usr/lib/python3/dist-packages/corvanel_encrypt/__init__.py ] || fail "imported $module"
+(cd "$work" && CORVANEL_LIBRARY="$libdir/libcorvanelencrypt.so.1" timeout 600 /usr/bin/python3 -m pytest \
+  -p no:cacheprovider "$work/source/python/tests" --ignore="$work/source/python/tests/test_installed_package.py")
 
 [ "$(corvanel --version)" = "corvanel $version" ] || fail "corvanel --version says $(corvanel --version)"
 sh "$work/source/tool/demo.sh" /usr/bin/corvanel
