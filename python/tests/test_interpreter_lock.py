@@ -15,7 +15,7 @@ import corvanel_encrypt as corvanel
 def pipe(tmp_path):
     path = tmp_path / "pipe"
     os.mkfifo(path)
-    faulthandler.dump_traceback_later(120, exit=True)
+    faulthandler.dump_traceback_later(60, exit=True)
     yield path
     faulthandler.cancel_dump_traceback_later()
 
