@@ -39,3 +39,7 @@ std::size_t OpenProviderHandles();
 
 // Forgets every key container, as for a user who never ran the library.
 void ForgetKeyContainers();
+
+// Called by the provider at the start of each call: records the call, and
+// true with the code to report when the armed fault makes it fail now.
+bool InjectedFailure(ProviderCall call, ErrorCode& code);
