@@ -2,8 +2,9 @@
 // platform's CryptoAPI.
 #pragma once
 
-#include <wincrypt.h>
 #include <windows.h>
+
+#include <wincrypt.h>
 
 using ProviderHandle = HCRYPTPROV;
 using HashHandle = HCRYPTHASH;
