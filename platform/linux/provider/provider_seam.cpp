@@ -28,6 +28,11 @@ void UpdateWatching()
     watching.store(fault.armed || recording, std::memory_order_relaxed);
 }
 
+template <typename Entry> ProviderEntryBytes BytesOf(const Entry& entry)
+{
+    return {reinterpret_cast<const unsigned char*>(&entry), sizeof entry};
+}
+
 } // namespace
 
 bool InjectedFailure(ProviderCall call, ErrorCode& code)
@@ -83,6 +88,15 @@ std::size_t OpenProviderHandles()
     for (const Hash& entry : providerTables.hashes) open += entry.open.load();
     for (const Key& entry : providerTables.keys) open += entry.open.load();
     return open;
+}
+
+ProviderEntryBytes EntryBehind(std::uintptr_t handle)
+{
+    if (handle >= kHashRange && handle < kHashRange + kTableSize)
+        return BytesOf(providerTables.hashes[handle - kHashRange]);
+    if (handle >= kKeyRange && handle < kKeyRange + kTableSize)
+        return BytesOf(providerTables.keys[handle - kKeyRange]);
+    return {nullptr, 0};
 }
 
 void ForgetKeyContainers()
