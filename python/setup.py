@@ -21,9 +21,10 @@ def library_sources():
     files = [path for folder in LIBRARY_FOLDERS for path in folder.glob("*.cpp")]
     files += PLATFORM.glob("*.cpp")
     files += PLATFORM_FOLDER.rglob("*.cpp")
-    # Test hooks live in files of their own and are no part of the library.
-    # setuptools takes sources only relative to this folder.
-    return sorted(os.path.relpath(path, HERE) for path in files if not path.name.endswith("_seam.cpp"))
+    # All of them, the provider's test seam too: the library is built with it
+    # and the provider reports its calls there. setuptools takes sources
+    # only relative to this folder.
+    return sorted(os.path.relpath(path, HERE) for path in files)
 
 
 def include_folders():
