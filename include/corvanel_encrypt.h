@@ -16,9 +16,14 @@
  *                standard error elsewhere).
  *
  * Names are passed as bytes: byte b is character U+00b, no code-page
- * translation. A file name longer than 255 bytes is refused rather than cut.
- * Null pointers are refused with result 1. Calls must not overlap: the library
- * keeps its working storage module-wide.
+ * translation. A file name longer than the platform takes (255 characters on
+ * Windows, PATH_MAX - 1 bytes elsewhere) is refused rather than cut. Null
+ * pointers are refused with result 1.
+ *
+ * Calls may run at once from any number of threads and processes: each gives
+ * the result and message it would give alone. Calls at once must not share an
+ * output buffer or a destination file. A shown message holds up only the
+ * call that shows it.
  *
  * Layouts. A file source is encrypted as one message (the stream format, of
  * 8 * (S / 8 + 1) bytes for S source bytes). A text source is encrypted in

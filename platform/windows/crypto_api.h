@@ -19,3 +19,4 @@ constexpr AlgorithmId kAlgorithmMd5 = CALG_MD5;
 constexpr AlgorithmId kAlgorithmRc2 = CALG_RC2;
 constexpr DWORD kKeyExportable = CRYPT_EXPORTABLE;
 constexpr ErrorCode kErrorBadData = ErrorCode(NTE_BAD_DATA);
+constexpr ErrorCode kErrorKeysetExists = ErrorCode(NTE_EXISTS);

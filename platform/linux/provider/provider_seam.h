@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "crypto_api.h"
 
@@ -31,11 +32,25 @@ struct ProviderCallLog {
     std::size_t count; // calls beyond the capacity are counted, not kept
 };
 
-// Starts recording from an empty log.
+// Starts recording from an empty log; recording goes on from then.
 void StartProviderCallLog();
+// To be read while no call is at work.
 const ProviderCallLog& RecordedProviderCalls();
 
 std::size_t OpenProviderHandles();
 
+struct ProviderEntryBytes {
+    const unsigned char* bytes;
+    std::size_t size; // 0 for a handle of no table
+};
+
+// The whole table entry behind a hash or key handle, open or destroyed, so
+// that a test can see what a destroyed entry leaves behind.
+ProviderEntryBytes EntryBehind(std::uintptr_t handle);
+
 // Forgets every key container, as for a user who never ran the library.
 void ForgetKeyContainers();
+
+// Called by the provider at the start of each call: records the call, and
+// true with the code to report when the armed fault makes it fail now.
+bool InjectedFailure(ProviderCall call, ErrorCode& code);
