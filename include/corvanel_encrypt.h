@@ -39,9 +39,14 @@
  *   cEncryptFileText  CORVANEL_ENCRYPT_FILE_TEXT_CAPACITY(S)
  *   cDecryptFileText  CORVANEL_DECRYPT_FILE_TEXT_CAPACITY(S)
  *
- * Destination files are created or emptied when opened, before the key is
- * made: after a failure they hold what was written before it (nothing, when
- * the key could not be made).
+ * Destination files. A failed call leaves an existing destination file as it
+ * was and creates none: the output goes to a temporary file in the
+ * destination's folder, which takes the destination's place, with its
+ * permissions, only once the call has succeeded. A symbolic link keeps
+ * pointing to its target, which is replaced. A destination that is not a
+ * regular file (a device, a pipe), has several names, or beside which no
+ * file can be created, is written directly and keeps what was written before
+ * a failure.
  */
 #ifndef CORVANEL_ENCRYPT_H
 #define CORVANEL_ENCRYPT_H
@@ -63,11 +68,14 @@
 /* Output capacities in bytes, terminator included. A text's pieces carry 48
  * text bytes each wherever the text allows; a piece placed around 0xA7 bytes
  * or needing many markers may carry fewer or more, which can add one short
- * cipher piece of at most 16 bytes at the end. */
-#define CORVANEL_ENCRYPT_TEXT_CAPACITY(L) (56u * ((L) == 0 ? 1u : ((L) + 47u) / 48u) + 16u + 1u)
-#define CORVANEL_DECRYPT_TEXT_CAPACITY(L) ((L) + 1u)
-#define CORVANEL_ENCRYPT_FILE_TEXT_CAPACITY(S) (8u * ((S) / 8u + 1u) + 1u)
-#define CORVANEL_DECRYPT_FILE_TEXT_CAPACITY(S) ((S) + 1u)
+ * cipher piece of at most 16 bytes at the end. They compute in 64 bits, as
+ * uint64_t, so that no size of 32 or fewer bits wraps: where size_t is 32
+ * bits, check that the capacity fits before allocating it. */
+#define CORVANEL_ENCRYPT_TEXT_CAPACITY(L)                                                                    \
+    (56u * ((uint64_t)(L) == 0 ? (uint64_t)1 : ((uint64_t)(L) + 47u) / 48u) + 16u + 1u)
+#define CORVANEL_DECRYPT_TEXT_CAPACITY(L) ((uint64_t)(L) + 1u)
+#define CORVANEL_ENCRYPT_FILE_TEXT_CAPACITY(S) (8u * ((uint64_t)(S) / 8u + 1u) + 1u)
+#define CORVANEL_DECRYPT_FILE_TEXT_CAPACITY(S) ((uint64_t)(S) + 1u)
 
 #ifdef __cplusplus
 extern "C" {

@@ -13,15 +13,6 @@ namespace {
 bool EncryptPieces(KeyHandle key, const std::uint8_t* text, std::size_t length, Sink& sink)
 {
     const PieceLayout layout(text, length);
-    // Refused texts are refused before anything reaches the sink.
-    if (length > 0 && text[0] == kMarker) {
-        SetStatus(kMessageTextBeginsWithMarker);
-        return false;
-    }
-    if (!layout.CanBePlaced()) {
-        SetStatus(kMessageTextCannotBePieced);
-        return false;
-    }
     std::size_t pieces = 0;
     std::size_t offset = 0;
     do {
@@ -66,6 +57,21 @@ bool DecryptPieces(KeyHandle key, const std::uint8_t* text, std::size_t length, 
 }
 
 } // namespace
+
+bool CanEncryptText(const char* text)
+{
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
+    const std::size_t length = std::strlen(text);
+    if (length > 0 && bytes[0] == kMarker) {
+        SetStatus(kMessageTextBeginsWithMarker);
+        return false;
+    }
+    if (!PieceLayout(bytes, length).CanBePlaced()) {
+        SetStatus(kMessageTextCannotBePieced);
+        return false;
+    }
+    return true;
+}
 
 bool PieceTransfer(Direction direction, KeyHandle key, const char* text, Sink& sink)
 {

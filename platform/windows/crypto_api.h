@@ -2,8 +2,8 @@
 // platform's CryptoAPI.
 #pragma once
 
-#include <windows.h>
 #include <wincrypt.h>
+#include <windows.h>
 
 using ProviderHandle = HCRYPTPROV;
 using HashHandle = HCRYPTHASH;
@@ -17,3 +17,5 @@ constexpr DWORD kNewKeySet = CRYPT_NEWKEYSET;
 constexpr AlgorithmId kAlgorithmMd5 = CALG_MD5;
 constexpr AlgorithmId kAlgorithmRc2 = CALG_RC2;
 constexpr DWORD kKeyExportable = CRYPT_EXPORTABLE;
+
+constexpr ErrorCode kErrorBadData = ErrorCode(NTE_BAD_DATA);
