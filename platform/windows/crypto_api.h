@@ -2,8 +2,10 @@
 // platform's CryptoAPI.
 #pragma once
 
-#include <wincrypt.h>
+// wincrypt.h needs the types that windows.h defines.
 #include <windows.h>
+
+#include <wincrypt.h>
 
 using ProviderHandle = HCRYPTPROV;
 using HashHandle = HCRYPTHASH;

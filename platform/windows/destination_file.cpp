@@ -7,12 +7,13 @@
 
 namespace {
 
-enum class Placement { Create, Replace, Direct };
+enum class Placement { Create, Replace, Direct, Refused };
 
 // A file is replaced only where "wb" could open it, so that the call refuses
-// what it refused before (a read-only file, a folder). A device or a pipe
-// is no file on a disk, and a file of several names would be parted from the
-// others: both are written directly.
+// what it refused before: a file that may not be written (read-only, which an
+// administrator's write access does not override), a folder. A device or a
+// pipe is no file on a disk, and a file of several names would be parted from
+// the others: both are written directly.
 Placement PlacementOf(const wchar_t* name)
 {
     const HANDLE file = CreateFileW(name, GENERIC_WRITE,
@@ -20,10 +21,12 @@ Placement PlacementOf(const wchar_t* name)
     if (file == INVALID_HANDLE_VALUE)
         return GetLastError() == ERROR_FILE_NOT_FOUND ? Placement::Create : Placement::Direct;
     BY_HANDLE_FILE_INFORMATION information;
-    const bool regular = GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &information)
-        && information.nNumberOfLinks == 1;
+    const bool known = GetFileInformationByHandle(file, &information);
+    const bool onDisk = GetFileType(file) == FILE_TYPE_DISK;
     CloseHandle(file);
-    return regular ? Placement::Replace : Placement::Direct;
+    if (!known || !onDisk || information.nNumberOfLinks != 1) return Placement::Direct;
+    if ((information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) return Placement::Refused;
+    return Placement::Replace;
 }
 
 // GetTempFileNameW makes the temporary, empty, under a name nothing else
@@ -38,10 +41,9 @@ bool MakeTemporary(const wchar_t* name, wchar_t (&temporary)[MAX_PATH])
     return GetTempFileNameW(folder, L"cvl", 0, temporary) != 0;
 }
 
-bool OpenTemporary(const wchar_t* name, DestinationFile& destination)
+bool OpenTemporary(const wchar_t* name, Placement placement, DestinationFile& destination)
 {
-    const Placement placement = PlacementOf(name);
-    if (placement == Placement::Direct || !MakeTemporary(name, destination.temporary)) return false;
+    if (!MakeTemporary(name, destination.temporary)) return false;
     destination.stream = OpenStreamForWriting(destination.temporary);
     if (destination.stream == nullptr) {
         DeleteFileW(destination.temporary);
@@ -54,6 +56,11 @@ bool OpenTemporary(const wchar_t* name, DestinationFile& destination)
 
 bool PutInPlace(const DestinationFile& destination)
 {
+    // ReplaceFileW gives the replacement the old file's attributes; Wine's
+    // does not, so they are handed on here as well.
+    const DWORD attributes
+        = destination.replaces ? GetFileAttributesW(destination.name) : INVALID_FILE_ATTRIBUTES;
+    if (attributes != INVALID_FILE_ATTRIBUTES) SetFileAttributesW(destination.temporary, attributes);
     if (destination.replaces
         && ReplaceFileW(destination.name, destination.temporary, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
             nullptr, nullptr))
@@ -73,7 +80,9 @@ void ForgetTemporary(DestinationFile& destination)
 
 bool OpenDestinationStream(const wchar_t* name, DestinationFile& destination)
 {
-    if (OpenTemporary(name, destination)) return true;
+    const Placement placement = PlacementOf(name);
+    if (placement == Placement::Refused) return false;
+    if (placement != Placement::Direct && OpenTemporary(name, placement, destination)) return true;
     destination = {};
     destination.stream = OpenStreamForWriting(name);
     return destination.stream != nullptr;
