@@ -45,8 +45,9 @@
  * permissions, only once the call has succeeded. A symbolic link keeps
  * pointing to its target, which is replaced. A destination that is not a
  * regular file (a device, a pipe), has several names, or beside which no
- * file can be created, is written directly and keeps what was written before
- * a failure.
+ * file can be created (or, on Linux, whose owner a replacement could not
+ * keep), is written directly and keeps what was written before a failure.
+ * Refusals that depend on the input alone come before any file is opened.
  */
 #ifndef CORVANEL_ENCRYPT_H
 #define CORVANEL_ENCRYPT_H

@@ -2,8 +2,9 @@
 // in turn through the provider's test seam: the call's one message carries the
 // injected code, the result is 1, an existing destination file is left as it
 // was and an output text keeps what was appended before the failure, and every
-// handle obtained is released, hash before key before context. A failing release changes nothing: its result
-// is not looked at, and the releases after it are still made.
+// handle obtained is released, hash before key before context. A failing
+// release changes nothing: its result is not looked at, and the releases after
+// it are still made.
 #include <gtest/gtest.h>
 
 #include <algorithm>
