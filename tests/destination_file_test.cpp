@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -131,13 +132,23 @@ TEST_F(DestinationFile, OtherKindsOfFileAreWrittenDirectly)
     EXPECT_TRUE(received == expected_);
     EXPECT_TRUE(std::filesystem::is_fifo(Path("pipe")));
 
+    // A file mounted over another, where a mount can be made.
+    WriteFile(Path("mounted"), "old");
+    WriteFile(Path("mounted over"), "old");
+    if (mount(Path("mounted").c_str(), Path("mounted over").c_str(), nullptr, MS_BIND, nullptr) == 0) {
+        EXPECT_EQ(Encrypt(Path("mounted over")), 0) << LastMessage();
+        umount(Path("mounted over").c_str());
+        EXPECT_TRUE(ReadFile(Path("mounted")) == expected_);
+    }
+
     // A link to a device that refuses every write.
     std::filesystem::create_symlink("/dev/full", Path("full"));
     EXPECT_EQ(Encrypt(Path("full")), 1);
     EXPECT_EQ(LastMessage(), "Error Writing the Destination File!");
     EXPECT_TRUE(std::filesystem::is_symlink(Path("full")));
     EXPECT_EQ(NamesIn(folder_.path()),
-        (std::vector<std::string> {"destination", "full", "other name", "pipe", "plain"}));
+        (std::vector<std::string> {
+            "destination", "full", "mounted", "mounted over", "other name", "pipe", "plain"}));
 }
 
 TEST_F(DestinationFile, FileInAFolderThatRefusesNewFilesIsWrittenInPlace)

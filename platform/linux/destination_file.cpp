@@ -73,12 +73,17 @@ enum class Placement { Create, Replace, Direct };
 // A file is replaced only where "wb" could open it, so that the call refuses
 // what it refused before: a file without write permission, a read-only file
 // system. A file of several names is written directly: replacing one name
-// would part it from the others.
+// would part it from the others. So is a file mounted over another (as
+// containers mount some of /etc), which nothing can be renamed over.
 Placement PlacementOf(const DestinationFile& destination, struct stat& status)
 {
     if (fstatat(destination.folder, destination.name, &status, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? Placement::Create : Placement::Direct;
-    if (!S_ISREG(status.st_mode) || status.st_nlink != 1) return Placement::Direct;
+    struct statx mount;
+    if (!S_ISREG(status.st_mode) || status.st_nlink != 1
+        || statx(destination.folder, destination.name, AT_SYMLINK_NOFOLLOW, 0, &mount) != 0
+        || (mount.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0)
+        return Placement::Direct;
     const int file = openat(destination.folder, destination.name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (file < 0) return Placement::Direct;
     close(file);
