@@ -54,8 +54,12 @@ TEST_F(DestinationFile, ReadOnlyFileIsRefusedAndKept)
 
 TEST_F(DestinationFile, DeviceIsWrittenDirectly)
 {
+    // A temporary for "NUL" would be made in the current folder.
+    wchar_t current[MAX_PATH];
+    ASSERT_NE(GetCurrentDirectoryW(MAX_PATH, current), 0u);
     ASSERT_TRUE(SetCurrentDirectoryW(FileSystemPath(folder_.path()).wstring().c_str()));
     EXPECT_EQ(Encrypt("NUL"), 0) << LastMessage();
+    SetCurrentDirectoryW(current);
     EXPECT_EQ(NamesIn(folder_.path()), (std::vector<std::string> {"plain"}));
 }
 
