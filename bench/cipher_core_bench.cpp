@@ -7,7 +7,6 @@
 
 #include "cbc.h"
 #include "cbc_decrypt_paths.h"
-#include "cbc_path_seam.h"
 #include "md5.h"
 #include "openssl_rc2.h"
 #include "rc2.h"
@@ -51,25 +50,24 @@ void CbcEncryptChunk(benchmark::State& state)
 }
 BENCHMARK(CbcEncryptChunk)->Arg(kChunkBytes)->Arg(kWindowBytes);
 
-void CbcDecryptChunk(benchmark::State& state, DecryptPath path)
+void CbcDecryptChunk(benchmark::State& state, CbcDecryptPath (*getPath)())
 {
     CoreFixture& core = Core();
-    if (!ForceDecryptPath(path)) {
+    const CbcDecryptPath decrypt = getPath();
+    if (decrypt == nullptr) {
         state.SkipWithError("the processor cannot run this path");
         return;
     }
     const std::size_t bytes = std::size_t(state.range(0));
     CbcChain chain {};
     for (auto _ : state) {
-        CbcDecrypt(core.schedule, chain, core.data, bytes / kRc2BlockSize);
+        decrypt(core.schedule, chain, core.data, bytes / kRc2BlockSize);
         benchmark::DoNotOptimize(core.data);
     }
-    UseFastestDecryptPath();
     state.SetBytesProcessed(std::int64_t(state.iterations() * bytes));
 }
-BENCHMARK_CAPTURE(CbcDecryptChunk, one_block, DecryptPath::OneBlock)->Arg(kChunkBytes)->Arg(kWindowBytes);
-BENCHMARK_CAPTURE(CbcDecryptChunk, two_blocks, DecryptPath::TwoBlocks)->Arg(kChunkBytes)->Arg(kWindowBytes);
-BENCHMARK_CAPTURE(CbcDecryptChunk, simd_lanes, DecryptPath::SimdLanes)
+BENCHMARK_CAPTURE(CbcDecryptChunk, two_blocks, CbcDecryptTwoBlocksPath)->Arg(kChunkBytes)->Arg(kWindowBytes);
+BENCHMARK_CAPTURE(CbcDecryptChunk, simd_lanes, CbcDecryptSimdLanesPath)
     ->Arg(kChunkBytes)
     ->Arg(kWindowBytes)
     ->Arg(kLongBytes);

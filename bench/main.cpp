@@ -61,8 +61,6 @@ int main(int argc, char** argv)
     std::printf("\n%-44s %13s %13s %8s\n", "ours vs OpenSSL, same run", "ours", "OpenSSL", "speedup");
     reporter.PrintSpeedup(
         "CBC encrypt, 1000-byte chunk", "CbcEncryptChunk/1000", "OpenSslChunk/encrypt/1000", "-");
-    reporter.PrintSpeedup("CBC decrypt, 1000-byte chunk, one block", "CbcDecryptChunk/one_block/1000",
-        "OpenSslChunk/decrypt/1000", "-");
     reporter.PrintSpeedup("CBC decrypt, 1000-byte chunk, two blocks", "CbcDecryptChunk/two_blocks/1000",
         "OpenSslChunk/decrypt/1000", "-");
     reporter.PrintSpeedup("CBC decrypt, 1000-byte chunk, SIMD lanes", "CbcDecryptChunk/simd_lanes/1000",

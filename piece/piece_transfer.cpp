@@ -10,34 +10,34 @@
 
 namespace {
 
+// Encodes the next piece with the first candidate that some marker count in
+// its range frees of zero bytes, and hands the cipher piece to the sink.
+bool EncryptNextPiece(KeyHandle key, const std::uint8_t* rest, const PieceCandidates& candidates, Sink& sink,
+    std::size_t& carried)
+{
+    for (const PieceCandidate& candidate : candidates) {
+        std::memcpy(pieceBuffer, rest, candidate.textBytes);
+        ByteCount count;
+        const PieceResult result
+            = EncodePiece(key, candidate.textBytes, candidate.fewestMarkers, candidate.mostMarkers, count);
+        if (result == PieceResult::NoZeroFreeMarkerCount) continue;
+        if (result == PieceResult::Failed || !sink.Accept(dataBuffer, count)) return false;
+        carried = candidate.textBytes;
+        return true;
+    }
+    SetStatus(kMessageTextCannotBePieced);
+    return false;
+}
+
 bool EncryptPieces(KeyHandle key, const std::uint8_t* text, std::size_t length, Sink& sink)
 {
-    const PieceLayout layout(text, length);
     std::size_t pieces = 0;
     std::size_t offset = 0;
     do {
-        std::size_t carried = 0;
-        const auto encode = [&](const PieceCandidate& candidate) {
-            std::memcpy(pieceBuffer, text + offset, candidate.textBytes);
-            ByteCount count;
-            switch (EncodePiece(
-                key, candidate.textBytes, candidate.fewestMarkers, candidate.mostMarkers, count)) {
-            case PieceResult::NoZeroFreeMarkerCount:
-                return Attempt::Refused;
-            case PieceResult::Failed:
-                return Attempt::Failed;
-            case PieceResult::Encoded:
-                break;
-            }
-            carried = candidate.textBytes;
-            return sink.Accept(dataBuffer, count) ? Attempt::Taken : Attempt::Failed;
-        };
-        const Attempt outcome = layout.Choose(pieces, offset, encode);
-        if (outcome == Attempt::Failed) return false;
-        if (outcome == Attempt::Refused) {
-            SetStatus(kMessageTextCannotBePieced);
+        std::size_t carried;
+        if (!EncryptNextPiece(
+                key, text + offset, CandidatePieces(text, length, pieces, offset), sink, carried))
             return false;
-        }
         offset += carried;
         ++pieces;
     } while (offset < length);
@@ -66,7 +66,7 @@ bool CanEncryptText(const char* text)
         SetStatus(kMessageTextBeginsWithMarker);
         return false;
     }
-    if (!PieceLayout(bytes, length).CanBePlaced()) {
+    if (!TextCanBePieced(bytes, length)) {
         SetStatus(kMessageTextCannotBePieced);
         return false;
     }

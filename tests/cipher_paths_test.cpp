@@ -1,5 +1,5 @@
-// Every CBC decryption path against the one-block reference: the fast paths
-// must give the same bytes for every key, length and split of a message.
+// Every CBC decryption path against a one-block reference: the paths must
+// give the same bytes for every key, length and split of a message.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,8 +8,6 @@
 
 #include "cbc.h"
 #include "cbc_decrypt_paths.h"
-#include "cbc_path_seam.h"
-#include "corvanel_encrypt.h"
 #include "cpu_features.h"
 #include "rc2.h"
 #include "rc2_vectors.h"
@@ -17,20 +15,15 @@
 
 namespace {
 
-const DecryptPath kPaths[] = {DecryptPath::OneBlock, DecryptPath::TwoBlocks, DecryptPath::SimdLanes};
+struct NamedPath {
+    const char* name;
+    CbcDecryptPath (*get)();
+};
 
-const char* Name(DecryptPath path)
-{
-    switch (path) {
-    case DecryptPath::OneBlock:
-        return "one block";
-    case DecryptPath::TwoBlocks:
-        return "two blocks";
-    case DecryptPath::SimdLanes:
-        return "SIMD lanes";
-    }
-    return "?";
-}
+const NamedPath kPaths[] = {
+    {"two blocks", CbcDecryptTwoBlocksPath},
+    {"SIMD lanes", CbcDecryptSimdLanesPath},
+};
 
 std::uint8_t* Bytes(std::string& text)
 {
@@ -44,28 +37,34 @@ Rc2Schedule ScheduleFor(const std::string& key, unsigned effectiveBits)
     return schedule;
 }
 
-// Each test runs every path the processor can run through CbcDecrypt itself
-// (all of them on the processors we build on), and leaves the fastest one in
-// place.
-class CipherPaths : public ::testing::Test {
-protected:
-    void TearDown() override { UseFastestDecryptPath(); }
-
-    template <typename Check> void ForEveryPath(Check&& check)
-    {
-        for (DecryptPath path : kPaths) {
-            if (!ForceDecryptPath(path)) {
-                // Only a processor without AVX2 may refuse a path; the others
-                // still run there.
-                EXPECT_FALSE(ProcessorRunsAvx2()) << "the " << Name(path) << " path was refused";
-                RecordProperty("path_not_run", Name(path));
-                continue;
-            }
-            SCOPED_TRACE(Name(path));
-            check();
-        }
+// CBC as its definition reads, one block after the other.
+void ReferenceDecrypt(const Rc2Schedule& schedule, CbcChain& chain, std::uint8_t* data, std::size_t blocks)
+{
+    for (std::size_t block = 0; block < blocks; ++block, data += kRc2BlockSize) {
+        std::uint8_t cipherBlock[kRc2BlockSize];
+        std::memcpy(cipherBlock, data, kRc2BlockSize);
+        Rc2DecryptBlock(schedule, data, data);
+        for (std::size_t i = 0; i < kRc2BlockSize; ++i) data[i] ^= chain.value[i];
+        std::memcpy(chain.value, cipherBlock, kRc2BlockSize);
     }
-};
+}
+
+// Runs check on every path the processor runs: all of them on the
+// processors we build on. Only the SIMD path may be missing, and only
+// without AVX2.
+template <typename Check> void ForEveryPath(Check&& check)
+{
+    for (const NamedPath& path : kPaths) {
+        const CbcDecryptPath decrypt = path.get();
+        if (decrypt == nullptr) {
+            EXPECT_FALSE(ProcessorRunsAvx2()) << "the " << path.name << " path was refused";
+            ::testing::Test::RecordProperty("path_not_run", path.name);
+            continue;
+        }
+        SCOPED_TRACE(path.name);
+        check(decrypt);
+    }
+}
 
 // Lengths around every boundary of the paths: pairs, groups of 16, windows
 // of 32 and the 125 blocks of a file chunk.
@@ -77,7 +76,7 @@ std::vector<std::size_t> BlockCounts()
     return counts;
 }
 
-TEST_F(CipherPaths, DecryptLikeTheReferenceForRandomKeysAndEveryLength)
+TEST(CipherPaths, DecryptLikeTheReferenceForRandomKeysAndEveryLength)
 {
     std::mt19937 generator(20268);
     for (std::size_t blocks : BlockCounts()) {
@@ -92,12 +91,12 @@ TEST_F(CipherPaths, DecryptLikeTheReferenceForRandomKeysAndEveryLength)
 
         std::string expected = cipher;
         CbcChain expectedChain = start;
-        CbcDecryptOneBlock(schedule, expectedChain, Bytes(expected), blocks);
+        ReferenceDecrypt(schedule, expectedChain, Bytes(expected), blocks);
 
-        ForEveryPath([&] {
+        ForEveryPath([&](CbcDecryptPath decrypt) {
             std::string plain = cipher;
             CbcChain chain = start;
-            CbcDecrypt(schedule, chain, Bytes(plain), blocks);
+            decrypt(schedule, chain, Bytes(plain), blocks);
             EXPECT_EQ(ToHex(plain), ToHex(expected)) << blocks << " blocks";
             EXPECT_EQ(ToHex(std::string(reinterpret_cast<char*>(chain.value), 8)),
                 ToHex(std::string(reinterpret_cast<char*>(expectedChain.value), 8)))
@@ -106,7 +105,7 @@ TEST_F(CipherPaths, DecryptLikeTheReferenceForRandomKeysAndEveryLength)
     }
 }
 
-TEST_F(CipherPaths, DecryptAMessageInChunksAsInOneCall)
+TEST(CipherPaths, DecryptAMessageInChunksAsInOneCall)
 {
     const Rc2Schedule schedule = ScheduleFor(RandomBytes(16, 7), 40);
     const std::size_t blocks = 300;
@@ -117,14 +116,14 @@ TEST_F(CipherPaths, DecryptAMessageInChunksAsInOneCall)
     const std::string plain = RandomBytes(8 * blocks, 8);
 
     std::mt19937 generator(9);
-    ForEveryPath([&] {
+    ForEveryPath([&](CbcDecryptPath decrypt) {
         for (int trial = 0; trial < 20; ++trial) {
             std::string chunked = cipher;
             CbcChain chain {};
             std::size_t done = 0;
             while (done < blocks) {
                 const std::size_t chunk = std::min<std::size_t>(blocks - done, generator() % 70);
-                CbcDecrypt(schedule, chain, Bytes(chunked) + 8 * done, chunk);
+                decrypt(schedule, chain, Bytes(chunked) + 8 * done, chunk);
                 done += chunk;
             }
             EXPECT_TRUE(chunked == plain) << "trial " << trial;
@@ -135,7 +134,7 @@ TEST_F(CipherPaths, DecryptAMessageInChunksAsInOneCall)
 // The vector's ciphertext in every block: with a zero chaining value the
 // first block decrypts to the plaintext, every later one to the plaintext
 // XOR the ciphertext, in whichever lane it lands.
-TEST_F(CipherPaths, DecryptTheRfcVectorsInEveryLane)
+TEST(CipherPaths, DecryptTheRfcVectorsInEveryLane)
 {
     constexpr std::size_t kBlocks = 45;
     for (const Rc2Vector& vector : kRc2Vectors) {
@@ -150,41 +149,13 @@ TEST_F(CipherPaths, DecryptTheRfcVectorsInEveryLane)
         std::string expected = plainBlock;
         for (std::size_t i = 1; i < kBlocks; ++i) expected += later;
 
-        ForEveryPath([&] {
+        ForEveryPath([&](CbcDecryptPath decrypt) {
             std::string plain = cipher;
             CbcChain chain {};
-            CbcDecrypt(schedule, chain, Bytes(plain), kBlocks);
+            decrypt(schedule, chain, Bytes(plain), kBlocks);
             EXPECT_EQ(ToHex(plain), ToHex(expected));
         });
     }
-}
-
-// The library as a whole on each path: files across several read chunks and
-// texts whose pieces are 7-block windows.
-TEST_F(CipherPaths, LibraryDecryptsFilesAndTextsAlikeOnEveryPath)
-{
-    TempFolder folder;
-    const std::string plainFile = RandomBytes(5 * 1000 + 123, 31);
-    WriteFile(folder.Path("plain"), plainFile);
-    std::string cipherName = folder.Path("cipher");
-    ASSERT_EQ(cEncryptFile(folder.Path("plain").c_str(), cipherName.data(), "pass", 0, 0), 0)
-        << LastMessage();
-
-    std::string plainText = RandomBytes(1000, 32);
-    for (char& c : plainText) c = char('a' + static_cast<unsigned char>(c) % 26);
-    std::string cipherText(CORVANEL_ENCRYPT_TEXT_CAPACITY(plainText.size()), '\0');
-    ASSERT_EQ(cEncryptText(plainText.c_str(), cipherText.data(), "pass", 0, 0), 0) << LastMessage();
-    cipherText.resize(std::strlen(cipherText.c_str()));
-
-    ForEveryPath([&] {
-        std::string backName = folder.Path("back");
-        ASSERT_EQ(cDecryptFile(cipherName.c_str(), backName.data(), "pass", 0, 0), 0) << LastMessage();
-        EXPECT_TRUE(ReadFile(backName) == plainFile);
-
-        std::string backText(CORVANEL_DECRYPT_TEXT_CAPACITY(cipherText.size()), '\0');
-        ASSERT_EQ(cDecryptText(cipherText.c_str(), backText.data(), "pass", 0, 0), 0) << LastMessage();
-        EXPECT_EQ(std::string(backText.c_str()), plainText);
-    });
 }
 
 } // namespace

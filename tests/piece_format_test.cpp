@@ -1,5 +1,5 @@
 // The piece format: texts come back exactly, through the unchanged decoder,
-// or are refused; where the classic 48-byte layout works it is kept byte for
+// or are refused; wherever the 48-byte grid works it is kept byte for
 // byte.
 #include <gtest/gtest.h>
 
@@ -53,9 +53,9 @@ std::string DecryptTextToFile(const std::string& ciphertext, const std::string& 
     return ReadFile(name);
 }
 
-// The classic layout: 48-byte pieces behind the fewest markers that leave no
+// The 48-byte grid: 48-byte pieces behind the fewest markers that leave no
 // zero byte, with no bound on the markers. Gives the cipher pieces.
-std::vector<std::string> ClassicPieces(const std::string& text, const ProviderKey& key)
+std::vector<std::string> GridPieces(const std::string& text, const ProviderKey& key)
 {
     std::vector<std::string> pieces;
     std::size_t offset = 0;
@@ -70,9 +70,9 @@ std::vector<std::string> ClassicPieces(const std::string& text, const ProviderKe
     return pieces;
 }
 
-// Whether the classic layout decodes back to the text: no piece of text
+// Whether the 48-byte grid decodes back to the text: no piece of text
 // begins with a marker and every cipher piece but the last is 56 bytes.
-bool ClassicLayoutRoundTrips(const std::string& text, const std::vector<std::string>& pieces)
+bool GridRoundTrips(const std::string& text, const std::vector<std::string>& pieces)
 {
     for (std::size_t offset = 0; offset < text.size(); offset += kPlainPiece)
         if (text[offset] == kMarkerByte) return false;
@@ -116,22 +116,22 @@ TEST(PieceFormat, StripsEveryLeadingMarkerAndNothingElse)
     }
 }
 
-TEST(PieceFormat, KeepsTheClassicLayoutWhereverItRoundTrips)
+TEST(PieceFormat, KeepsThe48ByteGridWhereverItRoundTrips)
 {
-    const ProviderKey key("classic");
+    const ProviderKey key("grid");
     std::mt19937 generator(2024);
     int compared = 0;
     for (int i = 0; i < 200; ++i) {
         const std::string text = i % 2 ? TextWithMarkersNearBoundaries(generator)
                                        : RandomBytes(generator() % 2000, generator(), 1);
-        const std::vector<std::string> pieces = ClassicPieces(text, key);
-        if (!ClassicLayoutRoundTrips(text, pieces)) continue;
+        const std::vector<std::string> pieces = GridPieces(text, key);
+        if (!GridRoundTrips(text, pieces)) continue;
         ++compared;
-        std::string classic;
-        for (const std::string& piece : pieces) classic += piece;
-        const Encrypted encrypted = EncryptText(text, "classic");
+        std::string grid;
+        for (const std::string& piece : pieces) grid += piece;
+        const Encrypted encrypted = EncryptText(text, "grid");
         ASSERT_EQ(encrypted.result, 0) << LastMessage();
-        EXPECT_EQ(ToHex(encrypted.ciphertext), ToHex(classic)) << "text of " << text.size();
+        EXPECT_EQ(ToHex(encrypted.ciphertext), ToHex(grid)) << "text of " << text.size();
     }
     EXPECT_GT(compared, 50) << "too few texts to compare";
 }
@@ -153,7 +153,7 @@ TEST(PieceFormat, RoundTripsRandomTextsWithMarkersAtPieceBoundaries)
 }
 
 // A 48-byte piece that no marker count from 0 to 7 frees of zero bytes: the
-// classic layout would give it a 64-byte cipher piece.
+// 48-byte grid alone would give it a 64-byte cipher piece.
 std::string PieceNeedingEightMarkers(const ProviderKey& key)
 {
     std::mt19937 generator(48);

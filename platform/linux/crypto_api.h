@@ -1,5 +1,5 @@
 // The cipher provider calls as the library makes them, served by our own
-// provider (provider.cpp) with the behaviour of the platform's Base provider:
+// provider (provider/provider.cpp) with the behaviour of the platform's Base provider:
 // MD5 hashes, RC2 keys of 40 bits derived from them, CBC with PKCS#5 padding.
 #pragma once
 

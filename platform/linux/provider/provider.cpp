@@ -1,23 +1,19 @@
-// Handles index fixed tables, so that no call allocates; each kind of handle
-// has its own range, so a handle of one kind given as another is refused.
+// The Base provider's behaviour over our own cipher layer. Every call first
+// reports itself to the test seam, which may make it fail.
 #include <cstring>
 #include <cwchar>
 
-#include "cbc.h"
 #include "crypto_api.h"
-#include "md5.h"
 #include "padding.h"
 #include "platform.h"
 #include "provider_seam.h"
-#include "rc2.h"
+#include "provider_tables.h"
+
+ProviderTables providerTables;
 
 namespace {
 
 constexpr const wchar_t* kBaseProviderName = L"Microsoft Base Cryptographic Provider v1.0";
-constexpr std::size_t kTableSize = 16;
-constexpr std::uintptr_t kContextRange = 0x1000;
-constexpr std::uintptr_t kHashRange = 0x2000;
-constexpr std::uintptr_t kKeyRange = 0x3000;
 constexpr ErrorCode kErrorBadHash = 0x80090002;
 constexpr ErrorCode kErrorBadHashState = 0x8009000c;
 
@@ -27,46 +23,8 @@ constexpr std::size_t kRc2KeyBytes = 5;
 constexpr std::size_t kRc2SaltBytes = 11;
 constexpr unsigned kRc2EffectiveBits = 40;
 
-constexpr std::size_t kMaxContainers = 8;
-constexpr std::size_t kContainerNameCapacity = 260;
-
-struct Container {
-    bool exists;
-    wchar_t name[kContainerNameCapacity];
-};
-
-struct Context {
-    bool open;
-};
-
-struct Hash {
-    bool open;
-    bool finished;
-    Md5State state;
-    std::uint8_t digest[kMd5DigestSize];
-};
-
-struct Key {
-    bool open;
-    Rc2Schedule schedule;
-    CbcChain chain;
-};
-
-Container containers[kMaxContainers];
-Context contexts[kTableSize];
-Hash hashes[kTableSize];
-Key keys[kTableSize];
-
+// Like the platform's, the last error belongs to the calling thread.
 thread_local ErrorCode lastError;
-
-struct Fault {
-    bool armed;
-    ProviderCall call;
-    ErrorCode code;
-    unsigned skippedCalls;
-} fault;
-
-ProviderCallLog callLog;
 
 bool Fail(ErrorCode code)
 {
@@ -74,18 +32,12 @@ bool Fail(ErrorCode code)
     return false;
 }
 
-// Records the call and tells whether the armed fault makes it fail now.
-bool InjectedFailure(ProviderCall call)
+// True when the seam makes this call fail; its code is left for GetLastError.
+bool FailedBySeam(ProviderCall call)
 {
-    if (callLog.count < kProviderCallLogCapacity) callLog.calls[callLog.count] = call;
-    ++callLog.count;
-    if (!fault.armed || fault.call != call) return false;
-    if (fault.skippedCalls > 0) {
-        --fault.skippedCalls;
-        return false;
-    }
-    fault.armed = false;
-    lastError = fault.code;
+    ErrorCode code;
+    if (!InjectedFailure(call, code)) return false;
+    lastError = code;
     return true;
 }
 
@@ -98,8 +50,7 @@ Entry* Lookup(Entry (&table)[kTableSize], std::uintptr_t range, std::uintptr_t h
 }
 
 template <typename Entry>
-bool Allocate(Entry (&table)[kTableSize], std::uintptr_t range, std::uintptr_t* handle,
-              Entry** entry)
+bool Allocate(Entry (&table)[kTableSize], std::uintptr_t range, std::uintptr_t* handle, Entry** entry)
 {
     for (std::size_t i = 0; i < kTableSize; ++i) {
         if (!table[i].open) {
@@ -114,7 +65,7 @@ bool Allocate(Entry (&table)[kTableSize], std::uintptr_t range, std::uintptr_t* 
 
 Container* FindContainer(const wchar_t* name)
 {
-    for (Container& container : containers)
+    for (Container& container : providerTables.containers)
         if (container.exists && std::wcscmp(container.name, name) == 0) return &container;
     return nullptr;
 }
@@ -123,7 +74,7 @@ bool CreateContainer(const wchar_t* name)
 {
     if (FindContainer(name) != nullptr) return Fail(kErrorKeysetExists);
     if (std::wcslen(name) >= kContainerNameCapacity) return Fail(kErrorBadKeyset);
-    for (Container& container : containers) {
+    for (Container& container : providerTables.containers) {
         if (!container.exists) {
             container.exists = true;
             std::wcscpy(container.name, name);
@@ -135,10 +86,10 @@ bool CreateContainer(const wchar_t* name)
 
 } // namespace
 
-bool CryptAcquireContextW(ProviderHandle* context, const wchar_t* container,
-                          const wchar_t* provider, std::uint32_t providerType, std::uint32_t flags)
+bool CryptAcquireContextW(ProviderHandle* context, const wchar_t* container, const wchar_t* provider,
+    std::uint32_t providerType, std::uint32_t flags)
 {
-    if (InjectedFailure(ProviderCall::AcquireContext)) return false;
+    if (FailedBySeam(ProviderCall::AcquireContext)) return false;
     if (providerType != kProviderRsaFull) return Fail(kErrorBadProviderType);
     if (provider != nullptr && std::wcscmp(provider, kBaseProviderName) != 0)
         return Fail(kErrorKeysetNotDefined);
@@ -151,19 +102,19 @@ bool CryptAcquireContextW(ProviderHandle* context, const wchar_t* container,
         return Fail(kErrorBadKeyset);
     }
     Context* entry;
-    return Allocate(contexts, kContextRange, context, &entry);
+    return Allocate(providerTables.contexts, kContextRange, context, &entry);
 }
 
-bool CryptCreateHash(ProviderHandle context, AlgorithmId algorithm, KeyHandle key,
-                     std::uint32_t flags, HashHandle* hash)
+bool CryptCreateHash(
+    ProviderHandle context, AlgorithmId algorithm, KeyHandle key, std::uint32_t flags, HashHandle* hash)
 {
-    if (InjectedFailure(ProviderCall::CreateHash)) return false;
-    if (Lookup(contexts, kContextRange, context) == nullptr) return Fail(kErrorBadUid);
+    if (FailedBySeam(ProviderCall::CreateHash)) return false;
+    if (Lookup(providerTables.contexts, kContextRange, context) == nullptr) return Fail(kErrorBadUid);
     if (algorithm != kAlgorithmMd5) return Fail(kErrorBadAlgorithm);
     if (key != 0) return Fail(kErrorBadHash);
     if (flags != 0) return Fail(kErrorBadFlags);
     Hash* entry;
-    if (!Allocate(hashes, kHashRange, hash, &entry)) return false;
+    if (!Allocate(providerTables.hashes, kHashRange, hash, &entry)) return false;
     entry->finished = false;
     Md5Start(entry->state);
     return true;
@@ -171,8 +122,8 @@ bool CryptCreateHash(ProviderHandle context, AlgorithmId algorithm, KeyHandle ke
 
 bool CryptHashData(HashHandle hash, const std::uint8_t* data, ByteCount size, std::uint32_t flags)
 {
-    if (InjectedFailure(ProviderCall::HashData)) return false;
-    Hash* entry = Lookup(hashes, kHashRange, hash);
+    if (FailedBySeam(ProviderCall::HashData)) return false;
+    Hash* entry = Lookup(providerTables.hashes, kHashRange, hash);
     if (entry == nullptr) return Fail(kErrorBadHash);
     if (flags != 0) return Fail(kErrorBadFlags);
     if (entry->finished) return Fail(kErrorBadHashState);
@@ -180,18 +131,18 @@ bool CryptHashData(HashHandle hash, const std::uint8_t* data, ByteCount size, st
     return true;
 }
 
-bool CryptDeriveKey(ProviderHandle context, AlgorithmId algorithm, HashHandle hash,
-                    std::uint32_t flags, KeyHandle* key)
+bool CryptDeriveKey(
+    ProviderHandle context, AlgorithmId algorithm, HashHandle hash, std::uint32_t flags, KeyHandle* key)
 {
-    if (InjectedFailure(ProviderCall::DeriveKey)) return false;
-    if (Lookup(contexts, kContextRange, context) == nullptr) return Fail(kErrorBadUid);
-    Hash* hashEntry = Lookup(hashes, kHashRange, hash);
+    if (FailedBySeam(ProviderCall::DeriveKey)) return false;
+    if (Lookup(providerTables.contexts, kContextRange, context) == nullptr) return Fail(kErrorBadUid);
+    Hash* hashEntry = Lookup(providerTables.hashes, kHashRange, hash);
     if (hashEntry == nullptr) return Fail(kErrorBadHash);
     if (algorithm != kAlgorithmRc2) return Fail(kErrorBadAlgorithm);
     // Only the default key length (upper 16 bits zero) is offered.
     if ((flags & ~kKeyExportable) != 0) return Fail(kErrorBadFlags);
     Key* entry;
-    if (!Allocate(keys, kKeyRange, key, &entry)) return false;
+    if (!Allocate(providerTables.keys, kKeyRange, key, &entry)) return false;
     if (!hashEntry->finished) {
         Md5Finish(hashEntry->state, hashEntry->digest);
         hashEntry->finished = true;
@@ -204,11 +155,11 @@ bool CryptDeriveKey(ProviderHandle context, AlgorithmId algorithm, HashHandle ha
     return true;
 }
 
-bool CryptEncrypt(KeyHandle key, HashHandle hash, bool final, std::uint32_t flags,
-                  std::uint8_t* data, ByteCount* count, ByteCount capacity)
+bool CryptEncrypt(KeyHandle key, HashHandle hash, bool final, std::uint32_t flags, std::uint8_t* data,
+    ByteCount* count, ByteCount capacity)
 {
-    if (InjectedFailure(ProviderCall::Encrypt)) return false;
-    Key* entry = Lookup(keys, kKeyRange, key);
+    if (FailedBySeam(ProviderCall::Encrypt)) return false;
+    Key* entry = Lookup(providerTables.keys, kKeyRange, key);
     if (entry == nullptr) return Fail(kErrorBadUid);
     if (hash != 0) return Fail(kErrorBadHash);
     if (flags != 0) return Fail(kErrorBadFlags);
@@ -229,11 +180,11 @@ bool CryptEncrypt(KeyHandle key, HashHandle hash, bool final, std::uint32_t flag
     return true;
 }
 
-bool CryptDecrypt(KeyHandle key, HashHandle hash, bool final, std::uint32_t flags,
-                  std::uint8_t* data, ByteCount* count)
+bool CryptDecrypt(
+    KeyHandle key, HashHandle hash, bool final, std::uint32_t flags, std::uint8_t* data, ByteCount* count)
 {
-    if (InjectedFailure(ProviderCall::Decrypt)) return false;
-    Key* entry = Lookup(keys, kKeyRange, key);
+    if (FailedBySeam(ProviderCall::Decrypt)) return false;
+    Key* entry = Lookup(providerTables.keys, kKeyRange, key);
     if (entry == nullptr) return Fail(kErrorBadUid);
     if (hash != 0) return Fail(kErrorBadHash);
     if (flags != 0) return Fail(kErrorBadFlags);
@@ -250,8 +201,8 @@ bool CryptDecrypt(KeyHandle key, HashHandle hash, bool final, std::uint32_t flag
 
 bool CryptDestroyHash(HashHandle hash)
 {
-    if (InjectedFailure(ProviderCall::DestroyHash)) return false;
-    Hash* entry = Lookup(hashes, kHashRange, hash);
+    if (FailedBySeam(ProviderCall::DestroyHash)) return false;
+    Hash* entry = Lookup(providerTables.hashes, kHashRange, hash);
     if (entry == nullptr) return Fail(kErrorBadHash);
     WipeSecret(entry, sizeof *entry);
     return true;
@@ -259,8 +210,8 @@ bool CryptDestroyHash(HashHandle hash)
 
 bool CryptDestroyKey(KeyHandle key)
 {
-    if (InjectedFailure(ProviderCall::DestroyKey)) return false;
-    Key* entry = Lookup(keys, kKeyRange, key);
+    if (FailedBySeam(ProviderCall::DestroyKey)) return false;
+    Key* entry = Lookup(providerTables.keys, kKeyRange, key);
     if (entry == nullptr) return Fail(kErrorBadUid);
     WipeSecret(entry, sizeof *entry);
     return true;
@@ -268,8 +219,8 @@ bool CryptDestroyKey(KeyHandle key)
 
 bool CryptReleaseContext(ProviderHandle context, std::uint32_t flags)
 {
-    if (InjectedFailure(ProviderCall::ReleaseContext)) return false;
-    Context* entry = Lookup(contexts, kContextRange, context);
+    if (FailedBySeam(ProviderCall::ReleaseContext)) return false;
+    Context* entry = Lookup(providerTables.contexts, kContextRange, context);
     if (entry == nullptr) return Fail(kErrorBadUid);
     if (flags != 0) return Fail(kErrorBadFlags);
     entry->open = false;
@@ -279,38 +230,4 @@ bool CryptReleaseContext(ProviderHandle context, std::uint32_t flags)
 ErrorCode GetLastError()
 {
     return lastError;
-}
-
-void FailProviderCall(ProviderCall call, ErrorCode code, unsigned skippedCalls)
-{
-    fault = {true, call, code, skippedCalls};
-}
-
-void ClearProviderFault()
-{
-    fault.armed = false;
-}
-
-void StartProviderCallLog()
-{
-    callLog.count = 0;
-}
-
-const ProviderCallLog& RecordedProviderCalls()
-{
-    return callLog;
-}
-
-std::size_t OpenProviderHandles()
-{
-    std::size_t open = 0;
-    for (const Context& entry : contexts) open += entry.open;
-    for (const Hash& entry : hashes) open += entry.open;
-    for (const Key& entry : keys) open += entry.open;
-    return open;
-}
-
-void ForgetKeyContainers()
-{
-    for (Container& container : containers) container.exists = false;
 }

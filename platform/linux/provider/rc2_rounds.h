@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "byte_order.h"
+
 namespace rc2_rounds {
 
 inline std::uint16_t RotateLeft(std::uint16_t value, unsigned bits)
@@ -24,17 +26,16 @@ struct BlockWords {
 
 inline BlockWords Load(const std::uint8_t* bytes)
 {
-    return {std::uint16_t(bytes[0] | bytes[1] << 8), std::uint16_t(bytes[2] | bytes[3] << 8),
-        std::uint16_t(bytes[4] | bytes[5] << 8), std::uint16_t(bytes[6] | bytes[7] << 8)};
+    return {LoadLittleEndian16(bytes), LoadLittleEndian16(bytes + 2), LoadLittleEndian16(bytes + 4),
+        LoadLittleEndian16(bytes + 6)};
 }
 
 inline void Store(const BlockWords& block, std::uint8_t* bytes)
 {
-    const std::uint16_t words[4] = {block.r0, block.r1, block.r2, block.r3};
-    for (int i = 0; i < 4; ++i) {
-        bytes[2 * i] = std::uint8_t(words[i]);
-        bytes[2 * i + 1] = std::uint8_t(words[i] >> 8);
-    }
+    StoreLittleEndian16(bytes, block.r0);
+    StoreLittleEndian16(bytes + 2, block.r1);
+    StoreLittleEndian16(bytes + 4, block.r2);
+    StoreLittleEndian16(bytes + 6, block.r3);
 }
 
 // One mixing step adds the bitwise choice (s & a) | (~s & b) of the other

@@ -3,8 +3,8 @@
 bool ProcessorRunsAvx2()
 {
 #if defined(__x86_64__) || defined(__i386__)
-    // The answer is asked for while the library's static data is set up,
-    // possibly before the runtime's own start-up has read the processor.
+    // The first decryption may come while a host's static data are being set
+    // up, possibly before the runtime's own start-up has read the processor.
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
 #else

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "crypto_api.h"
 
@@ -37,5 +38,18 @@ const ProviderCallLog& RecordedProviderCalls();
 
 std::size_t OpenProviderHandles();
 
+struct ProviderEntryBytes {
+    const unsigned char* bytes;
+    std::size_t size; // 0 for a handle of no table
+};
+
+// The whole table entry behind a hash or key handle, open or destroyed, so
+// that a test can see what a destroyed entry leaves behind.
+ProviderEntryBytes EntryBehind(std::uintptr_t handle);
+
 // Forgets every key container, as for a user who never ran the library.
 void ForgetKeyContainers();
+
+// Called by the provider at the start of each call: records the call, and
+// true with the code to report when the armed fault makes it fail now.
+bool InjectedFailure(ProviderCall call, ErrorCode& code);

@@ -6,18 +6,19 @@
 // over the 128-byte key table: on the Zen 3 cores we measured, two 32-bit
 // gathers per lookup made the whole path a third slower.
 //
-// Only this file's functions are built for AVX2; CbcDecrypt calls them only
-// where the processor has it. The short loops over groups, vectors and tables
+// Only this file's functions are built for AVX2, and its getter offers them
+// only where the processor has it. The short loops over groups, vectors and tables
 // are unrolled at every optimisation level: left as loops, their registers go
 // through memory and the path runs at half speed.
 #include "cbc_decrypt_paths.h"
 
-#ifdef CORVANEL_SIMD_LANES_PATH
+#if defined(__x86_64__) || defined(__i386__)
 
 #include <immintrin.h>
 
 #include <cstring>
 
+#include "cpu_features.h"
 #include "platform.h"
 
 #define CORVANEL_AVX2 __attribute__((target("avx2")))
@@ -218,9 +219,7 @@ CORVANEL_AVX2 inline void DecryptWindow(std::uint8_t* data, std::size_t count, s
     chaining = last;
 }
 
-} // namespace
-
-CORVANEL_AVX2 void CbcDecryptSimdLanes(
+CORVANEL_AVX2 void DecryptSimdLanes(
     const Rc2Schedule& schedule, CbcChain& chain, std::uint8_t* data, std::size_t blocks)
 {
     MashTables tables;
@@ -237,6 +236,20 @@ CORVANEL_AVX2 void CbcDecryptSimdLanes(
         DecryptWindow<1>(data, blocks, chaining, schedule, tables);
     std::memcpy(chain.value, &chaining, sizeof chaining);
     WipeSecret(&tables, sizeof tables);
+}
+
+} // namespace
+
+CbcDecryptPath CbcDecryptSimdLanesPath()
+{
+    return ProcessorRunsAvx2() ? DecryptSimdLanes : nullptr;
+}
+
+#else
+
+CbcDecryptPath CbcDecryptSimdLanesPath()
+{
+    return nullptr;
 }
 
 #endif

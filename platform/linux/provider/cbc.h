@@ -14,5 +14,5 @@ struct CbcChain {
 
 void CbcEncrypt(const Rc2Schedule& schedule, CbcChain& chain, std::uint8_t* data,
                 std::size_t blocks);
-void CbcDecrypt(const Rc2Schedule& schedule, CbcChain& chain, std::uint8_t* data,
-                std::size_t blocks);
+// Runs the fastest decryption path the processor runs (cbc_decrypt_paths.h).
+void CbcDecrypt(const Rc2Schedule& schedule, CbcChain& chain, std::uint8_t* data, std::size_t blocks);

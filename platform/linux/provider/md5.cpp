@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "byte_order.h"
 #include "platform.h"
 
 namespace {
@@ -25,21 +26,10 @@ std::uint32_t RotateLeft(std::uint32_t value, unsigned bits)
     return (value << bits) | (value >> (32 - bits));
 }
 
-std::uint32_t LoadLittleEndian(const std::uint8_t* bytes)
-{
-    return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16
-        | std::uint32_t(bytes[3]) << 24;
-}
-
-void StoreLittleEndian(std::uint8_t* bytes, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i) bytes[i] = std::uint8_t(value >> (8 * i));
-}
-
 void CompressBlock(std::uint32_t chain[4], const std::uint8_t block[64])
 {
     std::uint32_t words[16];
-    for (int i = 0; i < 16; ++i) words[i] = LoadLittleEndian(block + 4 * i);
+    for (int i = 0; i < 16; ++i) words[i] = LoadLittleEndian32(block + 4 * i);
     std::uint32_t a = chain[0], b = chain[1], c = chain[2], d = chain[3];
     // Unrolled, every step's word, constant and rotation are fixed; the word
     // and constant are added to a beforehand, off the chain through b, which
@@ -111,9 +101,9 @@ void Md5Finish(Md5State& state, std::uint8_t digest[kMd5DigestSize])
     const std::size_t filled = state.totalBytes % 64;
     const std::size_t paddingSize = (filled < 56 ? 56 : 120) - filled;
     std::uint8_t lengthBytes[8];
-    for (int i = 0; i < 8; ++i) lengthBytes[i] = std::uint8_t(bitLength >> (8 * i));
+    StoreLittleEndian64(lengthBytes, bitLength);
     Md5Update(state, padding, paddingSize);
     Md5Update(state, lengthBytes, sizeof lengthBytes);
-    for (int i = 0; i < 4; ++i) StoreLittleEndian(digest + 4 * i, state.chain[i]);
+    for (int i = 0; i < 4; ++i) StoreLittleEndian32(digest + 4 * i, state.chain[i]);
     WipeSecret(&state, sizeof state);
 }

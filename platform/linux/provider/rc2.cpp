@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "byte_order.h"
 #include "platform.h"
 #include "rc2_rounds.h"
 
@@ -72,7 +73,7 @@ void Rc2ExpandKey(Rc2Schedule& schedule, const std::uint8_t* key, std::size_t ke
         expanded[i] = std::uint8_t(next);
     }
     for (int i = 0; i < 64; ++i)
-        schedule.words[i] = std::uint16_t(expanded[2 * i] | expanded[2 * i + 1] << 8);
+        schedule.words[i] = LoadLittleEndian16(expanded + 2 * i);
     WipeSecret(expanded, sizeof expanded);
 }
 
