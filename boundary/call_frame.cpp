@@ -16,6 +16,12 @@
 
 namespace {
 
+bool SourceTextCanBeRun(const Operation& operation, const char* source)
+{
+    return operation.source != Endpoint::Text || operation.direction != Direction::Encrypt
+        || CanEncryptText(source);
+}
+
 bool OpenFiles(const Operation& operation, FileEndpoints& files)
 {
     if (operation.source == Endpoint::File && !OpenSource(files)) return false;
@@ -25,7 +31,7 @@ bool OpenFiles(const Operation& operation, FileEndpoints& files)
 bool Transfer(
     const Operation& operation, KeyHandle key, const char* source, FileEndpoints& files, OutputText& output)
 {
-    FileSink file(files.destination);
+    FileSink file(files.destination.stream);
     CipherChunkToText cipherChunks(output);
     PlainChunkToText plainChunks(output);
     if (operation.source == Endpoint::Text) {
@@ -51,9 +57,9 @@ void Run(const Operation& operation, const char* source, char* destination, std:
     if (operation.destination == Endpoint::Text) output.Clear();
 
     CipherHandles cipher;
-    if (OpenFiles(operation, files) && AcquireCipher(cipher))
-        Transfer(operation, cipher.key, source, files, output);
-    CloseFiles(files);
+    const bool succeeded = SourceTextCanBeRun(operation, source) && OpenFiles(operation, files)
+        && AcquireCipher(cipher) && Transfer(operation, cipher.key, source, files, output);
+    CloseFiles(files, succeeded);
     ReleaseCipher(cipher);
 }
 

@@ -27,13 +27,11 @@ std::string MessagesShownBy(const std::function<void()>& call);
 void HoldMessagesWhile(
     const std::function<void()>& shownCall, const std::function<void()>& meanwhile, std::string& shown);
 
-// Whether a folder opens for reading like a file, to fail at the first read
-// (Linux), or cannot be opened that way at all (Windows).
-bool FoldersOpenForReading();
-
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
+// The names of what folder holds, in order: a left-over temporary shows.
+std::vector<std::string> NamesIn(const std::string& folder);
 
 // size bytes from a generator seeded with seed, each in [lowest, 255].
 std::string RandomBytes(std::size_t size, std::uint32_t seed, unsigned lowest = 0);

@@ -1,7 +1,7 @@
 // Windows names files by characters; the library widens each byte of a name
 // to the character of that code, and so do the tests. No device refuses every
-// write (Wine hands writes to its Z:\dev\full on without an error). A folder
-// cannot be opened as a file. Message boxes are recorded instead of shown.
+// write (Wine hands writes to its Z:\dev\full on without an error). Message
+// boxes are recorded instead of shown.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -58,11 +58,6 @@ std::filesystem::path FileSystemPath(const std::string& name)
 std::string FullDevice()
 {
     return "";
-}
-
-bool FoldersOpenForReading()
-{
-    return false;
 }
 
 std::string MessagesShownBy(const std::function<void()>& call)
