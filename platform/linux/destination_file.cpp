@@ -174,15 +174,15 @@ bool OpenTemporary(const char* name, DestinationFile& destination)
     // Created private; a replacement is given the old file's mode once it is
     // its owner's, a new file the mode "wb" would give it.
     const int file = CreateTemporary(destination, placement == Placement::Replace ? 0600 : 0666);
+    std::FILE* stream = nullptr;
     if (file >= 0 && (placement == Placement::Create || TakeOverPermissions(file, old)))
-        destination.stream = fdopen(file, "wb");
-    if (destination.stream == nullptr) {
-        if (file >= 0) close(file);
-        ForgetTemporary(destination);
-        return false;
-    }
-    WithStreamBuffer(destination.stream, StreamKind::Writing);
-    return true;
+        stream = fdopen(file, "wb");
+    if (stream == nullptr && file >= 0) close(file);
+    // A stream that gets no buffer is closed, its descriptor with it.
+    destination.stream = WithStreamBuffer(stream);
+    if (destination.stream != nullptr) return true;
+    ForgetTemporary(destination);
+    return false;
 }
 
 bool NameUnnamedTemporary(DestinationFile& destination)

@@ -33,7 +33,7 @@ std::FILE* OpenStreamForReading(const wchar_t* name)
         std::fclose(stream);
         return nullptr;
     }
-    return WithStreamBuffer(stream, StreamKind::Reading);
+    return WithStreamBuffer(stream);
 }
 
 std::FILE* OpenStreamForWriting(const wchar_t* name)
