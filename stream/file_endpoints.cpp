@@ -7,7 +7,7 @@
 
 bool OpenSource(FileEndpoints& files)
 {
-    files.source = OpenStreamForReading(sourceName);
+    files.source = OpenStreamForReading(files.sourceName);
     if (files.source != nullptr) return true;
     SetStatus(kMessageOpeningSource);
     return false;
@@ -15,9 +15,9 @@ bool OpenSource(FileEndpoints& files)
 
 bool OpenDestination(FileEndpoints& files)
 {
-    if (files.source == nullptr || !NamesOpenFile(destinationName, files.source))
-        files.destination = OpenStreamForWriting(destinationName);
-    if (files.destination != nullptr) return true;
+    if ((files.source == nullptr || !NamesOpenFile(files.destinationName, files.source))
+        && OpenDestinationStream(files.destinationName, files.destination))
+        return true;
     SetStatus(kMessageOpeningDestination);
     return false;
 }
@@ -39,12 +39,15 @@ bool ReadChunk(std::FILE* source, ByteCount& count, bool& final)
     return true;
 }
 
-void CloseFiles(FileEndpoints& files)
+void CloseFiles(FileEndpoints& files, bool succeeded)
 {
     if (files.source != nullptr) CloseStream(files.source);
-    if (files.destination != nullptr && !CloseStream(files.destination) && StatusIsEmpty())
+    files.source = nullptr;
+    if (files.destination.stream == nullptr) return;
+    if (!succeeded)
+        DiscardDestination(files.destination);
+    else if (!CommitDestination(files.destination))
         SetStatus(kMessageWritingDestination);
-    files = {};
 }
 
 bool FileSink::Accept(const std::uint8_t* bytes, std::size_t count)

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "corvanel_encrypt.h"
+#include "file_name_limit.h"
 #include "test_support.h"
 
 namespace {
@@ -66,29 +69,24 @@ struct FileFailure {
     std::string source;
     std::string destination;
     const char* message;
-    bool destinationCreated;
 };
 
-TEST_F(FileTransfer, ReportsEachFailureAndLeavesWhatItsStepLeaves)
+TEST_F(FileTransfer, ReportsEachFailureAtTheOpenAndCreatesNoDestination)
 {
     WriteFile(Path("plain"), RandomBytes(3000, 5));
     std::filesystem::create_directory(Path("folder"));
     const FileFailure failures[] = {
-        {"missing source", Path("missing"), Path("out1"), "Error Opening the Source File!", false},
-        {"empty source name", "", Path("out2"), "Error Opening the Source File!", false},
-        {"folder as source", Path("folder"), Path("out3"),
-            FoldersOpenForReading() ? "Error Reading the Source File!" : "Error Opening the Source File!",
-            FoldersOpenForReading()},
-        {"missing folder", Path("plain"), Path("missing/out"), "Error Opening the Destination File!", false},
+        {"missing source", Path("missing"), Path("out1"), "Error Opening the Source File!"},
+        {"empty source name", "", Path("out2"), "Error Opening the Source File!"},
+        {"folder as source", Path("folder"), Path("out3"), "Error Opening the Source File!"},
+        {"missing folder", Path("plain"), Path("missing/out"), "Error Opening the Destination File!"},
     };
     for (const FileFailure& failure : failures) {
         EXPECT_EQ(Encrypt(failure.source, failure.destination, "pw"), 1) << failure.what;
         EXPECT_EQ(LastMessage(), failure.message) << failure.what;
-        EXPECT_EQ(FileExists(failure.destination), failure.destinationCreated) << failure.what;
+        EXPECT_FALSE(FileExists(failure.destination)) << failure.what;
     }
-    if (FoldersOpenForReading()) {
-        EXPECT_EQ(ReadFile(Path("out3")), "");
-    }
+    EXPECT_EQ(NamesIn(folder_.path()), (std::vector<std::string> {"folder", "plain"}));
 }
 
 TEST_F(FileTransfer, ReportsWriteFailuresAtAWriteAndOnlyAtTheClose)
@@ -116,14 +114,33 @@ TEST_F(FileTransfer, RefusesToWriteOverItsOwnSourceHoweverItIsNamed)
     }
 }
 
-TEST_F(FileTransfer, RefusesNamesLongerThan255BytesInsteadOfCuttingThem)
+// A name of length bytes in the test's folder, its last component at least
+// 45 bytes long, every folder on the way made.
+std::string NameOfLength(const std::string& folder, std::size_t length)
 {
-    // Cut to 255 bytes, the long name would open this other file.
-    const std::string folder = Path(std::string(200, 'd'));
-    std::filesystem::create_directory(folder);
-    const std::string longName = folder + "/" + std::string(299 - folder.size(), 'f');
-    ASSERT_EQ(longName.size(), 300u);
-    const std::string cut = longName.substr(0, 255);
+    constexpr std::size_t kComponent = 200;
+    std::string name = folder;
+    while (length - name.size() > kComponent + 45) {
+        name += "/" + std::string(kComponent, 'd');
+        std::filesystem::create_directory(FileSystemPath(name));
+    }
+    return name + "/" + std::string(length - name.size() - 1, 'f');
+}
+
+TEST_F(FileTransfer, TakesNamesAsLongAsThePlatformAllows)
+{
+    const std::string plain = NameOfLength(folder_.path(), kMaxFileNameChars);
+    WriteFile(plain, "a file with a long name");
+    ASSERT_EQ(Encrypt(plain, Path("cipher"), "pw"), 0) << LastMessage();
+    ASSERT_EQ(Decrypt(Path("cipher"), plain, "pw"), 0) << LastMessage();
+    EXPECT_EQ(ReadFile(plain), "a file with a long name");
+}
+
+TEST_F(FileTransfer, RefusesLongerNamesInsteadOfCuttingThem)
+{
+    // Cut to the longest name taken, the long name would open this other file.
+    const std::string longName = NameOfLength(folder_.path(), kMaxFileNameChars + 45);
+    const std::string cut = longName.substr(0, kMaxFileNameChars);
     WriteFile(cut, "the file the cut name designates");
 
     EXPECT_EQ(Encrypt(longName, Path("out"), "pw"), 1);
@@ -140,6 +157,9 @@ TEST_F(FileTransfer, FailsToDecryptWhatIsNotItsCiphertext)
     WriteFile(Path("plain"), "a secret message");
     ASSERT_EQ(Encrypt(Path("plain"), Path("cipher"), "right"), 0);
     WriteFile(Path("empty"), "");
+    // Nine bytes that the platform's provider, asked alone, would take for a
+    // ciphertext of this password.
+    WriteFile(Path("nine bytes"), FromHex("44a4c4fd9a62aae6bd"));
     const struct {
         const char* what;
         std::string source;
@@ -149,11 +169,12 @@ TEST_F(FileTransfer, FailsToDecryptWhatIsNotItsCiphertext)
         {"wrong password", Path("cipher"), "wrong", "Error 80090005 during CryptDecrypt! 24 Bytes Required"},
         {"empty file", Path("empty"), "right", "Error 80090005 during CryptDecrypt! 0 Bytes Required"},
         {"not whole blocks", Path("plain"), "right", "Error 80090005 during CryptDecrypt! 16 Bytes Required"},
+        {"nine bytes", Path("nine bytes"), "secret", "Error 80090005 during CryptDecrypt! 9 Bytes Required"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Decrypt(c.source, Path("back"), c.password), 1) << c.what;
         EXPECT_EQ(LastMessage(), c.message) << c.what;
-        EXPECT_EQ(ReadFile(Path("back")), "") << c.what;
+        EXPECT_FALSE(FileExists(Path("back"))) << c.what;
     }
 }
 
