@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "crypto_api.h"
@@ -24,6 +25,10 @@ std::string MessagesShownBy(const std::function<void()>& call);
 // and waits for shownCall to return. shown receives the messages shown.
 void HoldMessagesWhile(
     const std::function<void()>& shownCall, const std::function<void()>& meanwhile, std::string& shown);
+
+// The number of provider calls that call made, where they can be counted: by
+// our provider's seam on Linux, not on Windows.
+std::optional<std::size_t> ProviderCallsDuring(const std::function<void()>& call);
 
 // The call's message as 8-bit text.
 std::string LastMessage();
