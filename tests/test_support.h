@@ -1,19 +1,34 @@
-// Fixtures and helpers shared by the tests: real files in a fresh folder,
-// seeded random bytes, hex, the provider's known answers, and a key made
-// directly through the provider calls to check the library against.
+// Fixtures and helpers of the suite beyond the shared ones (files, seeded
+// bytes, known answers): what the platform offers as real fixtures, the
+// call's message, and a key made directly through the provider calls to check
+// the library against.
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
-#include <vector>
 
+#include "corvanel_encrypt.h"
 #include "crypto_api.h"
+#include "known_answers.h"
+#include "scratch_files.h"
+#include "seeded_bytes.h"
 
-// The file system's name for a file the library is given by name: its bytes
-// on Linux, on Windows the characters U+0000 to U+00FF that the bytes widen to.
-std::filesystem::path FileSystemPath(const std::string& name);
+// The signature the eight exports share.
+using Export = std::int32_t(CORVANEL_CALL*)(const char* source, char* destination, const char* password,
+    std::int32_t reserved, std::int32_t showErrors);
+
+// Runs run from source into an output text of capacity bytes with a guard
+// behind it; expects the result expected and the guard untouched, and gives
+// the text.
+std::string IntoText(Export run, const std::string& source, std::size_t capacity, const std::string& password,
+    std::int32_t expected = 0);
+
+// Runs run from source into the file destination; expects the result
+// expected, and gives the file's bytes (none where there is no file).
+std::string IntoFile(Export run, const std::string& source, const std::string& destination,
+    const std::string& password, std::int32_t expected = 0);
 
 // The name of a device that refuses every write, or empty where there is none.
 std::string FullDevice();
@@ -27,44 +42,12 @@ std::string MessagesShownBy(const std::function<void()>& call);
 void HoldMessagesWhile(
     const std::function<void()>& shownCall, const std::function<void()>& meanwhile, std::string& shown);
 
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& bytes);
-bool FileExists(const std::string& path);
-// The names of what folder holds, in order: a left-over temporary shows.
-std::vector<std::string> NamesIn(const std::string& folder);
-
-// size bytes from a generator seeded with seed, each in [lowest, 255].
-std::string RandomBytes(std::size_t size, std::uint32_t seed, unsigned lowest = 0);
-
-std::string FromHex(const std::string& hex);
-std::string ToHex(const std::string& bytes);
+// The number of provider calls that call made, where they can be counted: by
+// our provider's seam on Linux, not on Windows.
+std::optional<std::size_t> ProviderCallsDuring(const std::function<void()>& call);
 
 // The call's message as 8-bit text.
 std::string LastMessage();
-
-// A folder of its own for each test, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::string Path(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-struct KnownAnswer {
-    std::string password;
-    std::string plaintext;
-    std::string ciphertext;
-};
-
-// Password, plaintext and ciphertext of one final encryption, from the
-// platform's Base provider.
-std::vector<KnownAnswer> LoadKnownAnswers();
 
 // A key for password made straight through the provider, as the library makes
 // it, for checking ciphertexts against single provider calls.
