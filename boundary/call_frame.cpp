@@ -38,13 +38,15 @@ bool Transfer(
 
 void Run(const Operation& operation, const char* source, char* destination, const char* password)
 {
-    if (operation.source == Endpoint::File) WidenFileName(sourceName, source);
-    if (operation.destination == Endpoint::File) WidenFileName(destinationName, destination);
-    WidenArgument(widePassword, password, kMaxNameChars);
+    // The names live on the call's stack: as long as the platform allows, they
+    // are too large to give every thread a copy of its own.
+    FileEndpoints files;
+    if (operation.source == Endpoint::File) WidenFileName(files.sourceName, source);
+    if (operation.destination == Endpoint::File) WidenFileName(files.destinationName, destination);
+    WidenArgument(widePassword, password, kMaxPasswordChars);
     OutputText output(destination);
     if (operation.destination == Endpoint::Text) output.Clear();
 
-    FileEndpoints files;
     CipherHandles cipher;
     if (OpenFiles(operation, files) && AcquireCipher(cipher))
         Transfer(operation, cipher.key, source, files, output);

@@ -1,6 +1,6 @@
 #include "status.h"
 
-wchar_t statusMessage[kStatusCapacity];
+thread_local wchar_t statusMessage[kStatusCapacity];
 
 namespace {
 

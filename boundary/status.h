@@ -1,4 +1,6 @@
-// The call's one message, or the empty string while nothing has failed.
+// The call's one message, or the empty string while nothing has failed. Each
+// thread has its own: it belongs to the call the thread is making, and after
+// the call it holds that call's message until the thread's next call.
 #pragma once
 
 #include <cstddef>
@@ -6,7 +8,7 @@
 
 constexpr std::size_t kStatusCapacity = 256;
 
-extern wchar_t statusMessage[kStatusCapacity];
+extern thread_local wchar_t statusMessage[kStatusCapacity];
 
 // Writes format into statusMessage, %x replaced by code in lower-case hex
 // without prefix and %d by count in signed decimal. The empty format empties

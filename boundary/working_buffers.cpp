@@ -3,17 +3,16 @@
 #include "conversions.h"
 #include "platform.h"
 
-wchar_t sourceName[kNameCapacity];
-wchar_t destinationName[kNameCapacity];
-wchar_t widePassword[kNameCapacity];
-std::uint8_t passwordBytes[kNameCapacity];
-std::uint8_t dataBuffer[kDataCapacity];
-std::uint8_t pieceBuffer[kDataCapacity];
+thread_local wchar_t widePassword[kPasswordCapacity];
+thread_local std::uint8_t passwordBytes[kPasswordCapacity];
+thread_local std::uint8_t dataBuffer[kDataCapacity];
+thread_local std::uint8_t pieceBuffer[kDataCapacity];
 
-void WidenFileName(wchar_t (&target)[kNameCapacity], const char* name)
+void WidenFileName(wchar_t (&target)[kFileNameCapacity], const char* name)
 {
-    if (WidenArgument(target, name, kMaxNameChars) == kMaxNameChars && name[kMaxNameChars] != 0)
-        target[0] = 0;
+    const std::size_t copied = WidenArgument(target, name, kMaxFileNameChars);
+    const bool whole = copied < kMaxFileNameChars || name[kMaxFileNameChars] == 0;
+    target[whole ? copied : 0] = 0;
 }
 
 void WipeWorkingBuffers()

@@ -16,18 +16,23 @@ bool Report(const wchar_t* message)
     return false;
 }
 
+bool Open(ProviderHandle& context)
+{
+    return CryptAcquireContextW(&context, kContainerName, kProviderName, kProviderRsaFull, 0);
+}
+
 bool OpenContainer(ProviderHandle& context)
 {
-    if (CryptAcquireContextW(&context, kContainerName, kProviderName, kProviderRsaFull, 0)) return true;
+    if (Open(context)) return true;
     // The container is missing on first use: create it, then open it as every
-    // later call will.
-    if (!CryptAcquireContextW(&context, kContainerName, kProviderName, kProviderRsaFull, kNewKeySet))
+    // later call will. Another thread or process may have created it since
+    // the first attempt, and then opening it is all that is left to do.
+    if (CryptAcquireContextW(&context, kContainerName, kProviderName, kProviderRsaFull, kNewKeySet))
+        CryptReleaseContext(context, 0);
+    else if (GetLastError() != kErrorKeysetExists)
         return Report(kMessageAcquireContext);
-    CryptReleaseContext(context, 0);
     context = 0;
-    if (!CryptAcquireContextW(&context, kContainerName, kProviderName, kProviderRsaFull, 0))
-        return Report(kMessageAcquireContext);
-    return true;
+    return Open(context) || Report(kMessageAcquireContext);
 }
 
 } // namespace
@@ -37,7 +42,7 @@ bool AcquireCipher(CipherHandles& handles)
     if (!OpenContainer(handles.context)) return false;
     if (!CryptCreateHash(handles.context, kAlgorithmMd5, 0, 0, &handles.hash))
         return Report(kMessageCreateHash);
-    const std::size_t passwordSize = NarrowText(passwordBytes, widePassword, kMaxNameChars);
+    const std::size_t passwordSize = NarrowText(passwordBytes, widePassword, kMaxPasswordChars);
     if (!CryptHashData(handles.hash, passwordBytes, ByteCount(passwordSize), 0))
         return Report(kMessageHashData);
     if (!CryptDeriveKey(handles.context, kAlgorithmRc2, handles.hash, kKeyExportable, &handles.key))

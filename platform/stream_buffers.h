@@ -3,8 +3,7 @@
 
 #include <cstdio>
 
-enum class StreamKind { Reading, Writing };
-
-// Gives a freshly opened stream (or null, passed through) the buffer of its
-// kind, which CloseStream wipes.
-std::FILE* WithStreamBuffer(std::FILE* stream, StreamKind kind);
+// Gives a freshly opened stream (or null, passed through) a buffer of its
+// own, which CloseStream wipes and frees. Null, the stream closed, when no
+// buffer can be had.
+std::FILE* WithStreamBuffer(std::FILE* stream);

@@ -7,7 +7,7 @@
 
 bool OpenSource(FileEndpoints& files)
 {
-    files.source = OpenStreamForReading(sourceName);
+    files.source = OpenStreamForReading(files.sourceName);
     if (files.source != nullptr) return true;
     SetStatus(kMessageOpeningSource);
     return false;
@@ -15,8 +15,8 @@ bool OpenSource(FileEndpoints& files)
 
 bool OpenDestination(FileEndpoints& files)
 {
-    if (files.source == nullptr || !NamesOpenFile(destinationName, files.source))
-        files.destination = OpenStreamForWriting(destinationName);
+    if (files.source == nullptr || !NamesOpenFile(files.destinationName, files.source))
+        files.destination = OpenStreamForWriting(files.destinationName);
     if (files.destination != nullptr) return true;
     SetStatus(kMessageOpeningDestination);
     return false;
@@ -44,7 +44,8 @@ void CloseFiles(FileEndpoints& files)
     if (files.source != nullptr) CloseStream(files.source);
     if (files.destination != nullptr && !CloseStream(files.destination) && StatusIsEmpty())
         SetStatus(kMessageWritingDestination);
-    files = {};
+    files.source = nullptr;
+    files.destination = nullptr;
 }
 
 bool FileSink::Accept(const std::uint8_t* bytes, std::size_t count)

@@ -1,6 +1,5 @@
-// The files of one call: opened by the widened names in sourceName and
-// destinationName, read and written through the runtime's buffered streams,
-// and closed once at the end of the call.
+// The files of one call: their widened names, and the runtime's buffered
+// streams opened by them, closed once at the end of the call.
 #pragma once
 
 #include <cstddef>
@@ -8,18 +7,21 @@
 
 #include "crypto_api.h"
 #include "sink.h"
+#include "working_buffers.h"
 
 constexpr std::size_t kReadChunk = 1000;
 
 struct FileEndpoints {
+    wchar_t sourceName[kFileNameCapacity];
+    wchar_t destinationName[kFileNameCapacity];
     std::FILE* source = nullptr;
     std::FILE* destination = nullptr;
 };
 
-// Opens sourceName for binary reading.
+// Opens files.sourceName for binary reading.
 bool OpenSource(FileEndpoints& files);
 
-// Creates or empties destinationName for binary writing. Refuses the open
+// Creates or empties files.destinationName for binary writing. Refuses the open
 // source file itself, which emptying would destroy before it is read.
 bool OpenDestination(FileEndpoints& files);
 

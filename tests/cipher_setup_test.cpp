@@ -51,28 +51,55 @@ TEST_F(CipherSetup, CreatesTheContainerOnFirstUseAndOpensItAfterwards)
     EXPECT_EQ(OpenProviderHandles(), 0u);
 }
 
+// Another thread or process creates the container between this call's
+// failed opening and its creating call: the creating call then finds it, and
+// opening it again gives the context.
+TEST_F(CipherSetup, OpensTheContainerThatAnotherCallCreatedMeanwhile)
+{
+    CipherHandles warmUp;
+    ASSERT_TRUE(AcquireCipher(warmUp));
+    ReleaseCipher(warmUp);
+    FailProviderCall(Call::AcquireContext, 0x80090016);
+    StartProviderCallLog();
+    CipherHandles handles;
+    ASSERT_TRUE(AcquireCipher(handles)) << LastMessage();
+    ReleaseCipher(handles);
+    EXPECT_EQ(Recorded(),
+        (std::vector<Call> {Call::AcquireContext, Call::AcquireContext, Call::AcquireContext,
+            Call::CreateHash, Call::HashData, Call::DeriveKey, Call::DestroyHash, Call::DestroyKey,
+            Call::ReleaseContext}));
+    EXPECT_EQ(OpenProviderHandles(), 0u);
+}
+
 struct SetupFault {
     const char* what;
     bool containerMissing;
     Call call;
     unsigned skippedCalls;
+    ErrorCode code;
     const char* message;
     std::vector<Call> released;
 };
 
+constexpr ErrorCode kFailed = 0x80090020;
+constexpr ErrorCode kKeysetExists = 0x8009000f;
+
 TEST_F(CipherSetup, ReportsEachFailureAndReleasesExactlyWhatWasObtained)
 {
     const SetupFault faults[] = {
-        // An existing container that cannot be opened: creating it fails too,
-        // and the creating call's code is the one shown.
-        {"open fails", false, Call::AcquireContext, 0, "Error 8009000f during CryptAcquireContext!", {}},
-        {"create fails", true, Call::AcquireContext, 1, "Error 80090020 during CryptAcquireContext!", {}},
-        {"reopen fails", true, Call::AcquireContext, 2, "Error 80090020 during CryptAcquireContext!", {}},
-        {"hash", false, Call::CreateHash, 0, "Error 80090020 during CryptCreateHash!",
+        {"create fails", true, Call::AcquireContext, 1, kFailed, "Error 80090020 during CryptAcquireContext!",
+            {}},
+        // Creating reports an existing container, yet opening it still fails:
+        // the code shown is the second opening's.
+        {"create finds it, open fails", true, Call::AcquireContext, 1, kKeysetExists,
+            "Error 80090016 during CryptAcquireContext!", {}},
+        {"open after create fails", true, Call::AcquireContext, 2, kFailed,
+            "Error 80090020 during CryptAcquireContext!", {}},
+        {"hash", false, Call::CreateHash, 0, kFailed, "Error 80090020 during CryptCreateHash!",
             {Call::ReleaseContext}},
-        {"hash data", false, Call::HashData, 0, "Error 80090020 during CryptHashData!",
+        {"hash data", false, Call::HashData, 0, kFailed, "Error 80090020 during CryptHashData!",
             {Call::DestroyHash, Call::ReleaseContext}},
-        {"derive", false, Call::DeriveKey, 0, "Error 80090020 during CryptDeriveKey!",
+        {"derive", false, Call::DeriveKey, 0, kFailed, "Error 80090020 during CryptDeriveKey!",
             {Call::DestroyHash, Call::ReleaseContext}},
     };
     for (const SetupFault& fault : faults) {
@@ -83,7 +110,7 @@ TEST_F(CipherSetup, ReportsEachFailureAndReleasesExactlyWhatWasObtained)
             AcquireCipher(warmUp);
             ReleaseCipher(warmUp);
         }
-        FailProviderCall(fault.call, 0x80090020, fault.skippedCalls);
+        FailProviderCall(fault.call, fault.code, fault.skippedCalls);
         CipherHandles handles;
         EXPECT_FALSE(AcquireCipher(handles)) << fault.what;
         EXPECT_EQ(LastMessage(), fault.message) << fault.what;

@@ -269,11 +269,13 @@ ExpectedFailure Expect(const Operation& operation, Container container,
     if (call == ProviderCall::AcquireContext) {
         // A missing container fails the first open anyway, and is then made.
         if (container == Container::Missing && occurrence == 0) return {false, L"", 0, calls};
-        // An existing container that cannot be opened cannot be made either:
-        // that second call's code is shown.
-        if (container == Container::Exists) {
-            expected.message = L"Error 8009000f during CryptAcquireContext!";
-            expected.calls.push_back(ProviderCall::AcquireContext);
+        // An existing container that failed to open is found by the creating
+        // call, as one another process made meanwhile would be, and opened
+        // once more.
+        if (container == Container::Exists && occurrence == 0) {
+            std::vector<ProviderCall> made {ProviderCall::AcquireContext, ProviderCall::AcquireContext};
+            made.insert(made.end(), calls.begin(), calls.end());
+            return {false, L"", 0, made};
         }
         return expected;
     }

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "corvanel_encrypt.h"
+#include "file_name_limit.h"
 #include "test_support.h"
 
 namespace {
@@ -116,14 +117,33 @@ TEST_F(FileTransfer, RefusesToWriteOverItsOwnSourceHoweverItIsNamed)
     }
 }
 
-TEST_F(FileTransfer, RefusesNamesLongerThan255BytesInsteadOfCuttingThem)
+// A name of length bytes in the test's folder, its last component at least
+// 45 bytes long, every folder on the way made.
+std::string NameOfLength(const std::string& folder, std::size_t length)
 {
-    // Cut to 255 bytes, the long name would open this other file.
-    const std::string folder = Path(std::string(200, 'd'));
-    std::filesystem::create_directory(folder);
-    const std::string longName = folder + "/" + std::string(299 - folder.size(), 'f');
-    ASSERT_EQ(longName.size(), 300u);
-    const std::string cut = longName.substr(0, 255);
+    constexpr std::size_t kComponent = 200;
+    std::string name = folder;
+    while (length - name.size() > kComponent + 45) {
+        name += "/" + std::string(kComponent, 'd');
+        std::filesystem::create_directory(FileSystemPath(name));
+    }
+    return name + "/" + std::string(length - name.size() - 1, 'f');
+}
+
+TEST_F(FileTransfer, TakesNamesAsLongAsThePlatformAllows)
+{
+    const std::string plain = NameOfLength(folder_.path(), kMaxFileNameChars);
+    WriteFile(plain, "a file with a long name");
+    ASSERT_EQ(Encrypt(plain, Path("cipher"), "pw"), 0) << LastMessage();
+    ASSERT_EQ(Decrypt(Path("cipher"), plain, "pw"), 0) << LastMessage();
+    EXPECT_EQ(ReadFile(plain), "a file with a long name");
+}
+
+TEST_F(FileTransfer, RefusesLongerNamesInsteadOfCuttingThem)
+{
+    // Cut to the longest name taken, the long name would open this other file.
+    const std::string longName = NameOfLength(folder_.path(), kMaxFileNameChars + 45);
+    const std::string cut = longName.substr(0, kMaxFileNameChars);
     WriteFile(cut, "the file the cut name designates");
 
     EXPECT_EQ(Encrypt(longName, Path("out"), "pw"), 1);

@@ -51,7 +51,7 @@ protected:
         const auto textToText = [this](auto run, std::string source, const char* password) {
             return [=] { run(source.c_str(), text_.data(), password, 0, 0); };
         };
-        const auto textToFile = [this](auto run, std::string source, std::string destination) {
+        const auto textToFile = [](auto run, std::string source, std::string destination) {
             return [=]() mutable { run(source.c_str(), destination.data(), "right", 0, 0); };
         };
         return {

@@ -21,6 +21,12 @@ std::string FullDevice();
 // The messages that call showed the user, each followed by a newline.
 std::string MessagesShownBy(const std::function<void()>& call);
 
+// Runs shownCall on a thread of its own and, once its message is being shown
+// and waits to be seen, meanwhile on this one; then lets the message be seen
+// and waits for shownCall to return. shown receives the messages shown.
+void HoldMessagesWhile(
+    const std::function<void()>& shownCall, const std::function<void()>& meanwhile, std::string& shown);
+
 // Whether a folder opens for reading like a file, to fail at the first read
 // (Linux), or cannot be opened that way at all (Windows).
 bool FoldersOpenForReading();

@@ -3,13 +3,13 @@
 // bytes unchanged. There are no sharing modes to ask for.
 #include <sys/stat.h>
 
+#include "file_name_limit.h"
 #include "platform.h"
 #include "stream_buffers.h"
 
 namespace {
 
-// Names are at most 255 characters; the buffer keeps a terminator.
-constexpr std::size_t kNameBytes = 256;
+constexpr std::size_t kNameBytes = kMaxFileNameChars + 1;
 
 void NarrowName(const wchar_t* name, char (&bytes)[kNameBytes])
 {
@@ -29,12 +29,12 @@ std::FILE* OpenStream(const wchar_t* name, const char* mode)
 
 std::FILE* OpenStreamForReading(const wchar_t* name)
 {
-    return WithStreamBuffer(OpenStream(name, "rb"), StreamKind::Reading);
+    return WithStreamBuffer(OpenStream(name, "rb"));
 }
 
 std::FILE* OpenStreamForWriting(const wchar_t* name)
 {
-    return WithStreamBuffer(OpenStream(name, "wb"), StreamKind::Writing);
+    return WithStreamBuffer(OpenStream(name, "wb"));
 }
 
 bool NamesOpenFile(const wchar_t* name, std::FILE* stream)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+
 #include <wincrypt.h>
 
 using ProviderHandle = HCRYPTPROV;
@@ -17,3 +18,4 @@ constexpr DWORD kNewKeySet = CRYPT_NEWKEYSET;
 constexpr AlgorithmId kAlgorithmMd5 = CALG_MD5;
 constexpr AlgorithmId kAlgorithmRc2 = CALG_RC2;
 constexpr DWORD kKeyExportable = CRYPT_EXPORTABLE;
+constexpr ErrorCode kErrorKeysetExists = NTE_EXISTS;

@@ -41,12 +41,12 @@ bool IdentifyName(const wchar_t* name, FileIdentity& identity)
 
 std::FILE* OpenStreamForReading(const wchar_t* name)
 {
-    return WithStreamBuffer(_wfsopen(name, L"rb", _SH_DENYNO), StreamKind::Reading);
+    return WithStreamBuffer(_wfsopen(name, L"rb", _SH_DENYNO));
 }
 
 std::FILE* OpenStreamForWriting(const wchar_t* name)
 {
-    return WithStreamBuffer(_wfsopen(name, L"wb", _SH_DENYNO), StreamKind::Writing);
+    return WithStreamBuffer(_wfsopen(name, L"wb", _SH_DENYNO));
 }
 
 bool NamesOpenFile(const wchar_t* name, std::FILE* stream)

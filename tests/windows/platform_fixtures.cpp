@@ -4,11 +4,19 @@
 // cannot be opened as a file. Message boxes are recorded instead of shown.
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
+#include <thread>
+
 #include "test_support.h"
 
 namespace {
 
 std::string* shownMessages = nullptr;
+// While set, a box is shown until boxClosed is signalled, as if the user
+// took time to read it; boxShown tells that it is up.
+HANDLE boxShown = nullptr;
+HANDLE boxClosed = nullptr;
 
 // A box other than the one a failure asks for (no owner window, the system's
 // caption, an OK button, no icon) is recorded with what is wrong with it.
@@ -20,6 +28,10 @@ int WINAPI RecordMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type
     if (caption != nullptr) *shownMessages += " [own caption]";
     if (type != MB_OK) *shownMessages += " [type " + std::to_string(type) + "]";
     *shownMessages += '\n';
+    if (boxShown != nullptr) {
+        SetEvent(boxShown);
+        WaitForSingleObject(boxClosed, 60000);
+    }
     return IDOK;
 }
 
@@ -55,4 +67,21 @@ std::string MessagesShownBy(const std::function<void()>& call)
     call();
     shownMessages = nullptr;
     return shown;
+}
+
+void HoldMessagesWhile(
+    const std::function<void()>& shownCall, const std::function<void()>& meanwhile, std::string& shown)
+{
+    shownMessages = &shown;
+    boxShown = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    boxClosed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread showing(shownCall);
+    EXPECT_EQ(WaitForSingleObject(boxShown, 30000), WAIT_OBJECT_0) << "the message was not shown";
+    meanwhile();
+    SetEvent(boxClosed);
+    showing.join();
+    CloseHandle(boxShown);
+    CloseHandle(boxClosed);
+    boxShown = boxClosed = nullptr;
+    shownMessages = nullptr;
 }

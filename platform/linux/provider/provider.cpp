@@ -2,6 +2,7 @@
 // reports itself to the test seam, which may make it fail.
 #include <cstring>
 #include <cwchar>
+#include <mutex>
 
 #include "crypto_api.h"
 #include "padding.h"
@@ -41,43 +42,67 @@ bool FailedBySeam(ProviderCall call)
     return true;
 }
 
-template <typename Entry>
-Entry* Lookup(Entry (&table)[kTableSize], std::uintptr_t range, std::uintptr_t handle)
+template <typename State>
+Entry<State>* LookupEntry(Entry<State> (&table)[kTableSize], std::uintptr_t range, std::uintptr_t handle)
 {
     if (handle < range || handle >= range + kTableSize) return nullptr;
-    Entry& entry = table[handle - range];
-    return entry.open ? &entry : nullptr;
+    Entry<State>& entry = table[handle - range];
+    return entry.open.load(std::memory_order_acquire) ? &entry : nullptr;
 }
 
-template <typename Entry>
-bool Allocate(Entry (&table)[kTableSize], std::uintptr_t range, std::uintptr_t* handle, Entry** entry)
+template <typename State>
+State* Lookup(Entry<State> (&table)[kTableSize], std::uintptr_t range, std::uintptr_t handle)
 {
-    for (std::size_t i = 0; i < kTableSize; ++i) {
-        if (!table[i].open) {
-            table[i].open = true;
-            *handle = range + i;
-            *entry = &table[i];
-            return true;
-        }
+    Entry<State>* entry = LookupEntry(table, range, handle);
+    return entry != nullptr ? &entry->state : nullptr;
+}
+
+// Each thread starts looking where its last entry of the kind was: given back
+// by the time of its next call, it is free again, and threads keep apart.
+template <typename State>
+State* Allocate(Entry<State> (&table)[kTableSize], std::uintptr_t range, std::uintptr_t* handle)
+{
+    thread_local std::size_t start = 0;
+    for (std::size_t step = 0; step < kTableSize; ++step) {
+        const std::size_t i = (start + step) % kTableSize;
+        bool taken = false;
+        if (table[i].open.load(std::memory_order_relaxed)
+            || !table[i].open.compare_exchange_strong(taken, true, std::memory_order_acquire))
+            continue;
+        start = i;
+        *handle = range + i;
+        return &table[i].state;
     }
-    return Fail(kErrorNoMemory);
+    Fail(kErrorNoMemory);
+    return nullptr;
 }
 
-Container* FindContainer(const wchar_t* name)
+// The state is wiped before the entry is free for another call to take.
+template <typename State> void GiveBack(Entry<State>& entry)
 {
-    for (Container& container : providerTables.containers)
-        if (container.exists && std::wcscmp(container.name, name) == 0) return &container;
+    WipeSecret(&entry.state, sizeof entry.state);
+    entry.open.store(false, std::memory_order_release);
+}
+
+std::mutex creatingContainers;
+
+const Container* FindContainer(const wchar_t* name)
+{
+    for (const Container& container : providerTables.containers)
+        if (container.exists.load(std::memory_order_acquire) && std::wcscmp(container.name, name) == 0)
+            return &container;
     return nullptr;
 }
 
 bool CreateContainer(const wchar_t* name)
 {
-    if (FindContainer(name) != nullptr) return Fail(kErrorKeysetExists);
     if (std::wcslen(name) >= kContainerNameCapacity) return Fail(kErrorBadKeyset);
+    const std::lock_guard<std::mutex> lock(creatingContainers);
+    if (FindContainer(name) != nullptr) return Fail(kErrorKeysetExists);
     for (Container& container : providerTables.containers) {
-        if (!container.exists) {
-            container.exists = true;
+        if (!container.exists.load(std::memory_order_relaxed)) {
             std::wcscpy(container.name, name);
+            container.exists.store(true, std::memory_order_release);
             return true;
         }
     }
@@ -101,8 +126,7 @@ bool CryptAcquireContextW(ProviderHandle* context, const wchar_t* container, con
     } else if (FindContainer(name) == nullptr) {
         return Fail(kErrorBadKeyset);
     }
-    Context* entry;
-    return Allocate(providerTables.contexts, kContextRange, context, &entry);
+    return Allocate(providerTables.contexts, kContextRange, context) != nullptr;
 }
 
 bool CryptCreateHash(
@@ -113,21 +137,21 @@ bool CryptCreateHash(
     if (algorithm != kAlgorithmMd5) return Fail(kErrorBadAlgorithm);
     if (key != 0) return Fail(kErrorBadHash);
     if (flags != 0) return Fail(kErrorBadFlags);
-    Hash* entry;
-    if (!Allocate(providerTables.hashes, kHashRange, hash, &entry)) return false;
+    HashState* entry = Allocate(providerTables.hashes, kHashRange, hash);
+    if (entry == nullptr) return false;
     entry->finished = false;
-    Md5Start(entry->state);
+    Md5Start(entry->md5);
     return true;
 }
 
 bool CryptHashData(HashHandle hash, const std::uint8_t* data, ByteCount size, std::uint32_t flags)
 {
     if (FailedBySeam(ProviderCall::HashData)) return false;
-    Hash* entry = Lookup(providerTables.hashes, kHashRange, hash);
+    HashState* entry = Lookup(providerTables.hashes, kHashRange, hash);
     if (entry == nullptr) return Fail(kErrorBadHash);
     if (flags != 0) return Fail(kErrorBadFlags);
     if (entry->finished) return Fail(kErrorBadHashState);
-    Md5Update(entry->state, data, size);
+    Md5Update(entry->md5, data, size);
     return true;
 }
 
@@ -136,15 +160,15 @@ bool CryptDeriveKey(
 {
     if (FailedBySeam(ProviderCall::DeriveKey)) return false;
     if (Lookup(providerTables.contexts, kContextRange, context) == nullptr) return Fail(kErrorBadUid);
-    Hash* hashEntry = Lookup(providerTables.hashes, kHashRange, hash);
+    HashState* hashEntry = Lookup(providerTables.hashes, kHashRange, hash);
     if (hashEntry == nullptr) return Fail(kErrorBadHash);
     if (algorithm != kAlgorithmRc2) return Fail(kErrorBadAlgorithm);
     // Only the default key length (upper 16 bits zero) is offered.
     if ((flags & ~kKeyExportable) != 0) return Fail(kErrorBadFlags);
-    Key* entry;
-    if (!Allocate(providerTables.keys, kKeyRange, key, &entry)) return false;
+    KeyState* entry = Allocate(providerTables.keys, kKeyRange, key);
+    if (entry == nullptr) return false;
     if (!hashEntry->finished) {
-        Md5Finish(hashEntry->state, hashEntry->digest);
+        Md5Finish(hashEntry->md5, hashEntry->digest);
         hashEntry->finished = true;
     }
     std::uint8_t keyBytes[kRc2KeyBytes + kRc2SaltBytes] = {};
@@ -159,7 +183,7 @@ bool CryptEncrypt(KeyHandle key, HashHandle hash, bool final, std::uint32_t flag
     ByteCount* count, ByteCount capacity)
 {
     if (FailedBySeam(ProviderCall::Encrypt)) return false;
-    Key* entry = Lookup(providerTables.keys, kKeyRange, key);
+    KeyState* entry = Lookup(providerTables.keys, kKeyRange, key);
     if (entry == nullptr) return Fail(kErrorBadUid);
     if (hash != 0) return Fail(kErrorBadHash);
     if (flags != 0) return Fail(kErrorBadFlags);
@@ -184,7 +208,7 @@ bool CryptDecrypt(
     KeyHandle key, HashHandle hash, bool final, std::uint32_t flags, std::uint8_t* data, ByteCount* count)
 {
     if (FailedBySeam(ProviderCall::Decrypt)) return false;
-    Key* entry = Lookup(providerTables.keys, kKeyRange, key);
+    KeyState* entry = Lookup(providerTables.keys, kKeyRange, key);
     if (entry == nullptr) return Fail(kErrorBadUid);
     if (hash != 0) return Fail(kErrorBadHash);
     if (flags != 0) return Fail(kErrorBadFlags);
@@ -202,28 +226,28 @@ bool CryptDecrypt(
 bool CryptDestroyHash(HashHandle hash)
 {
     if (FailedBySeam(ProviderCall::DestroyHash)) return false;
-    Hash* entry = Lookup(providerTables.hashes, kHashRange, hash);
+    Hash* entry = LookupEntry(providerTables.hashes, kHashRange, hash);
     if (entry == nullptr) return Fail(kErrorBadHash);
-    WipeSecret(entry, sizeof *entry);
+    GiveBack(*entry);
     return true;
 }
 
 bool CryptDestroyKey(KeyHandle key)
 {
     if (FailedBySeam(ProviderCall::DestroyKey)) return false;
-    Key* entry = Lookup(providerTables.keys, kKeyRange, key);
+    Key* entry = LookupEntry(providerTables.keys, kKeyRange, key);
     if (entry == nullptr) return Fail(kErrorBadUid);
-    WipeSecret(entry, sizeof *entry);
+    GiveBack(*entry);
     return true;
 }
 
 bool CryptReleaseContext(ProviderHandle context, std::uint32_t flags)
 {
     if (FailedBySeam(ProviderCall::ReleaseContext)) return false;
-    Context* entry = Lookup(providerTables.contexts, kContextRange, context);
+    Context* entry = LookupEntry(providerTables.contexts, kContextRange, context);
     if (entry == nullptr) return Fail(kErrorBadUid);
     if (flags != 0) return Fail(kErrorBadFlags);
-    entry->open = false;
+    GiveBack(*entry);
     return true;
 }
 

@@ -1,5 +1,8 @@
 #include "provider_seam.h"
 
+#include <atomic>
+#include <mutex>
+
 #include "provider_tables.h"
 
 namespace {
@@ -9,8 +12,15 @@ struct Fault {
     ProviderCall call;
     ErrorCode code;
     unsigned skippedCalls;
-} fault;
+};
 
+// Calls may come from many threads at once. Until a test arms a fault or
+// starts the log, a call costs the seam one read of watching, which stays in
+// every core's cache; the rest is guarded.
+std::atomic<bool> watching {false};
+std::mutex seamGuard;
+Fault fault;
+bool recording = false;
 ProviderCallLog callLog;
 
 template <typename Entry> ProviderEntryBytes BytesOf(const Entry& entry)
@@ -18,35 +28,52 @@ template <typename Entry> ProviderEntryBytes BytesOf(const Entry& entry)
     return {reinterpret_cast<const unsigned char*>(&entry), sizeof entry};
 }
 
+void UpdateWatching()
+{
+    watching.store(fault.armed || recording, std::memory_order_relaxed);
+}
+
 } // namespace
 
 bool InjectedFailure(ProviderCall call, ErrorCode& code)
 {
-    if (callLog.count < kProviderCallLogCapacity) callLog.calls[callLog.count] = call;
-    ++callLog.count;
+    if (!watching.load(std::memory_order_relaxed)) return false;
+    const std::lock_guard<std::mutex> lock(seamGuard);
+    if (recording) {
+        if (callLog.count < kProviderCallLogCapacity) callLog.calls[callLog.count] = call;
+        ++callLog.count;
+    }
     if (!fault.armed || fault.call != call) return false;
     if (fault.skippedCalls > 0) {
         --fault.skippedCalls;
         return false;
     }
     fault.armed = false;
+    UpdateWatching();
     code = fault.code;
     return true;
 }
 
 void FailProviderCall(ProviderCall call, ErrorCode code, unsigned skippedCalls)
 {
+    const std::lock_guard<std::mutex> lock(seamGuard);
     fault = {true, call, code, skippedCalls};
+    UpdateWatching();
 }
 
 void ClearProviderFault()
 {
+    const std::lock_guard<std::mutex> lock(seamGuard);
     fault.armed = false;
+    UpdateWatching();
 }
 
 void StartProviderCallLog()
 {
+    const std::lock_guard<std::mutex> lock(seamGuard);
+    recording = true;
     callLog.count = 0;
+    UpdateWatching();
 }
 
 const ProviderCallLog& RecordedProviderCalls()
@@ -57,9 +84,9 @@ const ProviderCallLog& RecordedProviderCalls()
 std::size_t OpenProviderHandles()
 {
     std::size_t open = 0;
-    for (const Context& entry : providerTables.contexts) open += entry.open;
-    for (const Hash& entry : providerTables.hashes) open += entry.open;
-    for (const Key& entry : providerTables.keys) open += entry.open;
+    for (const Context& entry : providerTables.contexts) open += entry.open.load();
+    for (const Hash& entry : providerTables.hashes) open += entry.open.load();
+    for (const Key& entry : providerTables.keys) open += entry.open.load();
     return open;
 }
 
@@ -74,5 +101,5 @@ ProviderEntryBytes EntryBehind(std::uintptr_t handle)
 
 void ForgetKeyContainers()
 {
-    for (Container& container : providerTables.containers) container.exists = false;
+    for (Container& container : providerTables.containers) container.exists.store(false);
 }

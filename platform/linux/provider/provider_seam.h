@@ -32,8 +32,9 @@ struct ProviderCallLog {
     std::size_t count; // calls beyond the capacity are counted, not kept
 };
 
-// Starts recording from an empty log.
+// Starts recording from an empty log; recording goes on from then.
 void StartProviderCallLog();
+// To be read while no call is at work.
 const ProviderCallLog& RecordedProviderCalls();
 
 std::size_t OpenProviderHandles();

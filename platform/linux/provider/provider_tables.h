@@ -1,8 +1,15 @@
 // The provider's state: its key containers and the entries behind its
-// handles. Fixed tables, so that no call allocates; each kind of handle has
-// its own range, so a handle of one kind given as another is refused.
+// handles, shared by every thread. Fixed tables, so that no call allocates;
+// each kind of handle has its own range, so a handle of one kind given as
+// another is refused.
+//
+// No lock is held while a call works with its entries: a handle belongs to
+// the call that obtained it, so only taking and giving back an entry is
+// shared, through its atomic open flag. Each entry has a cache line of its
+// own, so that calls on different cores do not disturb each other.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -10,35 +17,45 @@
 #include "md5.h"
 #include "rc2.h"
 
-constexpr std::size_t kTableSize = 16;
+// Entries of each kind, one of each per call at work: calls beyond this many
+// at once fail with kErrorNoMemory.
+constexpr std::size_t kTableSize = 1024;
 constexpr std::uintptr_t kContextRange = 0x1000;
 constexpr std::uintptr_t kHashRange = 0x2000;
 constexpr std::uintptr_t kKeyRange = 0x3000;
+static_assert(kTableSize <= kHashRange - kContextRange, "the ranges of the handle kinds overlap");
 
 constexpr std::size_t kMaxContainers = 8;
 constexpr std::size_t kContainerNameCapacity = 260;
 
+// A container's name is written before it is published as existing, and it
+// is never changed while it exists; creating takes the containers' lock.
 struct Container {
-    bool exists;
+    std::atomic<bool> exists;
     wchar_t name[kContainerNameCapacity];
 };
 
-struct Context {
-    bool open;
-};
+struct ContextState { };
 
-struct Hash {
-    bool open;
+struct HashState {
     bool finished;
-    Md5State state;
+    Md5State md5;
     std::uint8_t digest[kMd5DigestSize];
 };
 
-struct Key {
-    bool open;
+struct KeyState {
     Rc2Schedule schedule;
     CbcChain chain;
 };
+
+template <typename State> struct alignas(64) Entry {
+    std::atomic<bool> open;
+    State state;
+};
+
+using Context = Entry<ContextState>;
+using Hash = Entry<HashState>;
+using Key = Entry<KeyState>;
 
 struct ProviderTables {
     Container containers[kMaxContainers];
