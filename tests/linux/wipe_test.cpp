@@ -32,7 +32,7 @@ bool Holds(const char* bytes, std::size_t size, const std::string& secret)
 
 TEST(Wipe, ReleasedHashAndKeyLeaveOnlyZerosInTheProvider)
 {
-    WidenArgument(widePassword, "a password to forget", kMaxNameChars);
+    WidenArgument(widePassword, "a password to forget", kMaxPasswordChars);
     CipherHandles handles;
     ASSERT_TRUE(AcquireCipher(handles)) << LastMessage();
     const ProviderEntryBytes hash = EntryBehind(handles.hash);
