@@ -19,3 +19,7 @@ constexpr AlgorithmId kAlgorithmMd5 = CALG_MD5;
 constexpr AlgorithmId kAlgorithmRc2 = CALG_RC2;
 constexpr DWORD kKeyExportable = CRYPT_EXPORTABLE;
 constexpr ErrorCode kErrorKeysetExists = NTE_EXISTS;
+
+// Acquiring a context opens the user's key store, milliseconds against the
+// microseconds of a small call's own work: calls share one context.
+constexpr bool kProviderContextOutlivesCalls = true;
