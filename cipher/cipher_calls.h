@@ -2,6 +2,8 @@
 // failure with the platform's code and the byte count the call left.
 #pragma once
 
+#include <cstdint>
+
 #include "crypto_api.h"
 
 enum class Direction { Encrypt, Decrypt };
