@@ -1,8 +1,9 @@
 // The runtime's default buffer of one page makes a system call every 4 KiB,
-// which costs a file transfer more than decrypting it. Each stream gets a
-// buffer of its own from the heap, too large for a call's stack, freed at its
-// close; it holds file data, plaintext on one side, so it is wiped first.
-// The list of buffers in use is the one thing calls share, and it is guarded.
+// which costs a file transfer more than decrypting it. Each open stream has a
+// buffer of its own, too large for a call's stack; it holds file data,
+// plaintext on one side, so it is wiped at the close and then kept for the
+// next stream. The buffers in use and the spare ones are the one thing calls
+// share, and they are guarded; the wipe and the file work are not.
 #include "stream_buffers.h"
 
 #include <mutex>
@@ -20,12 +21,32 @@ struct StreamBuffer {
     char bytes[kStreamBufferBytes];
 };
 
-std::mutex buffersInUseGuard;
+std::mutex buffersGuard;
 StreamBuffer* buffersInUse = nullptr;
+StreamBuffer* spareBuffers = nullptr;
 
-StreamBuffer* TakeBuffer(std::FILE* stream)
+StreamBuffer* TakeBuffer()
 {
-    const std::lock_guard<std::mutex> lock(buffersInUseGuard);
+    {
+        const std::lock_guard<std::mutex> lock(buffersGuard);
+        if (StreamBuffer* spare = spareBuffers) {
+            spareBuffers = spare->next;
+            return spare;
+        }
+    }
+    return new (std::nothrow) StreamBuffer {};
+}
+
+void MarkInUse(StreamBuffer* buffer)
+{
+    const std::lock_guard<std::mutex> lock(buffersGuard);
+    buffer->next = buffersInUse;
+    buffersInUse = buffer;
+}
+
+StreamBuffer* TakeBackFrom(std::FILE* stream)
+{
+    const std::lock_guard<std::mutex> lock(buffersGuard);
     for (StreamBuffer** link = &buffersInUse; *link != nullptr; link = &(*link)->next) {
         StreamBuffer* buffer = *link;
         if (buffer->stream != stream) continue;
@@ -35,30 +56,36 @@ StreamBuffer* TakeBuffer(std::FILE* stream)
     return nullptr;
 }
 
+void KeepSpare(StreamBuffer* buffer)
+{
+    const std::lock_guard<std::mutex> lock(buffersGuard);
+    buffer->next = spareBuffers;
+    spareBuffers = buffer;
+}
+
 } // namespace
 
 std::FILE* WithStreamBuffer(std::FILE* stream)
 {
     if (stream == nullptr) return nullptr;
-    auto* buffer = new (std::nothrow) StreamBuffer;
+    StreamBuffer* buffer = TakeBuffer();
     if (buffer == nullptr) {
         std::fclose(stream);
         return nullptr;
     }
     buffer->stream = stream;
     std::setvbuf(stream, buffer->bytes, _IOFBF, kStreamBufferBytes);
-    const std::lock_guard<std::mutex> lock(buffersInUseGuard);
-    buffer->next = buffersInUse;
-    buffersInUse = buffer;
+    MarkInUse(buffer);
     return stream;
 }
 
 bool CloseStream(std::FILE* stream)
 {
     const bool written = std::fclose(stream) == 0;
-    if (StreamBuffer* buffer = TakeBuffer(stream)) {
+    if (StreamBuffer* buffer = TakeBackFrom(stream)) {
         WipeSecret(buffer->bytes, sizeof buffer->bytes);
-        delete buffer;
+        buffer->stream = nullptr;
+        KeepSpare(buffer);
     }
     return written;
 }

@@ -4,6 +4,6 @@
 #include <cstdio>
 
 // Gives a freshly opened stream (or null, passed through) a buffer of its
-// own, which CloseStream wipes and frees. Null, the stream closed, when no
-// buffer can be had.
+// own, which CloseStream wipes. Null, the stream closed, when no buffer can be
+// had.
 std::FILE* WithStreamBuffer(std::FILE* stream);

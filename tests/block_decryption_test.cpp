@@ -101,7 +101,12 @@ TEST(BlockDecryption, FailsAsAChunkAtATimeDoesOnWhatNoEncryptionGives)
         WriteFile(folder.Path("cipher"), c.bytes);
         ExpectSameAsByChunk(folder.Path("cipher"), "password", c.label);
     }
-    if (FoldersOpenForReading()) ExpectSameAsByChunk(folder.path(), "password", "a folder as the source");
+    // A read error, where a folder opens as a stream (Linux): its first read
+    // fails.
+    if (std::FILE* probe = std::fopen(FileSystemPath(folder.path()).string().c_str(), "rb")) {
+        std::fclose(probe);
+        ExpectSameAsByChunk(folder.path(), "password", "a folder as the source");
+    }
 }
 
 // The chunk of the plaintext that a decryption call returns, without the

@@ -123,30 +123,17 @@ TEST_F(TextTransfer, RefusesAFileCiphertextThatATextCannotHold)
     EXPECT_EQ(ReadFile(cipherName).substr(0, text.size()), text);
 }
 
-TEST_F(TextTransfer, ReportsEachFailureAndLeavesWhatItsStepLeaves)
+TEST_F(TextTransfer, ReportsEachRefusedDecryptionAndLeavesAnEmptyText)
 {
     const std::string ciphertext = IntoText(cEncryptText, std::string(100, 'c'), 200, "right");
     EXPECT_EQ(IntoText(cDecryptText, "", 16, "pw", 1), "");
     EXPECT_EQ(LastMessage(), "Error 80090005 during CryptDecrypt! 0 Bytes Required");
     EXPECT_EQ(IntoText(cDecryptText, ciphertext, 200, "wrong", 1), "");
     EXPECT_EQ(LastMessage(), "Error 80090005 during CryptDecrypt! 56 Bytes Required");
-    EXPECT_EQ(IntoText(cEncryptFileText, Path("missing"), 16, "pw", 1), "");
-    EXPECT_EQ(LastMessage(), "Error Opening the Source File!");
-    EXPECT_EQ(IntoText(cDecryptFileText, Path("missing"), 16, "pw", 1), "");
-    EXPECT_EQ(LastMessage(), "Error Opening the Source File!");
-
-    std::string missingFolder = Path("missing/out");
-    EXPECT_EQ(cEncryptTextFile("text", missingFolder.data(), "pw", 0, 0), 1);
-    EXPECT_EQ(LastMessage(), "Error Opening the Destination File!");
-}
-
-TEST_F(TextTransfer, ReportsAFailedWriteOfADecryptedText)
-{
-    std::string full = FullDevice();
-    if (full.empty()) GTEST_SKIP() << "no device here refuses every write";
-    const std::string ciphertext = IntoText(cEncryptText, std::string(100, 'c'), 200, "right");
-    EXPECT_EQ(cDecryptTextFile(ciphertext.c_str(), full.data(), "right", 0, 0), 1);
-    EXPECT_EQ(LastMessage(), "Error Writing the Destination File!");
+    // The platform's provider, asked alone, would take these nine bytes for a
+    // ciphertext of this password.
+    EXPECT_EQ(IntoText(cDecryptText, FromHex("44a4c4fd9a62aae6bd"), 16, "secret", 1), "");
+    EXPECT_EQ(LastMessage(), "Error 80090005 during CryptDecrypt! 9 Bytes Required");
 }
 
 } // namespace

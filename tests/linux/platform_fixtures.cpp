@@ -1,5 +1,5 @@
-// Linux names files by bytes, and has a device that is always full. A
-// message is one line on standard error.
+// Linux has a device that is always full, and our provider counts its calls.
+// A message is one line on standard error.
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
@@ -9,21 +9,19 @@
 
 #include <gtest/gtest.h>
 
+#include "provider_seam.h"
 #include "test_support.h"
 
-std::filesystem::path FileSystemPath(const std::string& name)
+std::optional<std::size_t> ProviderCallsDuring(const std::function<void()>& call)
 {
-    return name;
+    StartProviderCallLog();
+    call();
+    return RecordedProviderCalls().count;
 }
 
 std::string FullDevice()
 {
     return "/dev/full";
-}
-
-bool FoldersOpenForReading()
-{
-    return true;
 }
 
 std::string MessagesShownBy(const std::function<void()>& call)

@@ -23,14 +23,14 @@ Fault fault;
 bool recording = false;
 ProviderCallLog callLog;
 
-template <typename Entry> ProviderEntryBytes BytesOf(const Entry& entry)
-{
-    return {reinterpret_cast<const unsigned char*>(&entry), sizeof entry};
-}
-
 void UpdateWatching()
 {
     watching.store(fault.armed || recording, std::memory_order_relaxed);
+}
+
+template <typename Entry> ProviderEntryBytes BytesOf(const Entry& entry)
+{
+    return {reinterpret_cast<const unsigned char*>(&entry), sizeof entry};
 }
 
 } // namespace
