@@ -15,12 +15,12 @@ public:
     {
     }
 
-    // ClearOutputText: zeroes the string now held and its terminator, nothing
-    // after it, before anything else touches the output or the input.
+    // Zeroes the string now held and its terminator, nothing after it, before
+    // anything else touches the output or the input.
     void Clear();
 
-    // AppendOutputText: appends the bytes before the first zero byte of the
-    // run and keeps the text terminated. Never fails.
+    // Appends the bytes before the first zero byte of the run and keeps the
+    // text terminated. Never fails.
     bool Accept(const std::uint8_t* bytes, std::size_t count) override;
 
 private:

@@ -3,11 +3,13 @@
  * Every function takes the same five arguments and returns 0 when the whole
  * request succeeded, 1 when it failed:
  *
- *   source       a file name (operations whose name ends in "File" after the
- *                verb, or plain cEncryptFile / cDecryptFile) or a NUL-terminated
- *                input text (the "Text" operations).
- *   destination  a file name for the operations that write a file, otherwise a
- *                writable output text buffer owned by the caller (see below).
+ *   source       a file name for cEncryptFile, cDecryptFile, cEncryptFileText
+ *                and cDecryptFileText (the word after the verb names the
+ *                source), a NUL-terminated input text for cEncryptText,
+ *                cDecryptText, cEncryptTextFile and cDecryptTextFile.
+ *   destination  a file name for the operations whose name ends in "File",
+ *                otherwise a writable output text buffer owned by the caller
+ *                (see below).
  *   password     any bytes up to the first zero; the empty password is valid.
  *                Only the first 255 bytes count.
  *   reserved     unused.
@@ -29,7 +31,8 @@
  * 8 * (S / 8 + 1) bytes for S source bytes). A text source is encrypted in
  * pieces: each piece of up to 55 text bytes is encrypted on its own, preceded
  * by as many 0xA7 marker bytes as it takes for its ciphertext to hold no zero
- * byte, and every cipher piece but the last is exactly 56 bytes. Neither
+ * byte, and every cipher piece but the last is exactly
+ * CORVANEL_CIPHER_PIECE_BYTES. Neither
  * layout carries a header, salt or integrity check: a wrong password either
  * fails or yields other bytes.
  *
@@ -65,11 +68,20 @@
 #define CORVANEL_API
 #endif
 
-/* Output capacities in bytes, terminator included. A text's pieces carry 48
- * text bytes each wherever the text allows; a piece placed around 0xA7 bytes
- * or needing many markers may carry fewer or more, which can add one short
- * cipher piece of at most 16 bytes at the end. */
-#define CORVANEL_ENCRYPT_TEXT_CAPACITY(L) (56u * ((L) == 0 ? 1u : ((L) + 47u) / 48u) + 16u + 1u)
+/* The piece format's sizes: a text's pieces carry CORVANEL_PIECE_TEXT_BYTES
+ * text bytes each wherever the text allows (the 48-byte grid), and each
+ * becomes a cipher piece of CORVANEL_CIPHER_PIECE_BYTES; a piece placed around
+ * 0xA7 bytes or needing many markers may carry fewer or more, which can add
+ * one short cipher piece of at most CORVANEL_SHORT_PIECE_BYTES at the end. */
+#define CORVANEL_PIECE_TEXT_BYTES 48u
+#define CORVANEL_CIPHER_PIECE_BYTES 56u
+#define CORVANEL_SHORT_PIECE_BYTES 16u
+
+/* Output capacities in bytes, terminator included. */
+#define CORVANEL_ENCRYPT_TEXT_CAPACITY(L)                                                                    \
+    (CORVANEL_CIPHER_PIECE_BYTES                                                                             \
+            * ((L) == 0 ? 1u : ((L) + CORVANEL_PIECE_TEXT_BYTES - 1u) / CORVANEL_PIECE_TEXT_BYTES)           \
+        + CORVANEL_SHORT_PIECE_BYTES + 1u)
 #define CORVANEL_DECRYPT_TEXT_CAPACITY(L) ((L) + 1u)
 #define CORVANEL_ENCRYPT_FILE_TEXT_CAPACITY(S) (8u * ((S) / 8u + 1u) + 1u)
 #define CORVANEL_DECRYPT_FILE_TEXT_CAPACITY(S) ((S) + 1u)

@@ -17,10 +17,10 @@ cmake --workflow --preset sanitize
 
 echo "--- fuzz targets, 15 s each"
 rm -rf build-fuzz
-CXXFLAGS="-Werror" fuzz/run.sh 15
+CFLAGS="-Werror" CXXFLAGS="-Werror" fuzz/run.sh 15
 
 echo "--- suite under valgrind memcheck"
-CXXFLAGS="-Werror" cmake --preset default >/dev/null
+CFLAGS="-Werror" CXXFLAGS="-Werror" cmake --preset default >/dev/null
 cmake --build --preset default -j4
 # Only the programs built here: under a test run through sh or cmake,
 # valgrind would check the interpreter instead.

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <windows.h>
-
+// wincrypt.h needs the types of windows.h.
 #include <wincrypt.h>
 
 using ProviderHandle = HCRYPTPROV;

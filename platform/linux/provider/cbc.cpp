@@ -7,8 +7,7 @@ using namespace rc2_rounds;
 
 // Each block waits for the one before; the chaining value stays in
 // registers, so that no store and reload lengthens that wait.
-void CbcEncrypt(const Rc2Schedule& schedule, CbcChain& chain, std::uint8_t* data,
-                std::size_t blocks)
+void CbcEncrypt(const Rc2Schedule& schedule, CbcChain& chain, std::uint8_t* data, std::size_t blocks)
 {
     BlockWords chaining = Load(chain.value);
     for (std::size_t block = 0; block < blocks; ++block, data += kRc2BlockSize) {

@@ -12,7 +12,6 @@ struct CbcChain {
     std::uint8_t value[kRc2BlockSize];
 };
 
-void CbcEncrypt(const Rc2Schedule& schedule, CbcChain& chain, std::uint8_t* data,
-                std::size_t blocks);
+void CbcEncrypt(const Rc2Schedule& schedule, CbcChain& chain, std::uint8_t* data, std::size_t blocks);
 // Runs the fastest decryption path the processor runs (cbc_decrypt_paths.h).
 void CbcDecrypt(const Rc2Schedule& schedule, CbcChain& chain, std::uint8_t* data, std::size_t blocks);

@@ -11,9 +11,9 @@ struct Rc2Schedule {
 };
 
 // key holds 1 to 128 bytes; effectiveBits is 1 to 1024.
-void Rc2ExpandKey(Rc2Schedule& schedule, const std::uint8_t* key, std::size_t keySize,
-                  unsigned effectiveBits);
-void Rc2EncryptBlock(const Rc2Schedule& schedule, const std::uint8_t in[kRc2BlockSize],
-                     std::uint8_t out[kRc2BlockSize]);
-void Rc2DecryptBlock(const Rc2Schedule& schedule, const std::uint8_t in[kRc2BlockSize],
-                     std::uint8_t out[kRc2BlockSize]);
+void Rc2ExpandKey(
+    Rc2Schedule& schedule, const std::uint8_t* key, std::size_t keySize, unsigned effectiveBits);
+void Rc2EncryptBlock(
+    const Rc2Schedule& schedule, const std::uint8_t in[kRc2BlockSize], std::uint8_t out[kRc2BlockSize]);
+void Rc2DecryptBlock(
+    const Rc2Schedule& schedule, const std::uint8_t in[kRc2BlockSize], std::uint8_t out[kRc2BlockSize]);
