@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string password = input.ConsumeRandomLengthString(300);
     const std::vector<std::uint8_t> cipher = input.ConsumeRemainingBytes<std::uint8_t>();
     const std::string cipherFile = ScratchFile("cipher");
-    WriteWholeFile(cipherFile, cipher.data(), cipher.size());
+    WriteFile(cipherFile, std::string(cipher.begin(), cipher.end()));
 
     std::string plainFile = ScratchFile("plain");
     const std::int32_t toFile = cDecryptFile(cipherFile.c_str(), plainFile.data(), password.c_str(), 0, 0);
@@ -23,12 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         "only the decryption call can fail");
     Require(
         toFile == 1 || (cipher.size() % 8 == 0 && !cipher.empty()), "only whole blocks can be a ciphertext");
-    const std::string plain = ReadWholeFile(plainFile);
+    const std::string plain = ReadFile(plainFile);
     Require(plain.size() <= cipher.size(), "decryption never yields more bytes than it was given");
 
     GuardedText output(CORVANEL_DECRYPT_FILE_TEXT_CAPACITY(cipher.size()));
     const std::int32_t toText = cDecryptFileText(cipherFile.c_str(), output.Buffer(), password.c_str(), 0, 0);
     Require(RequireCallOutcome(toText) == message, "file and text destinations fail alike");
-    Require(output.Text() == TextOfPlainChunks(plain), "the text is the chunks as decrypted");
+    Require(RequireText(output) == TextOfPlainChunks(plain), "the text is the chunks as decrypted");
     return 0;
 }

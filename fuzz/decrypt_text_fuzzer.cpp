@@ -21,13 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::wstring message = RequireCallOutcome(toText);
     Require(toText == 0 || message.find(L"during CryptDecrypt!") != std::wstring::npos,
         "only the decryption call can fail");
-    const std::string text = output.Text();
+    const std::string text = RequireText(output);
 
     const std::string plainFile = ScratchFile("plain");
     std::string fileName = plainFile;
     const std::int32_t toFile = cDecryptTextFile(cipherText.c_str(), fileName.data(), password.c_str(), 0, 0);
     Require(RequireCallOutcome(toFile) == message, "text and file destinations fail alike");
-    std::string plain = ReadWholeFile(plainFile);
+    std::string plain = ReadFile(plainFile);
     Require(plain.size() <= length, "decryption never yields more bytes than it was given");
     plain.erase(std::remove(plain.begin(), plain.end(), '\0'), plain.end());
     Require(plain == text, "the text holds each piece up to its zero byte");

@@ -33,20 +33,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string password = input.ConsumeRandomLengthString(300);
     const std::vector<std::uint8_t> source = input.ConsumeRemainingBytes<std::uint8_t>();
     const std::string sourceFile = ScratchFile("source");
-    WriteWholeFile(sourceFile, source.data(), source.size());
+    WriteFile(sourceFile, std::string(source.begin(), source.end()));
 
     std::string cipherFile = ScratchFile("cipher");
     const std::int32_t encrypted
         = cEncryptFile(sourceFile.c_str(), cipherFile.data(), password.c_str(), 0, 0);
     RequireCallOutcome(encrypted);
-    const std::string cipher = ReadWholeFile(cipherFile);
+    const std::string cipher = ReadFile(cipherFile);
     Require(encrypted == 0 && cipher.size() == 8 * (source.size() / 8 + 1),
         "a file encrypts to the next multiple of 8 above its size");
 
     std::string plainFile = ScratchFile("plain");
     const std::int32_t decrypted = cDecryptFile(cipherFile.c_str(), plainFile.data(), password.c_str(), 0, 0);
     RequireCallOutcome(decrypted);
-    const std::string plain = ReadWholeFile(plainFile);
+    const std::string plain = ReadFile(plainFile);
     Require(decrypted == 0 && plain == std::string(source.begin(), source.end()),
         "the file comes back byte for byte");
 
@@ -57,14 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool zeroFree = cipher.find('\0') == std::string::npos;
     Require(zeroFree ? encryptedToText == 0 : message == kMessageZeroByteInCiphertext,
         "a ciphertext with a zero byte is refused, any other carried");
-    Require(cipherOutput.Text() == CipherTextBeforeZeroChunk(cipher, source.size()),
+    Require(RequireText(cipherOutput) == CipherTextBeforeZeroChunk(cipher, source.size()),
         "the text holds the ciphertext");
 
     GuardedText plainOutput(CORVANEL_DECRYPT_FILE_TEXT_CAPACITY(cipher.size()));
     const std::int32_t decryptedToText
         = cDecryptFileText(cipherFile.c_str(), plainOutput.Buffer(), password.c_str(), 0, 0);
     RequireCallOutcome(decryptedToText);
-    Require(decryptedToText == 0 && plainOutput.Text() == TextOfPlainChunks(plain),
+    Require(decryptedToText == 0 && RequireText(plainOutput) == TextOfPlainChunks(plain),
         "the text holds each chunk without markers up to its zero byte");
     return 0;
 }

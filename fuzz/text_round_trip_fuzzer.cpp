@@ -20,13 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GuardedText cipherOutput(CORVANEL_ENCRYPT_TEXT_CAPACITY(text.size()));
     const std::int32_t encrypted = cEncryptText(text.c_str(), cipherOutput.Buffer(), password.c_str(), 0, 0);
     const std::wstring message = RequireCallOutcome(encrypted);
-    const std::string cipherText = cipherOutput.Text();
+    const std::string cipherText = RequireText(cipherOutput);
 
     std::string cipherFile = ScratchFile("cipher");
     const std::int32_t encryptedToFile
         = cEncryptTextFile(text.c_str(), cipherFile.data(), password.c_str(), 0, 0);
     Require(RequireCallOutcome(encryptedToFile) == message, "text and file destinations fail alike");
-    Require(ReadWholeFile(cipherFile) == cipherText, "the file holds the ciphertext text");
+    Require(ReadFile(cipherFile) == cipherText, "the file holds the ciphertext text");
 
     if (encrypted == 1) {
         Require(message == kMessageTextBeginsWithMarker || message == kMessageTextCannotBePieced,
@@ -40,12 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t decrypted
         = cDecryptText(cipherText.c_str(), plainOutput.Buffer(), password.c_str(), 0, 0);
     RequireCallOutcome(decrypted);
-    Require(decrypted == 0 && plainOutput.Text() == text, "the text comes back exactly");
+    Require(decrypted == 0 && RequireText(plainOutput) == text, "the text comes back exactly");
 
     std::string plainFile = ScratchFile("plain");
     const std::int32_t decryptedToFile
         = cDecryptTextFile(cipherText.c_str(), plainFile.data(), password.c_str(), 0, 0);
     RequireCallOutcome(decryptedToFile);
-    Require(decryptedToFile == 0 && ReadWholeFile(plainFile) == text, "the file holds the text exactly");
+    Require(decryptedToFile == 0 && ReadFile(plainFile) == text, "the file holds the text exactly");
     return 0;
 }

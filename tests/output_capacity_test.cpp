@@ -10,38 +10,18 @@
 #include <vector>
 
 #include "corvanel_encrypt.h"
+#include "guarded_text.h"
 #include "test_support.h"
 
 namespace {
 
-constexpr std::size_t kGuardBytes = 64;
-constexpr char kGuardByte = 0x5a;
 const char* const kPasswords[] = {"", "capacity", "\xa7\xff password"};
 
-// A buffer of exactly capacity bytes, then the guard. It enters as the empty
-// string followed by non-zero bytes, so a missing terminator shows.
-class GuardedOutput {
-public:
-    explicit GuardedOutput(std::size_t capacity)
-        : capacity_(capacity)
-        , bytes_(capacity, 'u')
-    {
-        bytes_.insert(bytes_.end(), kGuardBytes, kGuardByte);
-        bytes_[0] = 0;
-    }
-
-    char* Buffer() { return bytes_.data(); }
-
-    void ExpectWithinCapacity() const
-    {
-        EXPECT_EQ(std::string(bytes_.data() + capacity_, kGuardBytes), std::string(kGuardBytes, kGuardByte));
-        EXPECT_NE(std::memchr(bytes_.data(), 0, capacity_), nullptr);
-    }
-
-private:
-    std::size_t capacity_;
-    std::vector<char> bytes_;
-};
+void ExpectWithinCapacity(const GuardedText& output)
+{
+    EXPECT_TRUE(output.GuardIntact()) << "written past the capacity";
+    EXPECT_TRUE(output.Terminated()) << "no terminator within the capacity";
+}
 
 // Texts of letters and marker bytes; the denser the markers, the more pieces
 // must be cut off the 48-byte grid or retried with markers of their own.
@@ -72,15 +52,15 @@ TEST(OutputCapacity, TextEncryptionAndDecryptionStayWithinTheirCapacities)
             for (const char* password : kPasswords) {
                 SCOPED_TRACE(testing::Message() << length << " bytes, " << markersInTen << " markers in ten");
                 const std::string text = TextWithMarkers(random, length, markersInTen);
-                GuardedOutput cipher(CORVANEL_ENCRYPT_TEXT_CAPACITY(length));
+                GuardedText cipher(CORVANEL_ENCRYPT_TEXT_CAPACITY(length));
                 const bool encrypted = cEncryptText(text.c_str(), cipher.Buffer(), password, 0, 0) == 0;
-                cipher.ExpectWithinCapacity();
+                ExpectWithinCapacity(cipher);
                 if (!encrypted) continue;
 
                 const std::string cipherText = cipher.Buffer();
-                GuardedOutput plain(CORVANEL_DECRYPT_TEXT_CAPACITY(cipherText.size()));
+                GuardedText plain(CORVANEL_DECRYPT_TEXT_CAPACITY(cipherText.size()));
                 EXPECT_EQ(cDecryptText(cipherText.c_str(), plain.Buffer(), password, 0, 0), 0);
-                plain.ExpectWithinCapacity();
+                ExpectWithinCapacity(plain);
                 EXPECT_EQ(plain.Buffer(), text);
             }
         }
@@ -94,9 +74,9 @@ TEST(OutputCapacity, TextDecryptionOfAnyBytesStaysWithinItsCapacity)
         SCOPED_TRACE(testing::Message() << length << " bytes");
         std::string text;
         for (std::size_t i = 0; i < length; ++i) text += char(1 + random() % 255);
-        GuardedOutput plain(CORVANEL_DECRYPT_TEXT_CAPACITY(length));
+        GuardedText plain(CORVANEL_DECRYPT_TEXT_CAPACITY(length));
         cDecryptText(text.c_str(), plain.Buffer(), "capacity", 0, 0);
-        plain.ExpectWithinCapacity();
+        ExpectWithinCapacity(plain);
     }
 }
 
@@ -112,19 +92,19 @@ TEST(OutputCapacity, FileToTextOperationsStayWithinTheirCapacities)
         for (std::size_t i = 0; i < size; ++i) bytes += char(random() % 4 == 0 ? 0xa7 : random());
         WriteFile(source, bytes);
 
-        GuardedOutput cipherText(CORVANEL_ENCRYPT_FILE_TEXT_CAPACITY(size));
+        GuardedText cipherText(CORVANEL_ENCRYPT_FILE_TEXT_CAPACITY(size));
         cEncryptFileText(source.c_str(), cipherText.Buffer(), "capacity", 0, 0);
-        cipherText.ExpectWithinCapacity();
+        ExpectWithinCapacity(cipherText);
 
         // Decrypting its ciphertext and decrypting the plain bytes as if they
         // were one, with a password that made neither.
         ASSERT_EQ(cEncryptFile(source.c_str(), cipher.data(), "capacity", 0, 0), 0);
         for (const std::string& encrypted : {cipher, source}) {
-            GuardedOutput plain(CORVANEL_DECRYPT_FILE_TEXT_CAPACITY(ReadFile(encrypted).size()));
+            GuardedText plain(CORVANEL_DECRYPT_FILE_TEXT_CAPACITY(ReadFile(encrypted).size()));
             cDecryptFileText(encrypted.c_str(), plain.Buffer(), "capacity", 0, 0);
-            plain.ExpectWithinCapacity();
+            ExpectWithinCapacity(plain);
             cDecryptFileText(encrypted.c_str(), plain.Buffer(), "another", 0, 0);
-            plain.ExpectWithinCapacity();
+            ExpectWithinCapacity(plain);
         }
     }
 }

@@ -1,100 +1,15 @@
 #include "test_support.h"
 
-#include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include "status.h"
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream file(FileSystemPath(path), std::ios::binary);
-    if (!file) throw std::runtime_error("cannot read " + path);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream file(FileSystemPath(path), std::ios::binary);
-    file.write(bytes.data(), std::streamsize(bytes.size()));
-    if (!file) throw std::runtime_error("cannot write " + path);
-}
-
-bool FileExists(const std::string& path)
-{
-    return std::filesystem::exists(FileSystemPath(path));
-}
-
-std::string RandomBytes(std::size_t size, std::uint32_t seed, unsigned lowest)
-{
-    std::mt19937 generator(seed);
-    std::uniform_int_distribution<unsigned> byte(lowest, 255);
-    std::string bytes(size, '\0');
-    for (char& b : bytes) b = char(byte(generator));
-    return bytes;
-}
-
-std::string FromHex(const std::string& hex)
-{
-    std::string bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes += char(std::stoi(hex.substr(i, 2), nullptr, 16));
-    return bytes;
-}
-
-std::string ToHex(const std::string& bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char b : bytes) {
-        hex += digits[b >> 4];
-        hex += digits[b & 15];
-    }
-    return hex;
-}
 
 std::string LastMessage()
 {
     std::string message;
     for (const wchar_t* c = statusMessage; *c != 0; ++c) message += char(*c);
     return message;
-}
-
-TempFolder::TempFolder()
-{
-    std::random_device random;
-    std::filesystem::path folder;
-    do {
-        folder = std::filesystem::temp_directory_path() / ("corvanel-test-" + std::to_string(random()));
-    } while (!std::filesystem::create_directory(folder));
-    path_ = folder.generic_string();
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-std::vector<KnownAnswer> LoadKnownAnswers()
-{
-    std::ifstream file(CORVANEL_TEST_DATA "/base-provider-rc2.txt");
-    std::vector<KnownAnswer> answers;
-    std::string line;
-    const auto field = [](const std::string& hex) { return hex == "-" ? std::string() : FromHex(hex); };
-    while (std::getline(file, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream columns(line);
-        std::string password, plaintext, ciphertext;
-        columns >> password >> plaintext >> ciphertext;
-        answers.push_back({field(password), field(plaintext), field(ciphertext)});
-    }
-    if (answers.empty()) throw std::runtime_error("no known answers found");
-    return answers;
 }
 
 ProviderKey::ProviderKey(const std::string& password)

@@ -1,19 +1,17 @@
-// Fixtures and helpers shared by the tests: real files in a fresh folder,
-// seeded random bytes, hex, the provider's known answers, and a key made
-// directly through the provider calls to check the library against.
+// Fixtures and helpers of the suite beyond the shared ones (files, seeded
+// bytes, known answers): what the platform offers as real fixtures, the
+// call's message, and a key made directly through the provider calls to check
+// the library against.
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "crypto_api.h"
-
-// The file system's name for a file the library is given by name: its bytes
-// on Linux, on Windows the characters U+0000 to U+00FF that the bytes widen to.
-std::filesystem::path FileSystemPath(const std::string& name);
+#include "known_answers.h"
+#include "scratch_files.h"
+#include "seeded_bytes.h"
 
 // The name of a device that refuses every write, or empty where there is none.
 std::string FullDevice();
@@ -31,42 +29,8 @@ void HoldMessagesWhile(
 // (Linux), or cannot be opened that way at all (Windows).
 bool FoldersOpenForReading();
 
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& bytes);
-bool FileExists(const std::string& path);
-
-// size bytes from a generator seeded with seed, each in [lowest, 255].
-std::string RandomBytes(std::size_t size, std::uint32_t seed, unsigned lowest = 0);
-
-std::string FromHex(const std::string& hex);
-std::string ToHex(const std::string& bytes);
-
 // The call's message as 8-bit text.
 std::string LastMessage();
-
-// A folder of its own for each test, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::string Path(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-struct KnownAnswer {
-    std::string password;
-    std::string plaintext;
-    std::string ciphertext;
-};
-
-// Password, plaintext and ciphertext of one final encryption, from the
-// platform's Base provider.
-std::vector<KnownAnswer> LoadKnownAnswers();
 
 // A key for password made straight through the provider, as the library makes
 // it, for checking ciphertexts against single provider calls.

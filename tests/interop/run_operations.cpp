@@ -14,12 +14,12 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "corvanel_encrypt.h"
+#include "scratch_files.h"
 
 namespace {
 
@@ -63,17 +63,6 @@ Bytes Generate(std::size_t size, Content content)
         bytes += char(byte);
     }
     return bytes;
-}
-
-Bytes ReadFile(const std::string& name)
-{
-    std::ifstream file(name, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& name, const Bytes& bytes)
-{
-    std::ofstream(name, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
 }
 
 std::string CaseName(const char* layout, std::size_t size, const Password& password)

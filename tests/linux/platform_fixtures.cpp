@@ -1,5 +1,5 @@
-// Linux names files by bytes, and has a device that is always full. A
-// message is one line on standard error.
+// Linux has a device that is always full. A message is one line on standard
+// error.
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
@@ -10,11 +10,6 @@
 #include <gtest/gtest.h>
 
 #include "test_support.h"
-
-std::filesystem::path FileSystemPath(const std::string& name)
-{
-    return name;
-}
 
 std::string FullDevice()
 {

@@ -1,7 +1,6 @@
-// Windows names files by characters; the library widens each byte of a name
-// to the character of that code, and so do the tests. No device refuses every
-// write (Wine hands writes to its Z:\dev\full on without an error). A folder
-// cannot be opened as a file. Message boxes are recorded instead of shown.
+// On Windows no device refuses every write (Wine hands writes to its
+// Z:\dev\full on without an error). A folder cannot be opened as a file.
+// Message boxes are recorded instead of shown.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -42,13 +41,6 @@ int WINAPI RecordMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type
 // for the box, which nobody would be there to close.
 extern "C" decltype(&MessageBoxW) messageBoxImport asm("__imp__MessageBoxW@16");
 decltype(&MessageBoxW) messageBoxImport = &RecordMessageBox;
-
-std::filesystem::path FileSystemPath(const std::string& name)
-{
-    std::wstring characters;
-    for (unsigned char byte : name) characters += wchar_t(byte);
-    return characters;
-}
 
 std::string FullDevice()
 {

@@ -1,28 +1,18 @@
-// A new empty folder for one test, removed with everything in it afterwards.
+// The tool tests' scratch folder: the suite's TempFolder, its files named as
+// a shell joins names, folder / "name".
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "scratch_files.h"
+
 class ScratchFolder {
 public:
-    ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    ~ScratchFolder();
-
-    // The full name of name within the folder.
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& Path() const { return path_; }
-
-    // The names in the folder, sorted: shows leftover temporary files.
-    std::vector<std::string> Names() const;
+    std::string operator/(const std::string& name) const { return folder_.Path(name); }
+    const std::string& Path() const { return folder_.path(); }
+    std::vector<std::string> Names() const { return folder_.Names(); }
 
 private:
-    std::string path_;
+    TempFolder folder_;
 };
-
-// Whole files, as bytes. A missing file reads as empty.
-void WriteFile(const std::string& path, const std::string& bytes);
-std::string ReadFile(const std::string& path);
-bool FileExists(const std::string& path);
