@@ -1,5 +1,7 @@
 #include "call_frame.h"
 
+#include <cwchar>
+
 #include "cipher_setup.h"
 #include "conversions.h"
 #include "file_endpoints.h"
@@ -14,6 +16,12 @@
 
 namespace {
 
+bool SourceTextCanBeRun(const Operation& operation, const char* source)
+{
+    return operation.source != Endpoint::Text || operation.direction != Direction::Encrypt
+        || CanEncryptText(source);
+}
+
 bool OpenFiles(const Operation& operation, FileEndpoints& files)
 {
     if (operation.source == Endpoint::File && !OpenSource(files)) return false;
@@ -23,7 +31,7 @@ bool OpenFiles(const Operation& operation, FileEndpoints& files)
 bool Transfer(
     const Operation& operation, KeyHandle key, const char* source, FileEndpoints& files, OutputText& output)
 {
-    FileSink file(files.destination);
+    FileSink file(files.destination.stream);
     CipherChunkToText cipherChunks(output);
     PlainChunkToText plainChunks(output);
     if (operation.source == Endpoint::Text) {
@@ -36,7 +44,8 @@ bool Transfer(
     return StreamTransfer(operation.direction, key, files.source, sink);
 }
 
-void Run(const Operation& operation, const char* source, char* destination, const char* password)
+void Run(const Operation& operation, const char* source, char* destination, std::size_t capacity,
+    const char* password)
 {
     // The names live on the call's stack: as long as the platform allows, they
     // are too large to give every thread a copy of its own.
@@ -44,14 +53,25 @@ void Run(const Operation& operation, const char* source, char* destination, cons
     if (operation.source == Endpoint::File) WidenFileName(files.sourceName, source);
     if (operation.destination == Endpoint::File) WidenFileName(files.destinationName, destination);
     WidenArgument(widePassword, password, kMaxPasswordChars);
-    OutputText output(destination);
+    OutputText output(destination, capacity);
     if (operation.destination == Endpoint::Text) output.Clear();
 
     CipherHandles cipher;
-    if (OpenFiles(operation, files) && AcquireCipher(cipher))
-        Transfer(operation, cipher.key, source, files, output);
-    CloseFiles(files);
+    const bool succeeded = SourceTextCanBeRun(operation, source) && OpenFiles(operation, files)
+        && AcquireCipher(cipher) && Transfer(operation, cipher.key, source, files, output);
+    CloseFiles(files, succeeded);
     ReleaseCipher(cipher);
+}
+
+void RunFrame(const Operation& operation, const char* source, char* destination, std::size_t capacity,
+    const char* password)
+{
+    SetStatus(L"");
+    if (source == nullptr || destination == nullptr || password == nullptr)
+        SetStatus(kMessageMissingArgument);
+    else
+        Run(operation, source, destination, capacity, password);
+    WipeWorkingBuffers();
 }
 
 } // namespace
@@ -59,13 +79,15 @@ void Run(const Operation& operation, const char* source, char* destination, cons
 std::int32_t RunOperation(const Operation& operation, const char* source, char* destination,
     const char* password, std::int32_t showErrors)
 {
-    SetStatus(L"");
-    if (source == nullptr || destination == nullptr || password == nullptr)
-        SetStatus(kMessageMissingArgument);
-    else
-        Run(operation, source, destination, password);
-    WipeWorkingBuffers();
+    RunFrame(operation, source, destination, OutputText::kUnstatedCapacity, password);
     if (StatusIsEmpty()) return 0;
     if ((showErrors & 0xff) != 0) ShowMessage(statusMessage);
     return 1;
+}
+
+void RunOperationForHost(const Operation& operation, const char* source, char* destination,
+    std::size_t capacity, const char* password, wchar_t (&message)[kStatusCapacity])
+{
+    RunFrame(operation, source, destination, capacity, password);
+    std::wmemcpy(message, statusMessage, kStatusCapacity);
 }

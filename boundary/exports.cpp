@@ -1,20 +1,7 @@
 // The eight exports: each is its operation's row, run in the common frame.
 #include "corvanel_encrypt.h"
 
-#include "call_frame.h"
-
-namespace {
-
-constexpr Operation kEncryptFile {Direction::Encrypt, Endpoint::File, Endpoint::File};
-constexpr Operation kDecryptFile {Direction::Decrypt, Endpoint::File, Endpoint::File};
-constexpr Operation kEncryptText {Direction::Encrypt, Endpoint::Text, Endpoint::Text};
-constexpr Operation kDecryptText {Direction::Decrypt, Endpoint::Text, Endpoint::Text};
-constexpr Operation kEncryptFileText {Direction::Encrypt, Endpoint::File, Endpoint::Text};
-constexpr Operation kDecryptFileText {Direction::Decrypt, Endpoint::File, Endpoint::Text};
-constexpr Operation kEncryptTextFile {Direction::Encrypt, Endpoint::Text, Endpoint::File};
-constexpr Operation kDecryptTextFile {Direction::Decrypt, Endpoint::Text, Endpoint::File};
-
-} // namespace
+#include "operations.h"
 
 extern "C" {
 

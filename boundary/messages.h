@@ -18,3 +18,4 @@ constexpr const wchar_t* kMessageTextCannotBePieced
     = L"Error Marker Bytes A7 Leave No Place to Cut the Text!";
 constexpr const wchar_t* kMessageZeroByteInCiphertext
     = L"Error Ciphertext Holds a Zero Byte and Cannot Be a Text!";
+constexpr const wchar_t* kMessageResultDoesNotFit = L"Error Result Does Not Fit in the Output Text!";

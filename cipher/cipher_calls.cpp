@@ -11,6 +11,16 @@ bool RunCipher(Direction direction, KeyHandle key, bool final, ByteCount& count)
         SetStatus(kMessageEncrypt, GetLastError(), std::int32_t(count));
         return false;
     }
+    // The platform's provider takes a final decryption of a length that is no
+    // multiple of the block, reading past the data to fill the last block, and
+    // may even find padding there; the 64-bit one, given no bytes at all, reads
+    // the padding byte before the buffer and can fault. Such data are no
+    // ciphertext: refused here with the code our own provider gives, so that
+    // both builds agree on every input.
+    if (final && (count == 0 || count % kCipherBlock != 0)) {
+        SetStatus(kMessageDecrypt, kErrorBadData, std::int32_t(count));
+        return false;
+    }
     if (CryptDecrypt(key, 0, final, 0, dataBuffer, &count)) return true;
     SetStatus(kMessageDecrypt, GetLastError(), std::int32_t(count));
     return false;

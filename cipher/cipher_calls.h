@@ -4,6 +4,9 @@
 
 #include "crypto_api.h"
 
+// The cipher's block: every ciphertext is whole blocks.
+constexpr ByteCount kCipherBlock = 8;
+
 enum class Direction { Encrypt, Decrypt };
 
 // Runs the key over the count bytes at the start of dataBuffer, in place;

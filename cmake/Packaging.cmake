@@ -1,6 +1,7 @@
-# How other projects find the installed library, and how it ships as a Debian
-# package. CPack packs whatever the install rules install, so every part of
-# the project that installs something comes along without being named here.
+# How other projects find the installed library, and how CPack archives an
+# install (the Debian packages come from debian/ instead). CPack packs whatever
+# the install rules install, so every part of the project that installs
+# something comes along without being named here.
 include(CMakePackageConfigHelpers)
 
 set(CORVANEL_CMAKE_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/CorvanelEncrypt)
@@ -26,25 +27,19 @@ configure_file(cmake/corvanelencrypt.pc.in corvanelencrypt.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/corvanelencrypt.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
+# The licence travels with every copy, the archives' included.
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 set(CPACK_PACKAGE_NAME corvanel-encrypt)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Password-based encryption of files and text strings")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "A shared library with eight C functions that encrypt and decrypt files and\n"
   "NUL-terminated texts with a password, in formats kept for compatibility with\n"
   "existing data: a 40-bit key, no salt and no integrity check.")
-# A distributor gives its own with -DCPACK_PACKAGE_CONTACT=...
-if(NOT CPACK_PACKAGE_CONTACT)
-  set(CPACK_PACKAGE_CONTACT "CorvanelEncrypt maintainers <maintainers@corvanel-encrypt.invalid>")
-endif()
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
 else()
-  set(CPACK_GENERATOR DEB)
+  set(CPACK_GENERATOR TGZ)
 endif()
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION libs)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 include(CPack)

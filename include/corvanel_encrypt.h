@@ -47,9 +47,15 @@
  *   cEncryptFileText  CORVANEL_ENCRYPT_FILE_TEXT_CAPACITY(S)
  *   cDecryptFileText  CORVANEL_DECRYPT_FILE_TEXT_CAPACITY(S)
  *
- * Destination files are created or emptied when opened, before the key is
- * made: after a failure they hold what was written before it (nothing, when
- * the key could not be made).
+ * Destination files. A failed call leaves an existing destination file as it
+ * was and creates none: the output goes to a temporary file in the
+ * destination's folder, which takes the destination's place, with its
+ * permissions, only once the call has succeeded. A symbolic link keeps
+ * pointing to its target, which is replaced. A destination that is not a
+ * regular file (a device, a pipe), has several names, or beside which no
+ * file can be created (or, on Linux, whose owner a replacement could not
+ * keep), is written directly and keeps what was written before a failure.
+ * Refusals that depend on the input alone come before any file is opened.
  */
 #ifndef CORVANEL_ENCRYPT_H
 #define CORVANEL_ENCRYPT_H
@@ -77,14 +83,18 @@
 #define CORVANEL_CIPHER_PIECE_BYTES 56u
 #define CORVANEL_SHORT_PIECE_BYTES 16u
 
-/* Output capacities in bytes, terminator included. */
+/* Output capacities in bytes, terminator included. They compute in 64 bits,
+ * as uint64_t, so that no size of 32 or fewer bits wraps: where size_t is 32
+ * bits, check that the capacity fits before allocating it. */
 #define CORVANEL_ENCRYPT_TEXT_CAPACITY(L)                                                                    \
     (CORVANEL_CIPHER_PIECE_BYTES                                                                             \
-            * ((L) == 0 ? 1u : ((L) + CORVANEL_PIECE_TEXT_BYTES - 1u) / CORVANEL_PIECE_TEXT_BYTES)           \
+            * ((uint64_t)(L) == 0                                                                            \
+                    ? (uint64_t)1                                                                            \
+                    : ((uint64_t)(L) + CORVANEL_PIECE_TEXT_BYTES - 1u) / CORVANEL_PIECE_TEXT_BYTES)          \
         + CORVANEL_SHORT_PIECE_BYTES + 1u)
-#define CORVANEL_DECRYPT_TEXT_CAPACITY(L) ((L) + 1u)
-#define CORVANEL_ENCRYPT_FILE_TEXT_CAPACITY(S) (8u * ((S) / 8u + 1u) + 1u)
-#define CORVANEL_DECRYPT_FILE_TEXT_CAPACITY(S) ((S) + 1u)
+#define CORVANEL_DECRYPT_TEXT_CAPACITY(L) ((uint64_t)(L) + 1u)
+#define CORVANEL_ENCRYPT_FILE_TEXT_CAPACITY(S) (8u * ((uint64_t)(S) / 8u + 1u) + 1u)
+#define CORVANEL_DECRYPT_FILE_TEXT_CAPACITY(S) ((uint64_t)(S) + 1u)
 
 #ifdef __cplusplus
 extern "C" {

@@ -31,15 +31,6 @@ bool EncryptNextPiece(KeyHandle key, const std::uint8_t* rest, const PieceCandid
 
 bool EncryptPieces(KeyHandle key, const std::uint8_t* text, std::size_t length, Sink& sink)
 {
-    // Refused texts are refused before anything reaches the sink.
-    if (length > 0 && text[0] == kMarker) {
-        SetStatus(kMessageTextBeginsWithMarker);
-        return false;
-    }
-    if (!TextCanBePieced(text, length)) {
-        SetStatus(kMessageTextCannotBePieced);
-        return false;
-    }
     std::size_t pieces = 0;
     std::size_t offset = 0;
     do {
@@ -66,6 +57,21 @@ bool DecryptPieces(KeyHandle key, const std::uint8_t* text, std::size_t length, 
 }
 
 } // namespace
+
+bool CanEncryptText(const char* text)
+{
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text);
+    const std::size_t length = std::strlen(text);
+    if (length > 0 && bytes[0] == kMarker) {
+        SetStatus(kMessageTextBeginsWithMarker);
+        return false;
+    }
+    if (!TextCanBePieced(bytes, length)) {
+        SetStatus(kMessageTextCannotBePieced);
+        return false;
+    }
+    return true;
+}
 
 bool PieceTransfer(Direction direction, KeyHandle key, const char* text, Sink& sink)
 {

@@ -6,17 +6,40 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "destination_file.h"
+
 // Zeroes secrets in a way the compiler may not drop as a dead store.
 void WipeSecret(void* bytes, std::size_t size);
 
 // Binary streams opened by wide name in shared mode: other programs may read
 // and write the file meanwhile, but not delete or rename it. Null on failure.
+// A folder does not open for reading.
 std::FILE* OpenStreamForReading(const wchar_t* name);
 std::FILE* OpenStreamForWriting(const wchar_t* name);
 
 // Closes a stream opened above and wipes the file data its buffer held. False
 // when buffered bytes could not be written out.
 bool CloseStream(std::FILE* stream);
+
+// Opens destination.stream to write the file that name designates, so that a
+// failed call can leave that file as it was. A regular file that may be
+// written, or a name that designates no file yet, is written in a temporary
+// file beside it (beside the target of a symbolic link), which only
+// CommitDestination puts in its place. Anything else (a device, a pipe, a file
+// beside which no temporary can be made) is opened directly, with
+// OpenStreamForWriting, and so created or emptied at once. False when neither
+// opens.
+bool OpenDestinationStream(const wchar_t* name, DestinationFile& destination);
+
+// Closes the stream and puts the temporary in the place of the file it
+// stands for, in one step, with that file's permissions. False when buffered
+// bytes could not be written out or the temporary could not be put in place;
+// the file is then as it was before the call.
+bool CommitDestination(DestinationFile& destination);
+
+// Closes the stream and removes the temporary, leaving the file as it was
+// before the call. A file opened directly keeps what was written to it.
+void DiscardDestination(DestinationFile& destination);
 
 // Whether name designates the very file that stream has open (same device and
 // file, however it is spelled). False when name designates no existing file.

@@ -15,9 +15,9 @@ bool OpenSource(FileEndpoints& files)
 
 bool OpenDestination(FileEndpoints& files)
 {
-    if (files.source == nullptr || !NamesOpenFile(files.destinationName, files.source))
-        files.destination = OpenStreamForWriting(files.destinationName);
-    if (files.destination != nullptr) return true;
+    if ((files.source == nullptr || !NamesOpenFile(files.destinationName, files.source))
+        && OpenDestinationStream(files.destinationName, files.destination))
+        return true;
     SetStatus(kMessageOpeningDestination);
     return false;
 }
@@ -39,13 +39,15 @@ bool ReadChunk(std::FILE* source, ByteCount& count, bool& final)
     return true;
 }
 
-void CloseFiles(FileEndpoints& files)
+void CloseFiles(FileEndpoints& files, bool succeeded)
 {
     if (files.source != nullptr) CloseStream(files.source);
-    if (files.destination != nullptr && !CloseStream(files.destination) && StatusIsEmpty())
-        SetStatus(kMessageWritingDestination);
     files.source = nullptr;
-    files.destination = nullptr;
+    if (files.destination.stream == nullptr) return;
+    if (!succeeded)
+        DiscardDestination(files.destination);
+    else if (!CommitDestination(files.destination))
+        SetStatus(kMessageWritingDestination);
 }
 
 bool FileSink::Accept(const std::uint8_t* bytes, std::size_t count)

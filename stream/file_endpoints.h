@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "crypto_api.h"
+#include "platform.h"
 #include "sink.h"
 #include "working_buffers.h"
 
@@ -15,23 +16,25 @@ struct FileEndpoints {
     wchar_t sourceName[kFileNameCapacity];
     wchar_t destinationName[kFileNameCapacity];
     std::FILE* source = nullptr;
-    std::FILE* destination = nullptr;
+    DestinationFile destination;
 };
 
 // Opens files.sourceName for binary reading.
 bool OpenSource(FileEndpoints& files);
 
-// Creates or empties files.destinationName for binary writing. Refuses the open
-// source file itself, which emptying would destroy before it is read.
+// Opens files.destinationName for binary writing, as OpenDestinationStream does: an
+// existing file keeps its contents until the call succeeds. Refuses the open
+// source file itself.
 bool OpenDestination(FileEndpoints& files);
 
 // Reads up to kReadChunk bytes into dataBuffer. final tells whether these are
 // the file's last bytes, so that the call carrying them is the final one.
 bool ReadChunk(std::FILE* source, ByteCount& count, bool& final);
 
-// Closes source, then destination. A destination whose buffered bytes could
-// not be written out at the close is reported, unless a message is set.
-void CloseFiles(FileEndpoints& files);
+// Closes source, then destination, which takes the place of the file it
+// stands for only when the call succeeded. A destination that could not be
+// written out or put in place fails the call.
+void CloseFiles(FileEndpoints& files, bool succeeded);
 
 class FileSink final : public Sink {
 public:

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "corvanel_encrypt.h"
 #include "file_name_limit.h"
@@ -67,29 +69,24 @@ struct FileFailure {
     std::string source;
     std::string destination;
     const char* message;
-    bool destinationCreated;
 };
 
-TEST_F(FileTransfer, ReportsEachFailureAndLeavesWhatItsStepLeaves)
+TEST_F(FileTransfer, ReportsEachFailureAtTheOpenAndCreatesNoDestination)
 {
     WriteFile(Path("plain"), RandomBytes(3000, 5));
     std::filesystem::create_directory(Path("folder"));
     const FileFailure failures[] = {
-        {"missing source", Path("missing"), Path("out1"), "Error Opening the Source File!", false},
-        {"empty source name", "", Path("out2"), "Error Opening the Source File!", false},
-        {"folder as source", Path("folder"), Path("out3"),
-            FoldersOpenForReading() ? "Error Reading the Source File!" : "Error Opening the Source File!",
-            FoldersOpenForReading()},
-        {"missing folder", Path("plain"), Path("missing/out"), "Error Opening the Destination File!", false},
+        {"missing source", Path("missing"), Path("out1"), "Error Opening the Source File!"},
+        {"empty source name", "", Path("out2"), "Error Opening the Source File!"},
+        {"folder as source", Path("folder"), Path("out3"), "Error Opening the Source File!"},
+        {"missing folder", Path("plain"), Path("missing/out"), "Error Opening the Destination File!"},
     };
     for (const FileFailure& failure : failures) {
         EXPECT_EQ(Encrypt(failure.source, failure.destination, "pw"), 1) << failure.what;
         EXPECT_EQ(LastMessage(), failure.message) << failure.what;
-        EXPECT_EQ(FileExists(failure.destination), failure.destinationCreated) << failure.what;
+        EXPECT_FALSE(FileExists(failure.destination)) << failure.what;
     }
-    if (FoldersOpenForReading()) {
-        EXPECT_EQ(ReadFile(Path("out3")), "");
-    }
+    EXPECT_EQ(NamesIn(folder_.path()), (std::vector<std::string> {"folder", "plain"}));
 }
 
 TEST_F(FileTransfer, ReportsWriteFailuresAtAWriteAndOnlyAtTheClose)
@@ -160,6 +157,9 @@ TEST_F(FileTransfer, FailsToDecryptWhatIsNotItsCiphertext)
     WriteFile(Path("plain"), "a secret message");
     ASSERT_EQ(Encrypt(Path("plain"), Path("cipher"), "right"), 0);
     WriteFile(Path("empty"), "");
+    // Nine bytes that the platform's provider, asked alone, would take for a
+    // ciphertext of this password.
+    WriteFile(Path("nine bytes"), FromHex("44a4c4fd9a62aae6bd"));
     const struct {
         const char* what;
         std::string source;
@@ -169,11 +169,12 @@ TEST_F(FileTransfer, FailsToDecryptWhatIsNotItsCiphertext)
         {"wrong password", Path("cipher"), "wrong", "Error 80090005 during CryptDecrypt! 24 Bytes Required"},
         {"empty file", Path("empty"), "right", "Error 80090005 during CryptDecrypt! 0 Bytes Required"},
         {"not whole blocks", Path("plain"), "right", "Error 80090005 during CryptDecrypt! 16 Bytes Required"},
+        {"nine bytes", Path("nine bytes"), "secret", "Error 80090005 during CryptDecrypt! 9 Bytes Required"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Decrypt(c.source, Path("back"), c.password), 1) << c.what;
         EXPECT_EQ(LastMessage(), c.message) << c.what;
-        EXPECT_EQ(ReadFile(Path("back")), "") << c.what;
+        EXPECT_FALSE(FileExists(Path("back"))) << c.what;
     }
 }
 

@@ -57,7 +57,11 @@ TEST(Provider, RefusesAFinalDecryptionThatDoesNotEndAsAnEncryptionLeavesIt)
     std::string badPadding = key.Encrypt("twelve bytes");
     badPadding.resize(8); // the first block alone ends in text, not padding
     const RefusedDecryption cases[] = {
+#if !defined(_WIN64)
+        // The 64-bit Windows provider can fault on this one, and the library
+        // never hands it over.
         {"no bytes", ""},
+#endif
         {"not whole blocks", key.Encrypt("abc").substr(0, 7)},
         {"bad padding", badPadding},
     };
@@ -78,8 +82,8 @@ TEST(Provider, StartsANewMessageAfterARefusedFinalDecryption)
     std::vector<std::uint8_t> data(first.begin(), first.end());
     ByteCount count = 8;
     ASSERT_TRUE(CryptDecrypt(key.key(), 0, false, 0, data.data(), &count));
-    count = 0;
-    ASSERT_FALSE(CryptDecrypt(key.key(), 0, true, 0, data.data(), &count));
+    count = 8; // the second block ends in text, not padding
+    ASSERT_FALSE(CryptDecrypt(key.key(), 0, true, 0, data.data() + 8, &count));
     std::string message;
     ASSERT_TRUE(key.Decrypt(key.Encrypt("the next message"), message));
     EXPECT_EQ(message, "the next message");

@@ -25,10 +25,6 @@ std::string MessagesShownBy(const std::function<void()>& call);
 void HoldMessagesWhile(
     const std::function<void()>& shownCall, const std::function<void()>& meanwhile, std::string& shown);
 
-// Whether a folder opens for reading like a file, to fail at the first read
-// (Linux), or cannot be opened that way at all (Windows).
-bool FoldersOpenForReading();
-
 // The call's message as 8-bit text.
 std::string LastMessage();
 

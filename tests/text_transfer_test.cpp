@@ -130,6 +130,10 @@ TEST_F(TextTransfer, ReportsEachFailureAndLeavesWhatItsStepLeaves)
     EXPECT_EQ(LastMessage(), "Error 80090005 during CryptDecrypt! 0 Bytes Required");
     EXPECT_EQ(IntoText(cDecryptText, ciphertext, 200, "wrong", 1), "");
     EXPECT_EQ(LastMessage(), "Error 80090005 during CryptDecrypt! 56 Bytes Required");
+    // The platform's provider, asked alone, would take these nine bytes for a
+    // ciphertext of this password.
+    EXPECT_EQ(IntoText(cDecryptText, FromHex("44a4c4fd9a62aae6bd"), 16, "secret", 1), "");
+    EXPECT_EQ(LastMessage(), "Error 80090005 during CryptDecrypt! 9 Bytes Required");
     EXPECT_EQ(IntoText(cEncryptFileText, Path("missing"), 16, "pw", 1), "");
     EXPECT_EQ(LastMessage(), "Error Opening the Source File!");
     EXPECT_EQ(IntoText(cDecryptFileText, Path("missing"), 16, "pw", 1), "");

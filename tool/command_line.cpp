@@ -17,7 +17,12 @@ enum Option {
     kHex = 'x',
     kBase64 = 'b',
     kHelp = 'h',
-    kOutput = 'o'
+    kVersion = 'V',
+    kQuiet = 'q',
+    kOutput = 'o',
+    kArmor = 256,
+    kSuffix,
+    kAllowEmptyPassword,
 };
 
 constexpr option kOptions[] = {
@@ -26,7 +31,12 @@ constexpr option kOptions[] = {
     {"to-text", no_argument, nullptr, kToText},
     {"hex", no_argument, nullptr, kHex},
     {"base64", no_argument, nullptr, kBase64},
+    {"armor", no_argument, nullptr, kArmor},
+    {"suffix", required_argument, nullptr, kSuffix},
+    {"allow-empty-password", no_argument, nullptr, kAllowEmptyPassword},
+    {"quiet", no_argument, nullptr, kQuiet},
     {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -61,27 +71,50 @@ bool SetForm(Invocation& invocation, TextForm form)
     return true;
 }
 
-// What one subcommand accepts, beyond what getopt already checked.
-Parsed CheckCombination(const Invocation& invocation)
+Parsed CheckFileCombination(Invocation& invocation, bool armor)
 {
     const Subcommand* subcommand = &invocation.subcommand;
     const std::size_t operands = invocation.operands.size();
-    if (IsFileSubcommand(invocation.subcommand)) {
-        if (invocation.outputFile != nullptr)
-            return UsageError(subcommand, "-o applies to encrypt-text and decrypt-text; give OUTPUT instead");
-        if (invocation.toText && operands != 1) return UsageError(subcommand, "--to-text takes one INPUT");
-        if (!invocation.toText && operands != 2) return UsageError(subcommand, "INPUT and OUTPUT are needed");
-        if (invocation.toText && invocation.force)
-            return UsageError(subcommand, "--force applies to OUTPUT only");
-        if (invocation.form != TextForm::kRaw
-            && !(invocation.toText && invocation.subcommand == Subcommand::kEncrypt))
-            return UsageError(subcommand, "--hex and --base64 apply to encrypt --to-text only");
+    if (invocation.outputFile != nullptr)
+        return UsageError(subcommand, "-o applies to encrypt-text and decrypt-text; give OUTPUT instead");
+    if (invocation.toText) {
+        if (operands != 1) return UsageError(subcommand, "--to-text takes one INPUT");
+        if (invocation.suffix != nullptr || armor)
+            return UsageError(subcommand, "--suffix and --armor apply to files, not to --to-text");
+        if (invocation.form != TextForm::kRaw && invocation.subcommand != Subcommand::kEncrypt)
+            return UsageError(subcommand, "--hex and --base64 apply to encrypt --to-text, or with --armor");
+        if (invocation.password.kind == PasswordSource::Kind::kStandardInput
+            && std::strcmp(invocation.operands[0], "-") == 0)
+            return UsageError(
+                subcommand, "--pass stdin needs INPUT other than '-': standard input cannot carry both");
         return Parsed::kRun;
     }
+    if (invocation.suffix != nullptr) {
+        if (*invocation.suffix == 0) return UsageError(subcommand, "--suffix needs a SUFFIX");
+        if (operands == 0) return UsageError(subcommand, "--suffix needs at least one INPUT");
+        for (const char* operand : invocation.operands)
+            if (std::strcmp(operand, "-") == 0)
+                return UsageError(subcommand, "--suffix names files: '-' has no name to add a suffix to");
+    } else if (operands != 2) {
+        return UsageError(subcommand, "INPUT and OUTPUT are needed (or --suffix SUFFIX with INPUTs)");
+    }
+    if (invocation.password.kind == PasswordSource::Kind::kStandardInput && invocation.suffix == nullptr
+        && std::strcmp(invocation.operands[0], "-") == 0)
+        return UsageError(
+            subcommand, "--pass stdin needs INPUT other than '-': standard input cannot carry both");
+    if (armor && invocation.form == TextForm::kRaw) invocation.form = TextForm::kBase64;
+    return Parsed::kRun;
+}
+
+// What one subcommand accepts, beyond what getopt already checked.
+Parsed CheckCombination(Invocation& invocation, bool armor)
+{
+    const Subcommand* subcommand = &invocation.subcommand;
+    if (IsFileSubcommand(invocation.subcommand)) return CheckFileCombination(invocation, armor);
     if (invocation.toText) return UsageError(subcommand, "--to-text applies to encrypt and decrypt");
-    if (operands > 1) return UsageError(subcommand, "one TEXT at most (quote it)");
-    if (invocation.force && invocation.outputFile == nullptr)
-        return UsageError(subcommand, "--force applies to -o FILE only");
+    if (armor || invocation.suffix != nullptr)
+        return UsageError(subcommand, "--armor and --suffix apply to encrypt and decrypt");
+    if (invocation.operands.size() > 1) return UsageError(subcommand, "one TEXT at most (quote it)");
     if (invocation.subcommand == Subcommand::kEncryptText && invocation.outputFile != nullptr
         && invocation.form != TextForm::kRaw)
         return UsageError(
@@ -92,12 +125,17 @@ Parsed CheckCombination(const Invocation& invocation)
     return Parsed::kRun;
 }
 
-Parsed ParseOptions(int argc, char** argv, Invocation& invocation)
+void PrintVersion()
+{
+    std::printf("corvanel %s\n", CORVANEL_VERSION);
+}
+
+Parsed ParseOptions(int argc, char** argv, Invocation& invocation, bool& armor)
 {
     const Subcommand* subcommand = &invocation.subcommand;
     opterr = 0;
     optind = 1;
-    for (int option; (option = getopt_long(argc, argv, ":o:", kOptions, nullptr)) != -1;) {
+    for (int option; (option = getopt_long(argc, argv, ":o:qhV", kOptions, nullptr)) != -1;) {
         switch (option) {
         case kPass:
             if (!ParsePasswordSource(optarg, invocation.password))
@@ -118,8 +156,23 @@ Parsed ParseOptions(int argc, char** argv, Invocation& invocation)
         case kOutput:
             invocation.outputFile = optarg;
             break;
+        case kArmor:
+            armor = true;
+            break;
+        case kSuffix:
+            invocation.suffix = optarg;
+            break;
+        case kAllowEmptyPassword:
+            invocation.allowEmptyPassword = true;
+            break;
+        case kQuiet:
+            invocation.quiet = true;
+            break;
         case kHelp:
             PrintHelp(subcommand);
+            return Parsed::kDone;
+        case kVersion:
+            PrintVersion();
             return Parsed::kDone;
         case ':':
             return UsageError(subcommand, "missing value of ", argv[optind - 1]);
@@ -141,12 +194,12 @@ bool TextFromStandardInput(const Invocation& invocation)
 Parsed ParseCommandLine(int argc, char** argv, Invocation& invocation)
 {
     if (argc < 2) return UsageError(nullptr, "a subcommand is needed");
-    if (std::strcmp(argv[1], "--help") == 0) {
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         PrintHelp(nullptr);
         return Parsed::kDone;
     }
-    if (std::strcmp(argv[1], "--version") == 0) {
-        std::printf("corvanel %s\n", CORVANEL_VERSION);
+    if (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-V") == 0) {
+        PrintVersion();
         return Parsed::kDone;
     }
     const SubcommandName* named = nullptr;
@@ -155,9 +208,10 @@ Parsed ParseCommandLine(int argc, char** argv, Invocation& invocation)
     if (named == nullptr) return UsageError(nullptr, "unknown subcommand ", argv[1]);
     invocation.subcommand = named->subcommand;
 
-    const Parsed parsed = ParseOptions(argc - 1, argv + 1, invocation);
+    bool armor = false;
+    const Parsed parsed = ParseOptions(argc - 1, argv + 1, invocation, armor);
     if (parsed != Parsed::kRun) return parsed;
-    const Parsed combined = CheckCombination(invocation);
+    const Parsed combined = CheckCombination(invocation, armor);
     if (combined != Parsed::kRun) return combined;
     if (invocation.password.kind == PasswordSource::Kind::kTerminal && !TerminalAvailable())
         return UsageError(&invocation.subcommand, "no --pass given and no terminal to ask for the password");

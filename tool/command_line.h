@@ -15,14 +15,19 @@ struct Invocation {
     PasswordSource password;
     bool force = false;
     bool toText = false;
+    bool quiet = false;
+    bool allowEmptyPassword = false;
+    // --to-text and the text subcommands: the text's form. INPUT OUTPUT:
+    // the armour (kRaw: none).
     TextForm form = TextForm::kRaw;
     const char* outputFile = nullptr; // -o FILE
+    const char* suffix = nullptr; // --suffix SUFFIX: every operand an INPUT
     std::vector<const char*> operands;
 };
 
 enum class Parsed { kRun, kDone, kUsageError };
 
-// kDone: --help or --version was answered on standard output. kUsageError:
+// kDone: --help (-h) or --version (-V) was answered on standard output. kUsageError:
 // the reason and a usage line went to standard error.
 Parsed ParseCommandLine(int argc, char** argv, Invocation& invocation);
 

@@ -6,12 +6,13 @@
 
 #include <cerrno>
 
+#include "input_file.h"
 #include "secret_buffer.h"
 #include "tool_messages.h"
 
 namespace {
 
-bool CopyAll(int from, int to, const char* input, std::uint64_t& size)
+bool CopyAll(int from, int to, const std::string& input, std::uint64_t& size)
 {
     char chunk[65536];
     bool copied = true;
@@ -19,7 +20,7 @@ bool CopyAll(int from, int to, const char* input, std::uint64_t& size)
         const ssize_t count = read(from, chunk, sizeof chunk);
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) {
-            ReportSystemFailure(input);
+            ReportSystemFailure(input.c_str());
             copied = false;
         }
         if (count <= 0) break;
@@ -43,20 +44,22 @@ InputSnapshot::~InputSnapshot()
 
 bool InputSnapshot::Take(const char* input)
 {
-    const int file = open(input, O_RDONLY | O_CLOEXEC);
-    if (file < 0) {
-        ReportSystemFailure(input);
-        return false;
-    }
+    InputFile file;
+    if (!file.Open(input)) return false;
+    subject_ = file.Subject();
     copy_ = memfd_create("corvanel-input", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (copy_ < 0) ReportSystemFailure("copying the input");
-    const bool copied = copy_ >= 0 && CopyAll(file, copy_, input, size_);
-    close(file);
-    if (!copied) return false;
+    if (copy_ < 0 || !CopyAll(file.Descriptor(), copy_, subject_, size_)) return false;
     if (fcntl(copy_, F_ADD_SEALS, F_SEAL_GROW | F_SEAL_SHRINK | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
         ReportSystemFailure("sealing the copy of the input");
         return false;
     }
     name_ = "/proc/self/fd/" + std::to_string(copy_);
     return true;
+}
+
+int InputSnapshot::Rewound() const
+{
+    lseek(copy_, 0, SEEK_SET);
+    return copy_;
 }

@@ -14,15 +14,21 @@ public:
     InputSnapshot& operator=(const InputSnapshot&) = delete;
     ~InputSnapshot();
 
-    // Copies all of input. Reports and returns false on failure.
+    // Copies all of input ("-": standard input). Reports and returns false
+    // on failure.
     bool Take(const char* input);
 
     // A name under which the library opens the copy.
     const char* Name() const { return name_.c_str(); }
+    // The copy, read from its start.
+    int Rewound() const;
     std::uint64_t Size() const { return size_; }
+    // The input as messages name it.
+    const std::string& Subject() const { return subject_; }
 
 private:
     int copy_ = -1;
     std::string name_;
+    std::string subject_;
     std::uint64_t size_ = 0;
 };

@@ -1,4 +1,8 @@
 // corvanel: the library's eight operations for people and scripts.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <new>
 
 #include "command_line.h"
@@ -17,6 +21,13 @@ int main(int argc, char** argv)
             return kExitUsage;
         case Parsed::kRun:
             break;
+        }
+        // The library's files are pipes that the tool serves: a write to
+        // one whose reader has gone is a failure to report, not a death.
+        std::signal(SIGPIPE, SIG_IGN);
+        if (invocation.quiet) {
+            const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+            if (nowhere >= 0) dup2(nowhere, STDERR_FILENO);
         }
         const bool onFiles
             = invocation.subcommand == Subcommand::kEncrypt || invocation.subcommand == Subcommand::kDecrypt;

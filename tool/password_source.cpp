@@ -131,10 +131,14 @@ bool ParsePasswordSource(char* argument, PasswordSource& source)
     return false;
 }
 
-bool ObtainPassword(const PasswordSource& source, bool confirm, SecretBuffer& password)
+bool ObtainPassword(const PasswordSource& source, bool encrypting, bool allowEmpty, SecretBuffer& password)
 {
-    if (!Read(source, confirm, password)) return false;
-    if (!password.HoldsZeroByte()) return true;
-    ReportFailure("the password holds a zero byte, which ends a password early");
+    if (!Read(source, encrypting, password)) return false;
+    if (password.HoldsZeroByte()) {
+        ReportFailure("the password holds a zero byte, which ends a password early");
+        return false;
+    }
+    if (!encrypting || allowEmpty || password.Size() > 0) return true;
+    ReportFailure("the password is empty (--allow-empty-password encrypts with it anyway)");
     return false;
 }

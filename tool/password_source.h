@@ -18,9 +18,10 @@ struct PasswordSource {
 // is none of them.
 bool ParsePasswordSource(char* argument, PasswordSource& source);
 
-// Obtains the password. From the terminal it is asked twice when confirm is
-// set, and refused when the answers differ; file:, fd: and stdin give their
-// first line without its newline. A pass: argument is blanked once copied, so
-// that the process list shows it no longer. Reports and returns false on
-// failure.
-bool ObtainPassword(const PasswordSource& source, bool confirm, SecretBuffer& password);
+// Obtains the password. For encrypting, the terminal asks twice and refuses
+// answers that differ, and an empty password is refused unless allowEmpty is
+// set (decrypting takes it: old data may need it). file:, fd: and stdin give
+// their first line without its newline. A pass: argument is blanked once
+// copied, so that the process list shows it no longer. Reports and returns
+// false on failure.
+bool ObtainPassword(const PasswordSource& source, bool encrypting, bool allowEmpty, SecretBuffer& password);

@@ -87,7 +87,9 @@ bool AskWithoutEcho(const char* question, SecretBuffer& answer)
     silent.c_lflag &= ~tcflag_t(ECHO | ECHOE | ECHOK | ECHONL);
     askingTerminal = terminal;
     CatchEndingSignals();
-    const bool answered = WriteAll(terminal, question) && tcsetattr(terminal, TCSAFLUSH, &silent) == 0
+    // Echo goes off before the question shows: an answer typed as soon as it
+    // shows is neither echoed nor flushed away with the type-ahead.
+    const bool answered = tcsetattr(terminal, TCSAFLUSH, &silent) == 0 && WriteAll(terminal, question)
         && ReadLine(terminal, answer);
     if (!answered) ReportSystemFailure("/dev/tty");
     tcsetattr(terminal, TCSAFLUSH, &modeBeforeAsking);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "corvanel_encrypt.h"
 #include "secret_buffer.h"
@@ -10,8 +11,11 @@
 
 using TextDestinationCall = int32_t(CORVANEL_CALL*)(const char*, char*, const char*, int32_t, int32_t);
 
-// Runs call from source into a text of capacity bytes, with progress over
-// inputSize, and writes the result: a ciphertext in form, a plaintext raw.
+// Runs call from source into text, of capacity bytes. On failure reports
+// "subject: failureWords" with the library's message, and returns false.
+bool RunTextCall(TextDestinationCall call, const char* source, std::uint64_t capacity,
+    const SecretBuffer& password, const std::string& subject, const char* failureWords, SecretBuffer& text);
+
+// Writes text to standard output: a ciphertext in form, a plaintext raw.
 // Returns the exit status.
-int WriteTextResult(TextDestinationCall call, const char* source, std::uint64_t capacity,
-    std::uint64_t inputSize, const SecretBuffer& password, bool ciphertext, TextForm form);
+int WriteTextResult(const SecretBuffer& text, bool ciphertext, TextForm form);

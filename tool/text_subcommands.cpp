@@ -3,8 +3,9 @@
 
 #include "corvanel_encrypt.h"
 #include "exit_status.h"
-#include "progress.h"
-#include "safe_output.h"
+#include "output_destination.h"
+#include "piped_call.h"
+#include "raw_ciphertext_guard.h"
 #include "standard_streams.h"
 #include "subcommands.h"
 #include "text_result.h"
@@ -38,32 +39,49 @@ bool SourceText(const Invocation& invocation, bool encrypting, SecretBuffer& tex
     return false;
 }
 
+const char* FailureWords(bool encrypting)
+{
+    return encrypting ? "cannot be encrypted in pieces" : "wrong password or damaged ciphertext";
+}
+
 int TextToFile(const Invocation& invocation, bool encrypting, const SecretBuffer& text)
 {
-    SafeOutput output;
-    if (!output.Begin(invocation.outputFile, invocation.force, nullptr)) return kExitFailure;
+    OutputDestination output;
+    if (!output.Open(invocation.outputFile, invocation.force, nullptr)) return kExitFailure;
+    if (encrypting && RefusesRawCiphertext(output.Descriptor(), invocation.force)) return kExitFailure;
     SecretBuffer password;
-    if (!ObtainPassword(invocation.password, encrypting, password)) return kExitFailure;
-    const std::uint64_t size = text.Size();
-    std::int32_t failed = 0;
-    {
-        Progress progress(
-            size, output.TemporaryName(), encrypting ? CORVANEL_ENCRYPT_TEXT_CAPACITY(size) - 1 : size);
-        failed = (encrypting ? cEncryptTextFile : cDecryptTextFile)(
-            text.Text(), output.TemporaryName(), password.Text(), 0, kLibraryShowsErrors);
+    if (!ObtainPassword(invocation.password, encrypting, invocation.allowEmptyPassword, password))
+        return kExitFailure;
+    PipedSource source;
+    source.text = text.Text();
+    const PipedOutcome outcome = RunPipedCall(encrypting ? cEncryptTextFile : cDecryptTextFile, source,
+        TextForm::kRaw, DescriptorSink(output.Descriptor()), password);
+    if (outcome.writeError != 0) {
+        ReportAbout(output.Subject(), PlainWords(outcome.writeError), "");
+        return kExitFailure;
     }
-    if (failed != 0) return kExitFailure;
+    if (!outcome.Succeeded()) {
+        ReportAbout("the text", FailureWords(encrypting), outcome.libraryMessage);
+        return kExitFailure;
+    }
     return output.Commit() ? kExitSuccess : kExitFailure;
 }
 
 int TextToText(const Invocation& invocation, bool encrypting, const SecretBuffer& text)
 {
+    if (encrypting && invocation.form == TextForm::kRaw && RefusesRawCiphertext(1, invocation.force))
+        return kExitFailure;
     SecretBuffer password;
-    if (!ObtainPassword(invocation.password, encrypting, password)) return kExitFailure;
+    if (!ObtainPassword(invocation.password, encrypting, invocation.allowEmptyPassword, password))
+        return kExitFailure;
     const std::uint64_t size = text.Size();
-    return WriteTextResult(encrypting ? cEncryptText : cDecryptText, text.Text(),
-        encrypting ? CORVANEL_ENCRYPT_TEXT_CAPACITY(size) : CORVANEL_DECRYPT_TEXT_CAPACITY(size), size,
-        password, encrypting, invocation.form);
+    SecretBuffer result;
+    const bool made = encrypting
+        ? RunTextCall(cEncryptText, text.Text(), CORVANEL_ENCRYPT_TEXT_CAPACITY(size), password, "the text",
+            FailureWords(encrypting), result)
+        : RunTextCall(cDecryptText, text.Text(), CORVANEL_DECRYPT_TEXT_CAPACITY(size), password, "the text",
+            FailureWords(encrypting), result);
+    return made ? WriteTextResult(result, encrypting, invocation.form) : kExitFailure;
 }
 
 } // namespace

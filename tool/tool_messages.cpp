@@ -17,5 +17,38 @@ void ReportFailure(const char* format, ...)
 
 void ReportSystemFailure(const char* what)
 {
-    ReportFailure("%s: %s", what, std::strerror(errno));
+    ReportFailure("%s: %s", what, PlainWords(errno).c_str());
+}
+
+void ReportFileDone(const char* input, const char* done, const char* output)
+{
+    std::fprintf(stderr, "corvanel: %s: %s into %s\n", input, done, output);
+}
+
+std::string PlainWords(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return "no such file";
+    case EISDIR:
+        return "is a directory";
+    case EACCES:
+    case EPERM:
+        return "permission denied";
+    case ENOSPC:
+    case EDQUOT:
+        return "disk full";
+    case ENAMETOOLONG:
+        return "name too long";
+    default:
+        return std::strerror(error);
+    }
+}
+
+void ReportAbout(const std::string& subject, const std::string& words, const std::string& libraryMessage)
+{
+    if (libraryMessage.empty())
+        ReportFailure("%s: %s", subject.c_str(), words.c_str());
+    else
+        ReportFailure("%s: %s (%s)", subject.c_str(), words.c_str(), libraryMessage.c_str());
 }

@@ -1,9 +1,22 @@
 // The tool's own failure messages: one line on standard error, beginning
-// with the program's name. The library prints its own messages itself.
+// with the program's name.
 #pragma once
+
+#include <string>
 
 // printf-style message.
 void ReportFailure(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // "corvanel: <what>: <the system's reason for errno>".
 void ReportSystemFailure(const char* what);
+
+// "corvanel: <input>: <done> into <output>", for each file of a batch.
+void ReportFileDone(const char* input, const char* done, const char* output);
+
+// The system's reason for error in the words people use: "no such file",
+// "is a directory", "permission denied", "disk full".
+std::string PlainWords(int error);
+
+// "corvanel: <subject>: <words>", then the library's own message in
+// brackets for those who know it (none when libraryMessage is empty).
+void ReportAbout(const std::string& subject, const std::string& words, const std::string& libraryMessage);

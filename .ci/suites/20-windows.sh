@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The 32-bit Windows DLL: cross-compiled with MinGW-w64, its test suite run
-# under Wine over the platform's provider, then every operation compared byte
-# for byte with the Linux library.
+# The Windows DLLs, 32-bit and 64-bit: cross-compiled with MinGW-w64, each
+# one's test suite run under Wine over the platform's provider, every
+# operation compared byte for byte across both and the Linux library, then
+# the ZIP that holds both made and its contents checked.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -10,15 +11,23 @@ apt_get() { timeout 900 apt-get -q -y -o DPkg::Lock::Timeout=300 "$@"; }
 dpkg --add-architecture i386
 apt_get update
 apt_get install --no-install-recommends cmake make g++ googletest libgtest-dev \
-  g++-mingw-w64-i686 wine wine32:i386
+  g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64
 
-# The Wine prefix lives in the build tree; the build makes it (wineboot) before
-# any test program runs, so a stale one from an earlier run must go too.
-rm -rf build-windows build-windows-comparison
-CXXFLAGS="-Werror" CFLAGS="-Werror" timeout 1200 cmake --workflow --preset windows
+# The Wine prefixes live in the build trees; the build makes each (wineboot)
+# before any test program runs, so a stale one from an earlier run must go too.
+rm -rf build-windows build-windows64 build-windows-comparison build-windows-zip
+for preset in windows windows64; do
+  CXXFLAGS="-Werror" CFLAGS="-Werror" timeout 1200 cmake --workflow --preset "$preset"
+done
 
 CXXFLAGS="-Werror" cmake -S . -B build-windows-comparison -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCORVANEL_WINDOWS_BUILD="$PWD/build-windows"
+  -DCORVANEL_WINDOWS_BUILDS="$PWD/build-windows;$PWD/build-windows64"
 timeout 600 cmake --build build-windows-comparison -j4 --target run_operations
-timeout 600 ctest --test-dir build-windows-comparison -R '^ciphertexts_match_windows_dll$' \
+timeout 900 ctest --test-dir build-windows-comparison -R '^ciphertexts_match_windows_dlls$' \
   --output-on-failure --no-tests=error
+
+cmake -S packaging/windows-zip -B build-windows-zip \
+  -DCORVANEL_X86_BUILD="$PWD/build-windows" -DCORVANEL_X64_BUILD="$PWD/build-windows64"
+timeout 300 cmake --build build-windows-zip --target package
+# Verbose, so that the log lists the ZIP's contents.
+timeout 300 ctest --test-dir build-windows-zip --no-tests=error -V

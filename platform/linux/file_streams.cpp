@@ -1,22 +1,12 @@
-// The file system names files by bytes: a wide name (every character a code
-// of at most 255, as the boundary widens them) goes back to the caller's
-// bytes unchanged. There are no sharing modes to ask for.
+// Files are opened by the bytes of their names. There are no sharing modes
+// to ask for.
 #include <sys/stat.h>
 
-#include "file_name_limit.h"
+#include "file_names.h"
 #include "platform.h"
 #include "stream_buffers.h"
 
 namespace {
-
-constexpr std::size_t kNameBytes = kMaxFileNameChars + 1;
-
-void NarrowName(const wchar_t* name, char (&bytes)[kNameBytes])
-{
-    std::size_t i = 0;
-    for (; i + 1 < kNameBytes && name[i] != 0; ++i) bytes[i] = char(name[i] & 0xff);
-    bytes[i] = 0;
-}
 
 std::FILE* OpenStream(const wchar_t* name, const char* mode)
 {
@@ -25,11 +15,25 @@ std::FILE* OpenStream(const wchar_t* name, const char* mode)
     return std::fopen(bytes, mode);
 }
 
+// A folder opens for reading here and fails only at the first read; the
+// Windows runtime refuses to open it. Refused at the open, it fails the same
+// way on both, before the destination is touched.
+bool IsFolder(std::FILE* stream)
+{
+    struct stat status;
+    return fstat(fileno(stream), &status) != 0 || S_ISDIR(status.st_mode);
+}
+
 } // namespace
 
 std::FILE* OpenStreamForReading(const wchar_t* name)
 {
-    return WithStreamBuffer(OpenStream(name, "rb"));
+    std::FILE* stream = OpenStream(name, "rb");
+    if (stream != nullptr && IsFolder(stream)) {
+        std::fclose(stream);
+        return nullptr;
+    }
+    return WithStreamBuffer(stream);
 }
 
 std::FILE* OpenStreamForWriting(const wchar_t* name)

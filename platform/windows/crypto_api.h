@@ -3,8 +3,8 @@
 #pragma once
 
 #include <windows.h>
-// wincrypt.h needs the types of windows.h.
-#include <wincrypt.h>
+
+#include <wincrypt.h> // needs the types of windows.h
 
 using ProviderHandle = HCRYPTPROV;
 using HashHandle = HCRYPTHASH;
@@ -18,4 +18,5 @@ constexpr DWORD kNewKeySet = CRYPT_NEWKEYSET;
 constexpr AlgorithmId kAlgorithmMd5 = CALG_MD5;
 constexpr AlgorithmId kAlgorithmRc2 = CALG_RC2;
 constexpr DWORD kKeyExportable = CRYPT_EXPORTABLE;
-constexpr ErrorCode kErrorKeysetExists = NTE_EXISTS;
+constexpr ErrorCode kErrorBadData = ErrorCode(NTE_BAD_DATA);
+constexpr ErrorCode kErrorKeysetExists = ErrorCode(NTE_EXISTS);

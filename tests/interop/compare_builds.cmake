@@ -1,9 +1,20 @@
-# Both builds encrypt the same inputs: every ciphertext and every result must
-# be the same. Then each decrypts the other's ciphertexts and checks that it
-# gets the inputs back.
+# Every build encrypts the same inputs: every ciphertext and every result must
+# be the same as the Linux build's. Then each build decrypts every other's
+# ciphertexts and checks that it gets the inputs back.
+#
+#   LINUX_RUNNER    run_operations of the Linux build
+#   WINDOWS_BUILDS  build trees of the Windows presets, each with
+#                   bin/run_operations.exe and its wine-prefix
+#   WINE_RUN        cmake/wine-run.sh
+#   WORK            a directory for the outputs, emptied first
 file(REMOVE_RECURSE ${WORK})
-foreach(directory linux windows linux-from-windows windows-from-linux)
-  file(MAKE_DIRECTORY ${WORK}/${directory})
+
+set(builds linux)
+set(linux_runner ${LINUX_RUNNER})
+foreach(tree IN LISTS WINDOWS_BUILDS)
+  cmake_path(GET tree FILENAME build)
+  list(APPEND builds ${build})
+  set(${build}_runner ${WINE_RUN} ${tree}/wine-prefix ${tree}/bin/run_operations.exe)
 endforeach()
 
 function(run label)
@@ -35,10 +46,28 @@ function(expect_same first second)
   message(STATUS "${first} and ${second}: ${count} files, all the same")
 endfunction()
 
-set(windows_runner ${WINE_RUN} ${WINE_PREFIX} ${WINDOWS_RUNNER})
-run("Linux encryption" ${LINUX_RUNNER} encrypt linux)
-run("Windows encryption" ${windows_runner} encrypt windows)
-expect_same(linux windows)
-run("Linux decryption of the Windows ciphertexts" ${LINUX_RUNNER} decrypt linux-from-windows windows)
-run("Windows decryption of the Linux ciphertexts" ${windows_runner} decrypt windows-from-linux linux)
-expect_same(linux-from-windows windows-from-linux)
+foreach(build IN LISTS builds)
+  file(MAKE_DIRECTORY ${WORK}/${build})
+  run("${build} encryption" ${${build}_runner} encrypt ${build})
+  if(NOT build STREQUAL linux)
+    expect_same(linux ${build})
+  endif()
+endforeach()
+
+set(first_decryption)
+foreach(decrypting IN LISTS builds)
+  foreach(encrypted IN LISTS builds)
+    if(decrypting STREQUAL encrypted)
+      continue()
+    endif()
+    set(directory ${decrypting}-from-${encrypted})
+    file(MAKE_DIRECTORY ${WORK}/${directory})
+    run("${decrypting} decryption of the ${encrypted} ciphertexts"
+        ${${decrypting}_runner} decrypt ${directory} ${encrypted})
+    if(first_decryption)
+      expect_same(${first_decryption} ${directory})
+    else()
+      set(first_decryption ${directory})
+    endif()
+  endforeach()
+endforeach()

@@ -121,7 +121,7 @@ TEST_F(CipherSetup, ReportsEachFailureAndReleasesExactlyWhatWasObtained)
     }
 }
 
-TEST_F(CipherSetup, LeavesAnEmptyDestinationWhenTheKeyCannotBeMade)
+TEST_F(CipherSetup, LeavesTheDestinationAsItWasWhenTheKeyCannotBeMade)
 {
     TempFolder folder;
     WriteFile(folder.Path("plain"), "some text");
@@ -129,7 +129,7 @@ TEST_F(CipherSetup, LeavesAnEmptyDestinationWhenTheKeyCannotBeMade)
     FailProviderCall(Call::DeriveKey, 0x80090020);
     EXPECT_EQ(cEncryptFile(folder.Path("plain").c_str(), folder.Path("out").data(), "pw", 0, 0), 1);
     EXPECT_EQ(LastMessage(), "Error 80090020 during CryptDeriveKey!");
-    EXPECT_EQ(ReadFile(folder.Path("out")), "");
+    EXPECT_EQ(ReadFile(folder.Path("out")), "old contents");
     EXPECT_EQ(OpenProviderHandles(), 0u);
 }
 
@@ -140,7 +140,7 @@ TEST_F(CipherSetup, ReportsAFailedCipherCallWithTheCountItLeft)
     FailProviderCall(Call::Encrypt, 0x80090020, 1);
     EXPECT_EQ(cEncryptFile(folder.Path("plain").c_str(), folder.Path("out").data(), "pw", 0, 0), 1);
     EXPECT_EQ(LastMessage(), "Error 80090020 during CryptEncrypt! 1000 Bytes Required");
-    EXPECT_EQ(ReadFile(folder.Path("out")).size(), 1000u);
+    EXPECT_FALSE(FileExists(folder.Path("out")));
 }
 
 } // namespace

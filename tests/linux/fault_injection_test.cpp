@@ -1,13 +1,13 @@
 // Every provider call that each of the eight operations makes is made to fail
 // in turn through the provider's test seam: the call's one message carries the
-// injected code, the result is 1, the destination keeps what was written
-// before the failure, and every handle obtained is released, hash before key
-// before context. A failing release changes nothing: its result is not looked
-// at, and the releases after it are still made.
+// injected code, the result is 1, an existing destination file is left as it
+// was and an output text keeps what was appended before the failure, and every
+// handle obtained is released, hash before key before context. A failing
+// release changes nothing: its result is not looked at, and the releases after
+// it are still made.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -124,8 +124,10 @@ struct Outcome {
     std::int32_t result;
     std::wstring message;
     std::string output;
-    bool destinationExists;
+    std::vector<std::string> files;
 };
+
+const std::string kOldDestination = "the destination before the call";
 
 std::vector<ProviderCall> RecordedCalls()
 {
@@ -232,7 +234,7 @@ protected:
         if (container() == Container::Missing) ForgetKeyContainers();
         const std::string sourceFile = folder_.Path("source");
         std::string destinationFile = folder_.Path("destination");
-        std::remove(destinationFile.c_str());
+        WriteFile(destinationFile, kOldDestination);
         if (operation().fileSource) WriteFile(sourceFile, source_);
         std::vector<char> text(kOutputCapacity, 0);
         std::strcpy(text.data(), "left over from an earlier call");
@@ -242,7 +244,7 @@ protected:
             operation().fileDestination ? destinationFile.data() : text.data(), kPassword, 0, 0);
         outcome.message = statusMessage;
         outcome.output = operation().fileDestination ? ReadFile(destinationFile) : std::string(text.data());
-        outcome.destinationExists = FileExists(destinationFile);
+        outcome.files = NamesIn(folder_.path());
         return outcome;
     }
 
@@ -327,8 +329,13 @@ TEST_P(FaultInjection, EveryProviderCallFailsInTurn)
         const ExpectedFailure expected = Expect(operation(), container(), calls, failing, occurrence);
         EXPECT_EQ(outcome.result, expected.fails ? 1 : 0);
         EXPECT_EQ(outcome.message, expected.message);
-        EXPECT_EQ(outcome.output, expected.fails ? good.output.substr(0, expected.kept) : good.output);
-        EXPECT_EQ(outcome.destinationExists, operation().fileDestination);
+        if (!expected.fails)
+            EXPECT_EQ(outcome.output, good.output);
+        else if (operation().fileDestination)
+            EXPECT_EQ(outcome.output, kOldDestination);
+        else
+            EXPECT_EQ(outcome.output, good.output.substr(0, expected.kept));
+        EXPECT_EQ(outcome.files, good.files);
         EXPECT_EQ(made, expected.calls);
         ASSERT_EQ(OpenProviderHandles(), 0u);
     }

@@ -1,7 +1,8 @@
 // Files that fail for real, for every operation that has such a file: a full
 // disk, a folder as source, a destination in a folder that does not exist, a
 // missing source, and a source that ends early while it is read. Each failure is
-// its one message and result 1, and leaves what the header promises.
+// its one message and result 1, and leaves what the header promises: an
+// existing destination as it was, and no temporary beside it.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -52,13 +53,6 @@ std::string Letters(std::size_t size)
     std::string letters;
     for (std::size_t i = 0; i < size; ++i) letters += char('a' + i % 26);
     return letters;
-}
-
-std::size_t CipherCalls()
-{
-    const ProviderCallLog& log = RecordedProviderCalls();
-    return std::size_t(std::count_if(log.calls, log.calls + std::min(log.count, kProviderCallLogCapacity),
-        [](ProviderCall call) { return call == ProviderCall::Encrypt || call == ProviderCall::Decrypt; }));
 }
 
 class FileFaults : public ::testing::Test {
@@ -112,8 +106,10 @@ TEST_F(FileFaults, FullDiskFailsTheWriteAtTheCloseOrAtTheWriteThatMeetsIt)
             ASSERT_EQ(Run(operation.run, source, folder_.Path("complete")), 0);
             const std::size_t completeCalls = RecordedProviderCalls().count;
 
+            const std::vector<std::string> before = NamesIn(folder_.path());
             EXPECT_EQ(Run(operation.run, source, "/dev/full"), 1);
             EXPECT_EQ(std::wstring(statusMessage), kMessageWritingDestination);
+            EXPECT_EQ(NamesIn(folder_.path()), before);
             if (size > 100) {
                 EXPECT_LT(RecordedProviderCalls().count, completeCalls);
             }
@@ -121,19 +117,18 @@ TEST_F(FileFaults, FullDiskFailsTheWriteAtTheCloseOrAtTheWriteThatMeetsIt)
     }
 }
 
-TEST_F(FileFaults, FolderAsSourceFailsTheFirstReadAfterTheKeyIsMade)
+TEST_F(FileFaults, FolderAsSourceIsRefusedBeforeTheDestinationIsTouched)
 {
     for (const NamedExport& operation : kFileSources) {
         SCOPED_TRACE(operation.name);
         const std::string destination = folder_.Path("destination");
+        WriteFile(destination, "the old destination");
         EXPECT_EQ(RunFrom(operation.run, folder_.Path(""), destination), 1);
-        EXPECT_EQ(std::wstring(statusMessage), kMessageReadingSource);
-        EXPECT_EQ(CipherCalls(), 0u);
+        EXPECT_EQ(std::wstring(statusMessage), kMessageOpeningSource);
+        EXPECT_EQ(RecordedProviderCalls().count, 0u);
+        EXPECT_EQ(ReadFile(destination), "the old destination");
         if (WritesText(operation.run)) {
             EXPECT_STREQ(text_.data(), "");
-        } else {
-            EXPECT_TRUE(FileExists(destination));
-            EXPECT_EQ(ReadFile(destination), "");
         }
     }
 }
@@ -211,17 +206,33 @@ TEST_F(FileFaults, SourceEndingWhileReadIsEncryptedUpToWhereItEnded)
     EXPECT_EQ(ReadFile(back), given);
 }
 
-TEST_F(FileFaults, CiphertextEndingWhileReadKeepsTheChunksBeforeTheEnd)
+TEST_F(FileFaults, SourceEndingInGarbageLeavesTheDestinationAsItWas)
 {
-    // Cut 4 bytes into its last block, the ciphertext's final call fails.
-    const std::string cipher = SourceFor(cDecryptFile, 1500);
-    std::string plain = folder_.Path("plain");
-    {
-        const EndingSource source(folder_.Path("pipe"), cipher.substr(0, 1004));
-        EXPECT_EQ(RunFrom(cDecryptFile, folder_.Path("pipe"), plain), 1);
+    // Cut 4 bytes into its last block, the ciphertext's final call fails;
+    // garbage fails there too, after chunks that decrypted into garbage.
+    const std::string cut = SourceFor(cDecryptFile, 1500).substr(0, 1004);
+    const struct {
+        const char* what;
+        std::string bytes;
+        const wchar_t* message;
+    } sources[] = {
+        {"cut ciphertext", cut, L"Error 80090005 during CryptDecrypt! 4 Bytes Required"},
+        {"garbage", RandomBytes(2500, 51), L"Error 80090005 during CryptDecrypt! 500 Bytes Required"},
+    };
+    const std::string old = RandomBytes(105 * 1024, 52);
+    for (const auto& source : sources) {
+        SCOPED_TRACE(source.what);
+        std::string plain = folder_.Path("plain");
+        WriteFile(plain, old);
+        const std::vector<std::string> before = NamesIn(folder_.path());
+        {
+            const EndingSource pipe(folder_.Path("pipe"), source.bytes);
+            EXPECT_EQ(RunFrom(cDecryptFile, folder_.Path("pipe"), plain), 1);
+        }
+        EXPECT_EQ(std::wstring(statusMessage), source.message);
+        EXPECT_TRUE(ReadFile(plain) == old);
+        EXPECT_EQ(NamesIn(folder_.path()), before);
     }
-    EXPECT_EQ(std::wstring(statusMessage), L"Error 80090005 during CryptDecrypt! 4 Bytes Required");
-    EXPECT_EQ(ReadFile(plain), Letters(1000));
 }
 
 } // namespace

@@ -16,11 +16,6 @@ std::string FullDevice()
     return "/dev/full";
 }
 
-bool FoldersOpenForReading()
-{
-    return true;
-}
-
 std::string MessagesShownBy(const std::function<void()>& call)
 {
     TempFolder folder;

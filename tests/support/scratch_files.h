@@ -19,12 +19,13 @@ public:
 
     std::string Path(const std::string& name) const { return path_ + "/" + name; }
     const std::string& path() const { return path_; }
-    // The names in the folder, sorted: shows files left behind.
-    std::vector<std::string> Names() const;
 
 private:
     std::string path_;
 };
+
+// The names of what folder holds, in order: a left-over temporary shows.
+std::vector<std::string> NamesIn(const std::string& folder);
 
 // A missing file reads as empty.
 std::string ReadFile(const std::string& path);

@@ -1,5 +1,26 @@
-# The DLL's export table holds exactly the eight functions, under their plain
-# names, at ordinals 1 to 8, and the DLL imports nothing but system DLLs.
+# The DLL is built for the MACHINE given (the PE header's code: 014c for
+# 32-bit x86, 8664 for x86-64), its export table holds exactly the eight
+# functions, under their plain names, at ordinals 1 to 8, and it imports
+# nothing but system DLLs.
+function(read_little_endian offset size into)
+  file(READ ${LIBRARY} bytes OFFSET ${offset} LIMIT ${size} HEX)
+  set(value "")
+  foreach(index RANGE 0 "${size}-1")
+    math(EXPR position "${index} * 2")
+    string(SUBSTRING "${bytes}" ${position} 2 byte)
+    string(PREPEND value "${byte}")
+  endforeach()
+  set(${into} ${value} PARENT_SCOPE)
+endfunction()
+read_little_endian(60 4 pe_header)
+math(EXPR pe_header "0x${pe_header}")
+read_little_endian(${pe_header} 4 signature)
+math(EXPR machine_field "${pe_header} + 4")
+read_little_endian(${machine_field} 2 machine)
+if(NOT signature STREQUAL "00004550" OR NOT machine STREQUAL "${MACHINE}")
+  message(FATAL_ERROR "${LIBRARY}: PE signature ${signature}, machine ${machine}; expected machine ${MACHINE}")
+endif()
+
 execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY}
   OUTPUT_VARIABLE headers RESULT_VARIABLE result)
 if(NOT result EQUAL 0)

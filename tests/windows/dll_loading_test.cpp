@@ -42,16 +42,27 @@ Export ByOrdinal(HMODULE module, WORD ordinal)
         reinterpret_cast<void*>(GetProcAddress(module, MAKEINTRESOURCEA(ordinal))));
 }
 
-// How far the stack pointer moved across one call. A __stdcall function takes
-// its own arguments off the stack; one built for another convention leaves
-// them there, and the host's stack drifts with every call.
+__attribute__((always_inline)) inline std::intptr_t StackPointer()
+{
+    std::intptr_t pointer;
+#if defined(__x86_64__)
+    asm volatile("movq %%rsp, %0" : "=r"(pointer) : : "memory");
+#else
+    asm volatile("movl %%esp, %0" : "=r"(pointer) : : "memory");
+#endif
+    return pointer;
+}
+
+// How far the stack pointer moved across one call. A 32-bit __stdcall
+// function takes its own arguments off the stack; one built for another
+// convention leaves them there, and the host's stack drifts with every call.
+// 64-bit Windows has one convention, in which the stack must not drift either.
 __attribute__((noinline)) std::intptr_t StackDrift(Export function, const char* source, char* destination,
     const char* password, std::int32_t showErrors, std::int32_t& result)
 {
-    std::intptr_t before, after;
-    asm volatile("movl %%esp, %0" : "=r"(before) : : "memory");
+    const std::intptr_t before = StackPointer();
     result = function(source, destination, password, 0, showErrors);
-    asm volatile("movl %%esp, %0" : "=r"(after) : : "memory");
+    const std::intptr_t after = StackPointer();
     return after - before;
 }
 

@@ -1,6 +1,6 @@
 // On Windows no device refuses every write (Wine hands writes to its
-// Z:\dev\full on without an error). A folder cannot be opened as a file.
-// Message boxes are recorded instead of shown.
+// Z:\dev\full on without an error). Message boxes are recorded instead of
+// shown.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -38,18 +38,18 @@ int WINAPI RecordMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type
 
 // The library calls MessageBoxW through this import slot. Defined here, it
 // takes the place of user32's in the test program, and the recorder stands in
-// for the box, which nobody would be there to close.
+// for the box, which nobody would be there to close. The slot's 32-bit name
+// carries the underscore and the @N of __stdcall.
+#if defined(_WIN64)
+extern "C" decltype(&MessageBoxW) messageBoxImport asm("__imp_MessageBoxW");
+#else
 extern "C" decltype(&MessageBoxW) messageBoxImport asm("__imp__MessageBoxW@16");
+#endif
 decltype(&MessageBoxW) messageBoxImport = &RecordMessageBox;
 
 std::string FullDevice()
 {
     return "";
-}
-
-bool FoldersOpenForReading()
-{
-    return false;
 }
 
 std::string MessagesShownBy(const std::function<void()>& call)

@@ -54,8 +54,8 @@ TEST(FileForms, FileEncryptionGivesTheProviderCiphertext)
     for (const KnownAnswer& answer : answers) {
         ScratchFolder folder;
         WriteFile(folder / "plain", answer.plaintext);
-        const ToolResult encrypted = RunTool(
-            {{"encrypt", "--pass", "pass:" + answer.password, folder / "plain", folder / "cipher"}});
+        const ToolResult encrypted = RunTool({{"encrypt", "--allow-empty-password", "--pass",
+            "pass:" + answer.password, folder / "plain", folder / "cipher"}});
         ASSERT_EQ(encrypted.status, 0) << encrypted.standardError;
         EXPECT_EQ(ReadFile(folder / "cipher"), FromHex(answer.ciphertextHex));
         EXPECT_EQ(encrypted.standardOutput + encrypted.standardError, "");
@@ -73,8 +73,8 @@ TEST(FileForms, EncryptionToTextGivesTheProviderCiphertextInHex)
         if (FromHex(answer.ciphertextHex).find('\0') != std::string::npos) continue;
         ScratchFolder folder;
         WriteFile(folder / "plain", answer.plaintext);
-        const ToolResult result = RunTool(
-            {{"encrypt", "--to-text", "--hex", "--pass", "pass:" + answer.password, folder / "plain"}});
+        const ToolResult result = RunTool({{"encrypt", "--to-text", "--hex", "--allow-empty-password",
+            "--pass", "pass:" + answer.password, folder / "plain"}});
         ASSERT_EQ(result.status, 0) << result.standardError;
         EXPECT_EQ(result.standardOutput, answer.ciphertextHex + "\n");
     }

@@ -41,7 +41,7 @@ TEST_F(OutputFiles, MissingInputIsNamed)
     for (const auto& arguments : forms) {
         const ToolResult result = RunTool({arguments});
         EXPECT_EQ(result.status, 1) << arguments[0];
-        EXPECT_EQ(result.standardError, "corvanel: " + missing + ": No such file or directory\n");
+        EXPECT_EQ(result.standardError, "corvanel: " + missing + ": no such file\n");
         EXPECT_FALSE(FileExists(folder / "out"));
     }
 }
@@ -56,7 +56,7 @@ TEST_F(OutputFiles, TextOfAPipeIsSizedFromAllItCarried)
 
     const ToolResult folderInput = RunTool({{"decrypt", "--to-text", "--pass", "pass:pw", folder.Path()}});
     EXPECT_EQ(folderInput.status, 1);
-    EXPECT_EQ(folderInput.standardError, "corvanel: " + folder.Path() + ": Is a directory\n");
+    EXPECT_EQ(folderInput.standardError, "corvanel: " + folder.Path() + ": is a directory\n");
 }
 
 TEST_F(OutputFiles, ExistingOutputIsKeptWithoutForce)
@@ -70,7 +70,7 @@ TEST_F(OutputFiles, ExistingOutputIsKeptWithoutForce)
         const ToolResult result = RunTool({arguments});
         EXPECT_EQ(result.status, 1) << arguments[0];
         EXPECT_EQ(result.standardError,
-            "corvanel: " + (folder / "precious") + " exists (use --force to replace it)\n");
+            "corvanel: " + (folder / "precious") + ": exists (use --force to replace it)\n");
         EXPECT_EQ(ReadFile(folder / "precious"), "an existing file\n");
     }
     EXPECT_EQ(folder.Names(), (std::vector<std::string> {"cipher", "plain", "precious"}));
@@ -120,8 +120,7 @@ TEST_F(OutputFiles, InputAsOutputIsRefusedEvenWithForce)
         const ToolResult result
             = RunTool({{"encrypt", "--force", "--pass", "pass:pw", folder / "plain", output}});
         EXPECT_EQ(result.status, 1) << output;
-        EXPECT_EQ(result.standardError,
-            "corvanel: " + (folder / "plain") + " and " + output + " are the same file\n");
+        EXPECT_EQ(result.standardError, "corvanel: " + output + ": is the input itself\n");
         EXPECT_EQ(ReadFile(folder / "plain"), "the plaintext\n");
     }
 }
@@ -131,8 +130,7 @@ TEST_F(OutputFiles, OutputInAMissingFolderIsNamed)
     const ToolResult result
         = RunTool({{"encrypt", "--pass", "pass:pw", folder / "plain", folder / "missing/cipher"}});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(
-        result.standardError, "corvanel: " + (folder / "missing/cipher") + ": No such file or directory\n");
+    EXPECT_EQ(result.standardError, "corvanel: " + (folder / "missing/cipher") + ": no such file\n");
 }
 
 TEST_F(OutputFiles, FullStandardOutputFails)
@@ -141,7 +139,7 @@ TEST_F(OutputFiles, FullStandardOutputFails)
     request.standardOutputFile = "/dev/full";
     const ToolResult result = RunTool(request);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.standardError, "corvanel: writing standard output: No space left on device\n");
+    EXPECT_EQ(result.standardError, "corvanel: writing standard output: disk full\n");
 }
 
 } // namespace

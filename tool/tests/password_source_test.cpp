@@ -66,8 +66,7 @@ TEST_F(PasswordSources, UnavailableSourceFailsWithItsReason)
         std::string source, message;
     } cases[] = {
         {"env:CORVANEL_TEST_UNSET", "corvanel: environment variable CORVANEL_TEST_UNSET is not set\n"},
-        {"file:" + (folder / "missing"),
-            "corvanel: " + (folder / "missing") + ": No such file or directory\n"},
+        {"file:" + (folder / "missing"), "corvanel: " + (folder / "missing") + ": no such file\n"},
         {"fd:9", "corvanel: fd:9: Bad file descriptor\n"},
     };
     for (const auto& each : cases) {
@@ -79,12 +78,14 @@ TEST_F(PasswordSources, UnavailableSourceFailsWithItsReason)
     }
 }
 
-TEST_F(PasswordSources, WrongPasswordFailsWithTheLibrarysMessage)
+TEST_F(PasswordSources, WrongPasswordNamesTheFileThenGivesTheLibrarysMessage)
 {
     const ToolResult result
         = RunTool({{"decrypt", "--pass", "pass:wrong", folder / "reference", folder / "back"}});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.standardError, "Error 80090005 during CryptDecrypt! 24 Bytes Required\n");
+    EXPECT_EQ(result.standardError,
+        "corvanel: " + (folder / "reference")
+            + ": wrong password or damaged file (Error 80090005 during CryptDecrypt! 24 Bytes Required)\n");
     EXPECT_FALSE(FileExists(folder / "back"));
     EXPECT_EQ(folder.Names(), (std::vector<std::string> {"plain", "reference"}));
 }

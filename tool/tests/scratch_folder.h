@@ -11,7 +11,7 @@ class ScratchFolder {
 public:
     std::string operator/(const std::string& name) const { return folder_.Path(name); }
     const std::string& Path() const { return folder_.path(); }
-    std::vector<std::string> Names() const { return folder_.Names(); }
+    std::vector<std::string> Names() const { return NamesIn(folder_.path()); }
 
 private:
     TempFolder folder_;

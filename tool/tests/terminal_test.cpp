@@ -83,11 +83,32 @@ TEST_F(Terminal, LargeWorkShowsProgressAndClearsItForTheLibrarysMessage)
     const TerminalResult failed
         = RunToolOnTerminal({"decrypt", "--pass", "pass:wrong", "cipher", "back"}, {}, folder.Path());
     EXPECT_EQ(failed.status, 1);
-    const std::size_t message = failed.screen.find("Error 80090005 during CryptDecrypt!");
+    const std::size_t message = failed.screen.find("corvanel: cipher: wrong password or damaged file (Error "
+                                                   "80090005 during CryptDecrypt!");
     ASSERT_NE(message, std::string::npos) << failed.screen;
     // The bar's line was cleared before the message, which has its own line.
     EXPECT_EQ(failed.screen.substr(message - 4, 4), "\r\033[K") << failed.screen;
     EXPECT_FALSE(FileExists(folder / "back"));
+}
+
+// Raw ciphertext on a terminal is noise and may hold control sequences.
+TEST_F(Terminal, RawCiphertextIsRefusedUnlessForced)
+{
+    for (const std::vector<std::string>& arguments : {std::vector<std::string> {"encrypt", "plain", "-"},
+             {"encrypt", "--to-text", "plain"}, {"encrypt-text", "a text"}}) {
+        std::vector<std::string> refused = arguments;
+        refused.insert(refused.begin() + 1, {"--pass", "pass:pw"});
+        const TerminalResult result = RunToolOnTerminal(refused, {}, folder.Path());
+        EXPECT_EQ(result.status, 1) << result.screen;
+        EXPECT_NE(
+            result.screen.find("corvanel: refusing to write raw ciphertext to a terminal"), std::string::npos)
+            << result.screen;
+        refused.insert(refused.begin() + 1, "--force");
+        EXPECT_EQ(RunToolOnTerminal(refused, {}, folder.Path()).status, 0);
+    }
+    const TerminalResult armoured
+        = RunToolOnTerminal({"encrypt", "--armor", "--pass", "pass:pw", "plain", "-"}, {}, folder.Path());
+    EXPECT_EQ(armoured.status, 0) << armoured.screen;
 }
 
 } // namespace

@@ -148,11 +148,12 @@ TEST(TextForms, RefusesTextsItCannotPassWhole)
     }
 }
 
-TEST(TextForms, LibraryRefusalIsItsOwnMessage)
+TEST(TextForms, LibraryRefusalFollowsTheToolsWords)
 {
     const ToolResult result = RunTool({{"encrypt-text", "--pass", "pass:pw", "\xa7 marker first"}});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.standardError, "Error Text Begins with the Marker Byte A7!\n");
+    EXPECT_EQ(result.standardError,
+        "corvanel: the text: cannot be encrypted in pieces (Error Text Begins with the Marker Byte A7!)\n");
 }
 
 } // namespace

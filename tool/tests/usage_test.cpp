@@ -23,21 +23,25 @@ TEST(Usage, WrongCommandLinesExitWithStatusTwoAndAUsageLine)
             "--pass takes pass:PW, env:VAR, file:PATH, fd:N or stdin"},
         {{"encrypt", "--pass", "fd:three", "in", "out"}, "--pass takes"},
         {{"encrypt", "--pass", "env:", "in", "out"}, "--pass takes"},
-        {{"encrypt", "--hex", "--pass", "pass:pw", "in", "out"},
-            "--hex and --base64 apply to encrypt --to-text only"},
         {{"decrypt", "--to-text", "--hex", "--pass", "pass:pw", "in"},
-            "--hex and --base64 apply to encrypt --to-text"},
-        {{"encrypt", "--to-text", "--force", "--pass", "pass:pw", "in"}, "--force applies to OUTPUT only"},
+            "--hex and --base64 apply to encrypt --to-text, or with --armor"},
+        {{"encrypt", "--to-text", "--armor", "--pass", "pass:pw", "in"},
+            "--suffix and --armor apply to files"},
+        {{"encrypt", "--suffix", ".enc", "--pass", "pass:pw", "a", "-"}, "--suffix names files"},
+        {{"decrypt", "--suffix", "", "--pass", "pass:pw", "a"}, "--suffix needs a SUFFIX"},
+        {{"encrypt", "--suffix", ".enc", "--pass", "pass:pw"}, "--suffix needs at least one INPUT"},
         {{"encrypt", "-o", "out", "--pass", "pass:pw", "in"}, "-o applies to encrypt-text and decrypt-text"},
         {{"encrypt-text", "--hex", "--base64", "--pass", "pass:pw", "t"},
             "--hex and --base64 exclude each other"},
         {{"encrypt-text", "--to-text", "--pass", "pass:pw", "t"}, "--to-text applies to encrypt and decrypt"},
         {{"encrypt-text", "--pass", "pass:pw", "one", "two"}, "one TEXT at most"},
-        {{"decrypt-text", "--force", "--pass", "pass:pw", "t"}, "--force applies to -o FILE only"},
+        {{"decrypt-text", "--armor", "--pass", "pass:pw", "t"}, "--armor and --suffix apply to encrypt and"},
         {{"encrypt-text", "--base64", "-o", "out", "--pass", "pass:pw", "t"},
             "-o FILE receives the raw ciphertext"},
         {{"encrypt-text", "--pass", "stdin"}, "--pass stdin needs TEXT on the command line"},
         {{"decrypt-text", "--pass", "stdin", "-"}, "--pass stdin needs TEXT on the command line"},
+        {{"encrypt", "--pass", "stdin", "-", "out"}, "--pass stdin needs INPUT other than '-'"},
+        {{"decrypt", "--to-text", "--pass", "stdin", "-"}, "--pass stdin needs INPUT other than '-'"},
         {{"encrypt", "in", "out"}, "no --pass given and no terminal to ask for the password"},
         {{"encrypt-text", "t"}, "no --pass given and no terminal"},
     };
@@ -68,15 +72,31 @@ TEST(Usage, EverySubcommandHasItsHelp)
     }
     const ToolResult overall = RunTool({{"--help"}});
     EXPECT_EQ(overall.status, 0);
-    for (const std::string form : {"encrypt --to-text", "decrypt --to-text", "encrypt-text", "decrypt-text"})
+    for (const std::string form :
+        {"encrypt [OPTIONS] --to-text", "decrypt [OPTIONS] --to-text", "encrypt-text", "decrypt-text"})
         EXPECT_NE(overall.standardOutput.find("corvanel " + form), std::string::npos) << form;
 }
 
 TEST(Usage, VersionIsTheProjects)
 {
-    const ToolResult result = RunTool({{"--version"}});
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.standardOutput, std::string("corvanel ") + CORVANEL_VERSION + "\n");
+    for (const std::vector<std::string>& arguments :
+        {std::vector<std::string> {"--version"}, {"-V"}, {"encrypt", "-V"}}) {
+        const ToolResult result = RunTool({arguments});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.standardOutput, std::string("corvanel ") + CORVANEL_VERSION + "\n");
+    }
+}
+
+// The format's weakness is said where a user looks first.
+TEST(Usage, HelpSaysTheFormatIsWeak)
+{
+    for (const std::vector<std::string>& arguments :
+        {std::vector<std::string> {"--help"}, {"-h"}, {"encrypt", "-h"}, {"decrypt-text", "--help"}}) {
+        const ToolResult result = RunTool({arguments});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_NE(result.standardOutput.find("40-bit keys and no integrity check"), std::string::npos)
+            << testing::PrintToString(arguments);
+    }
 }
 
 } // namespace

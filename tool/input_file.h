@@ -1,0 +1,32 @@
+// INPUT opened by the tool itself, so that a missing file, a folder or a
+// refused permission is said in plain words, and "-" is standard input.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string>
+
+class InputFile {
+public:
+    InputFile() = default;
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    ~InputFile();
+
+    // Reports and returns false on failure.
+    bool Open(const char* name);
+
+    int Descriptor() const { return descriptor_; }
+    // INPUT as messages name it.
+    const std::string& Subject() const { return subject_; }
+    const struct stat& Identity() const { return identity_; }
+    // The bytes to come, as far as known beforehand (0 for a pipe).
+    std::uint64_t Size() const { return S_ISREG(identity_.st_mode) ? std::uint64_t(identity_.st_size) : 0; }
+
+private:
+    std::string subject_;
+    struct stat identity_ { };
+    int descriptor_ = -1;
+    bool ownsDescriptor_ = false;
+};

@@ -1,0 +1,137 @@
+// Standard input and output as INPUT and OUTPUT, armour, and the text form
+// that refuses rather than cuts: the bytes that come out are all of them.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+
+#include "scratch_folder.h"
+#include "tool_process.h"
+
+namespace {
+
+std::string RandomBytes(std::size_t count, unsigned seed)
+{
+    std::mt19937 generator(seed);
+    std::string bytes(count, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(generator());
+    return bytes;
+}
+
+ToolResult Piped(const std::vector<std::string>& arguments, const std::string& input)
+{
+    ToolRequest request {arguments};
+    request.standardInput = input;
+    return RunTool(request);
+}
+
+TEST(Streams, EncryptAndDecryptThroughPipesGiveBackEveryByte)
+{
+    ScratchFolder folder;
+    const struct {
+        const char* name;
+        std::string plaintext;
+    } cases[] = {
+        {"zeros", std::string(300000, '\0')},
+        {"random", RandomBytes(200003, 7)},
+        {"one byte", "x"},
+        {"empty", ""},
+    };
+    for (const auto& each : cases) {
+        const ToolResult encrypted = Piped({"encrypt", "--pass", "pass:pw", "-", "-"}, each.plaintext);
+        ASSERT_EQ(encrypted.status, 0) << each.name << encrypted.standardError;
+        EXPECT_EQ(encrypted.standardOutput.size(), 8 * (each.plaintext.size() / 8 + 1)) << each.name;
+        // The same bytes as from a file to a file.
+        WriteFile(folder / "plain", each.plaintext);
+        ASSERT_EQ(RunTool({{"encrypt", "--force", "--pass", "pass:pw", folder / "plain", folder / "cipher"}})
+                      .status,
+            0);
+        EXPECT_EQ(encrypted.standardOutput, ReadFile(folder / "cipher")) << each.name;
+
+        const ToolResult decrypted
+            = Piped({"decrypt", "--pass", "pass:pw", "-", "-"}, encrypted.standardOutput);
+        ASSERT_EQ(decrypted.status, 0) << each.name << decrypted.standardError;
+        EXPECT_TRUE(decrypted.standardOutput == each.plaintext) << each.name;
+        EXPECT_EQ(decrypted.standardError, "");
+    }
+}
+
+TEST(Streams, ArmourRoundTripsFilesOfEverySize)
+{
+    ScratchFolder folder;
+    for (const char* form : {"--base64", "--hex"}) {
+        for (const std::size_t size : {0u, 1u, 7u, 8u, 55u, 56u, 57u, 1000u, 4095u, 65537u, 300001u}) {
+            const std::string plaintext = RandomBytes(size, unsigned(size));
+            WriteFile(folder / "plain", plaintext);
+            const std::string shown = std::string(form) + " " + std::to_string(size);
+            const ToolResult encrypted = RunTool({{"encrypt", "--armor", form, "--force", "--pass", "pass:pw",
+                folder / "plain", folder / "asc"}});
+            ASSERT_EQ(encrypted.status, 0) << shown << encrypted.standardError;
+            const std::string armour = ReadFile(folder / "asc");
+            std::istringstream lines(armour);
+            for (std::string line; std::getline(lines, line);) {
+                EXPECT_LE(line.size(), 76u) << shown;
+                EXPECT_EQ(line.find_first_not_of(std::string(form) == "--hex"
+                                  ? "0123456789abcdef"
+                                  : "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
+                    std::string::npos)
+                    << shown;
+            }
+            EXPECT_EQ(armour.back(), '\n') << shown;
+
+            const ToolResult decrypted
+                = Piped({"decrypt", "--armor", form, "--pass", "pass:pw", "-", "-"}, armour);
+            ASSERT_EQ(decrypted.status, 0) << shown << decrypted.standardError;
+            EXPECT_TRUE(decrypted.standardOutput == plaintext) << shown;
+        }
+    }
+}
+
+TEST(Streams, DamagedArmourIsNamedAndNothingIsWritten)
+{
+    ScratchFolder folder;
+    for (const std::string& armour :
+        {std::string("QUJD=QUJD\n"), std::string("QUJ\n"), std::string("QU*D\n")}) {
+        WriteFile(folder / "asc", armour);
+        const ToolResult result
+            = RunTool({{"decrypt", "--armor", "--pass", "pass:pw", folder / "asc", folder / "plain"}});
+        EXPECT_EQ(result.status, 1) << armour;
+        EXPECT_EQ(result.standardError, "corvanel: " + (folder / "asc") + ": not base64 armour\n") << armour;
+        EXPECT_FALSE(FileExists(folder / "plain"));
+    }
+}
+
+// The library's text form keeps a plaintext only up to a zero byte: a
+// plaintext it cannot give whole is refused whole.
+TEST(Streams, DecryptionToTextDeliversEveryByteOrFails)
+{
+    ScratchFolder folder;
+    const struct {
+        const char* name;
+        std::string plaintext;
+        bool deliverable;
+    } cases[] = {
+        {"text", "a plain text\n", true},
+        {"all zero", std::string(100000, '\0'), false},
+        {"zero late", std::string(5000, 'a') + '\0' + "tail", false},
+    };
+    for (const auto& each : cases) {
+        WriteFile(folder / "plain", each.plaintext);
+        ASSERT_EQ(RunTool({{"encrypt", "--force", "--pass", "pass:pw", folder / "plain", folder / "cipher"}})
+                      .status,
+            0);
+        const ToolResult result = RunTool({{"decrypt", "--to-text", "--pass", "pass:pw", folder / "cipher"}});
+        if (each.deliverable) {
+            EXPECT_EQ(result.status, 0) << each.name << result.standardError;
+            EXPECT_EQ(result.standardOutput, each.plaintext) << each.name;
+            continue;
+        }
+        EXPECT_EQ(result.status, 1) << each.name;
+        EXPECT_EQ(result.standardOutput, "") << each.name;
+        EXPECT_NE(result.standardError.find("the plaintext holds bytes that the text form drops"),
+            std::string::npos)
+            << each.name << result.standardError;
+    }
+}
+
+} // namespace
