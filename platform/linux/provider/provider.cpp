@@ -214,7 +214,8 @@ bool CryptDecrypt(
     if (hash != 0) return Fail(kErrorBadHash);
     if (flags != 0) return Fail(kErrorBadFlags);
     const bool wholeBlocks = *count % kRc2BlockSize == 0 && !(final && *count == 0);
-    if (wholeBlocks) CbcDecryptOnCrew(entry->crew, entry->schedule, entry->chain, data, *count / kRc2BlockSize);
+    if (wholeBlocks)
+        CbcDecryptOnCrew(entry->crew, entry->schedule, entry->chain, data, *count / kRc2BlockSize);
     if (!final) return wholeBlocks || Fail(kErrorBadData);
     // A final call ends the message, whether its data are refused or not.
     std::memset(entry->chain.value, 0, sizeof entry->chain.value);
