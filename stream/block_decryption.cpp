@@ -1,6 +1,8 @@
 #include "block_decryption.h"
 
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -61,43 +63,90 @@ BlockRead ReadBlock(std::FILE* source, DecryptionBlocks& blocks, unsigned which)
     return {size, std::ferror(source) != 0, std::feof(source) != 0};
 }
 
-// The decryption of a whole block, on a thread of its own while the calling
-// thread reads and writes; on the calling thread where no thread can be had.
-class WholeBlockDecryption {
+// Decrypts whole blocks on a thread of the call's own while the calling
+// thread reads and writes: started with the first block, stopped and joined
+// when the call's decryption ends. Where no thread can be had, the blocks are
+// decrypted on the calling thread.
+class DecryptionBeside {
 public:
-    WholeBlockDecryption(KeyHandle key, std::uint8_t* block)
+    explicit DecryptionBeside(KeyHandle key)
         : key_(key)
-        , block_(block)
     {
-        try {
-            thread_ = std::thread(&WholeBlockDecryption::Decrypt, this);
-        } catch (const std::system_error&) {
-            Decrypt();
+    }
+    ~DecryptionBeside()
+    {
+        if (!thread_.joinable()) return;
+        {
+            const std::lock_guard<std::mutex> lock(guard_);
+            stopping_ = true;
         }
+        changed_.notify_all();
+        thread_.join();
     }
-    ~WholeBlockDecryption()
-    {
-        if (thread_.joinable()) thread_.join();
-    }
-    WholeBlockDecryption(const WholeBlockDecryption&) = delete;
-    WholeBlockDecryption& operator=(const WholeBlockDecryption&) = delete;
+    DecryptionBeside(const DecryptionBeside&) = delete;
+    DecryptionBeside& operator=(const DecryptionBeside&) = delete;
 
-    // Waits for the decryption; a failure is reported on the calling thread.
+    void Start(std::uint8_t* block)
+    {
+        if (!thread_.joinable() && !alone_) {
+            try {
+                thread_ = std::thread(&DecryptionBeside::Serve, this);
+            } catch (const std::system_error&) {
+                alone_ = true;
+            }
+        }
+        if (alone_) {
+            Decrypt(block);
+            return;
+        }
+        {
+            const std::lock_guard<std::mutex> lock(guard_);
+            block_ = block;
+        }
+        changed_.notify_all();
+    }
+
+    // Waits for the block started last; a failure is reported on the calling
+    // thread.
     bool Finish()
     {
-        if (thread_.joinable()) thread_.join();
+        std::unique_lock<std::mutex> lock(guard_);
+        changed_.wait(lock, [this] { return block_ == nullptr; });
         if (!decrypted_) ReportDecryptFailure(code_, count_);
         return decrypted_;
     }
 
 private:
-    void Decrypt() { decrypted_ = DecryptNotFinal(key_, block_, count_, code_); }
+    void Decrypt(std::uint8_t* block)
+    {
+        count_ = ByteCount(kBlockBytes);
+        decrypted_ = DecryptNotFinal(key_, block, count_, code_);
+    }
+
+    void Serve()
+    {
+        std::unique_lock<std::mutex> lock(guard_);
+        for (;;) {
+            changed_.wait(lock, [this] { return stopping_ || block_ != nullptr; });
+            if (stopping_) return;
+            std::uint8_t* block = block_;
+            lock.unlock();
+            Decrypt(block);
+            lock.lock();
+            block_ = nullptr;
+            changed_.notify_all();
+        }
+    }
 
     KeyHandle key_;
-    std::uint8_t* block_;
-    ByteCount count_ = ByteCount(kBlockBytes);
+    std::mutex guard_;
+    std::condition_variable changed_;
+    std::uint8_t* block_ = nullptr; // the block at work, null when none is
+    bool stopping_ = false;
+    bool alone_ = false;
+    ByteCount count_ = 0;
     ErrorCode code_ = 0;
-    bool decrypted_ = false;
+    bool decrypted_ = true;
     std::thread thread_;
 };
 
@@ -128,6 +177,7 @@ bool DecryptByBlock(KeyHandle key, std::FILE* source, Sink& sink, DecryptionBloc
     // Whether the other block holds decrypted chunks that the sink has yet
     // to receive.
     bool waiting = false;
+    DecryptionBeside beside(key);
     for (;;) {
         if (read.failed || read.last) {
             if (waiting && !sink.AcceptChunks(blocks.Block(1 - current), kBlockBytes, kReadChunk))
@@ -135,10 +185,10 @@ bool DecryptByBlock(KeyHandle key, std::FILE* source, Sink& sink, DecryptionBloc
             if (read.failed) return DecryptUpToReadError(key, blocks.Block(current), read.size, sink);
             return DecryptLastBlock(key, blocks.Block(current), read.size, sink);
         }
-        WholeBlockDecryption decryption(key, blocks.Block(current));
+        beside.Start(blocks.Block(current));
         if (waiting && !sink.AcceptChunks(blocks.Block(1 - current), kBlockBytes, kReadChunk)) return false;
         read = ReadBlock(source, blocks, 1 - current);
-        if (!decryption.Finish()) return false;
+        if (!beside.Finish()) return false;
         waiting = true;
         current = 1 - current;
     }
