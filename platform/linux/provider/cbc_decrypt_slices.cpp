@@ -41,6 +41,17 @@ void GiveBackThreads(unsigned taken)
     threadsInCrews.fetch_sub(taken, std::memory_order_relaxed);
 }
 
+// A crew of up to wanted threads, its calling thread included, or null when
+// fewer than two are free; threads that could not be started are given back.
+SliceCrew* MakeCrew(unsigned wanted)
+{
+    const unsigned taken = TakeThreads(wanted);
+    if (taken == 0) return nullptr;
+    SliceCrew* crew = new (std::nothrow) SliceCrew(taken - 1);
+    GiveBackThreads(taken - (crew != nullptr ? crew->Threads() : 0));
+    return crew;
+}
+
 } // namespace
 
 SliceCrew::SliceCrew(unsigned helpers)
@@ -113,14 +124,7 @@ void CbcDecryptOnCrew(
     SliceCrew*& crew, const Rc2Schedule& schedule, CbcChain& chain, std::uint8_t* data, std::size_t blocks)
 {
     const std::size_t worth = std::min<std::size_t>(blocks / kBlocksPerThread, kMaxCrewThreads);
-    if (crew == nullptr && worth >= 2) {
-        const unsigned taken = TakeThreads(unsigned(worth));
-        if (taken > 0) {
-            crew = new (std::nothrow) SliceCrew(taken - 1);
-            if (crew == nullptr || crew->Threads() < taken)
-                GiveBackThreads(taken - (crew ? crew->Threads() : 0));
-        }
-    }
+    if (crew == nullptr && worth >= 2) crew = MakeCrew(unsigned(worth));
     if (crew == nullptr || worth < 2)
         CbcDecrypt(schedule, chain, data, blocks);
     else
