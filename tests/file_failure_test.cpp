@@ -15,8 +15,6 @@
 
 namespace {
 
-using Export = std::int32_t(CORVANEL_CALL*)(const char*, char*, const char*, std::int32_t, std::int32_t);
-
 struct Operation {
     const char* name;
     Export run;

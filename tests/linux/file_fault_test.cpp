@@ -23,8 +23,6 @@
 
 namespace {
 
-using Export = std::int32_t (*)(const char*, char*, const char*, std::int32_t, std::int32_t);
-
 constexpr const char* kPassword = "file faults";
 constexpr std::size_t kOutputCapacity = 16384;
 
