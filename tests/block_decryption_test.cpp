@@ -58,11 +58,12 @@ void ExpectSameAsByChunk(const std::string& path, const std::string& password, c
         ASSERT_TRUE(byBlock.chunks[i] == byChunk.chunks[i]) << label << ", chunk " << i;
 }
 
-// Ciphertext sizes on both sides of the edges of the first blocks.
+// Ciphertext sizes on both sides of the edges of the first blocks; past the
+// second edge the first of the two blocks is filled again.
 std::vector<std::size_t> SizesAroundBlockEdges()
 {
     std::vector<std::size_t> sizes;
-    for (std::size_t edge : {kBlockBytes, 2 * kBlockBytes, 3 * kBlockBytes})
+    for (std::size_t edge : {kBlockBytes, 2 * kBlockBytes})
         for (long offset : {-1000L, -8L, 0L, 8L, 1000L}) sizes.push_back(std::size_t(long(edge) + offset));
     return sizes;
 }
