@@ -14,8 +14,6 @@
 
 namespace {
 
-using Export = int32_t(CORVANEL_CALL*)(const char*, char*, const char*, int32_t, int32_t);
-
 const Export kExports[] = {cEncryptFile, cDecryptFile, cEncryptText, cDecryptText, cEncryptFileText,
     cDecryptFileText, cEncryptTextFile, cDecryptTextFile};
 

@@ -71,8 +71,6 @@ public:
     }
 
 private:
-    using Export = std::int32_t(CORVANEL_CALL*)(const char*, char*, const char*, std::int32_t, std::int32_t);
-
     std::string Path(const std::string& name) const { return folder_.Path(name); }
 
     Outcome ToText(Export run, const std::string& source, const std::string& password, std::size_t capacity)

@@ -12,8 +12,6 @@
 
 namespace {
 
-using Export = std::int32_t(CORVANEL_CALL*)(const char*, char*, const char*, std::int32_t, std::int32_t);
-
 constexpr const char* kPassword = "the right one";
 
 class FailedCall : public ::testing::Test {

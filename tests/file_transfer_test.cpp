@@ -64,43 +64,6 @@ TEST_F(FileTransfer, OpensNamesByTheirBytes)
     EXPECT_TRUE(FileExists(name + ".enc"));
 }
 
-struct FileFailure {
-    const char* what;
-    std::string source;
-    std::string destination;
-    const char* message;
-};
-
-TEST_F(FileTransfer, ReportsEachFailureAtTheOpenAndCreatesNoDestination)
-{
-    WriteFile(Path("plain"), RandomBytes(3000, 5));
-    std::filesystem::create_directory(Path("folder"));
-    const FileFailure failures[] = {
-        {"missing source", Path("missing"), Path("out1"), "Error Opening the Source File!"},
-        {"empty source name", "", Path("out2"), "Error Opening the Source File!"},
-        {"folder as source", Path("folder"), Path("out3"), "Error Opening the Source File!"},
-        {"missing folder", Path("plain"), Path("missing/out"), "Error Opening the Destination File!"},
-    };
-    for (const FileFailure& failure : failures) {
-        EXPECT_EQ(Encrypt(failure.source, failure.destination, "pw"), 1) << failure.what;
-        EXPECT_EQ(LastMessage(), failure.message) << failure.what;
-        EXPECT_FALSE(FileExists(failure.destination)) << failure.what;
-    }
-    EXPECT_EQ(NamesIn(folder_.path()), (std::vector<std::string> {"folder", "plain"}));
-}
-
-TEST_F(FileTransfer, ReportsWriteFailuresAtAWriteAndOnlyAtTheClose)
-{
-    const std::string full = FullDevice();
-    if (full.empty()) GTEST_SKIP() << "no device here refuses every write";
-    WriteFile(Path("large"), RandomBytes(3000, 5));
-    WriteFile(Path("small"), "fits in the stream's buffer");
-    for (const char* source : {"large", "small"}) {
-        EXPECT_EQ(Encrypt(Path(source), full, "pw"), 1) << source;
-        EXPECT_EQ(LastMessage(), "Error Writing the Destination File!") << source;
-    }
-}
-
 TEST_F(FileTransfer, RefusesToWriteOverItsOwnSourceHoweverItIsNamed)
 {
     const std::string plain = RandomBytes(500, 6);

@@ -14,43 +14,14 @@ namespace {
 
 constexpr char kMarkerByte = char(0xA7);
 
-struct Encrypted {
-    int32_t result;
-    std::string ciphertext;
-};
-
-Encrypted EncryptText(const std::string& text, const std::string& password)
+std::string EncryptText(const std::string& text, const std::string& password)
 {
-    std::vector<char> output(CORVANEL_ENCRYPT_TEXT_CAPACITY(text.size()) + 64, '\x55');
-    output[0] = 0;
-    const int32_t result = cEncryptText(text.c_str(), output.data(), password.c_str(), 0, 0);
-    const std::size_t capacity = CORVANEL_ENCRYPT_TEXT_CAPACITY(text.size());
-    for (std::size_t i = capacity; i < output.size(); ++i)
-        EXPECT_EQ(output[i], '\x55') << "wrote past the documented capacity, text of " << text.size();
-    return {result, output.data()};
-}
-
-std::string EncryptTextToFile(const std::string& text, const std::string& password)
-{
-    TempFolder folder;
-    std::string name = folder.Path("cipher");
-    EXPECT_EQ(cEncryptTextFile(text.c_str(), name.data(), password.c_str(), 0, 0), 0) << LastMessage();
-    return ReadFile(name);
+    return IntoText(cEncryptText, text, CORVANEL_ENCRYPT_TEXT_CAPACITY(text.size()), password);
 }
 
 std::string DecryptText(const std::string& ciphertext, const std::string& password)
 {
-    std::vector<char> output(ciphertext.size() + 1, '\0');
-    EXPECT_EQ(cDecryptText(ciphertext.c_str(), output.data(), password.c_str(), 0, 0), 0) << LastMessage();
-    return output.data();
-}
-
-std::string DecryptTextToFile(const std::string& ciphertext, const std::string& password)
-{
-    TempFolder folder;
-    std::string name = folder.Path("plain");
-    EXPECT_EQ(cDecryptTextFile(ciphertext.c_str(), name.data(), password.c_str(), 0, 0), 0) << LastMessage();
-    return ReadFile(name);
+    return IntoText(cDecryptText, ciphertext, CORVANEL_DECRYPT_TEXT_CAPACITY(ciphertext.size()), password);
 }
 
 // The 48-byte grid: 48-byte pieces behind the fewest markers that leave no
@@ -129,26 +100,26 @@ TEST(PieceFormat, KeepsThe48ByteGridWhereverItRoundTrips)
         ++compared;
         std::string grid;
         for (const std::string& piece : pieces) grid += piece;
-        const Encrypted encrypted = EncryptText(text, "grid");
-        ASSERT_EQ(encrypted.result, 0) << LastMessage();
-        EXPECT_EQ(ToHex(encrypted.ciphertext), ToHex(grid)) << "text of " << text.size();
+        const std::string ciphertext = EncryptText(text, "grid");
+        EXPECT_EQ(ToHex(ciphertext), ToHex(grid)) << "text of " << text.size();
     }
     EXPECT_GT(compared, 50) << "too few texts to compare";
 }
 
 TEST(PieceFormat, RoundTripsRandomTextsWithMarkersAtPieceBoundaries)
 {
+    TempFolder folder;
     std::mt19937 generator(7);
     for (int i = 0; i < 300; ++i) {
         const std::string text = TextWithMarkersNearBoundaries(generator);
         const std::string password = RandomBytes(generator() % 20, generator(), 1);
-        const Encrypted encrypted = EncryptText(text, password);
-        ASSERT_EQ(encrypted.result, 0) << LastMessage() << " for a text of " << text.size();
-        const std::string inFile = EncryptTextToFile(text, password);
+        const std::string ciphertext = EncryptText(text, password);
+        const std::string inFile = IntoFile(cEncryptTextFile, text, folder.Path("cipher"), password);
         EXPECT_EQ(inFile.find('\0'), std::string::npos);
-        EXPECT_EQ(inFile, encrypted.ciphertext);
-        EXPECT_EQ(DecryptText(encrypted.ciphertext, password), text) << "text of " << text.size();
-        EXPECT_EQ(DecryptTextToFile(encrypted.ciphertext, password), text) << "text of " << text.size();
+        EXPECT_EQ(inFile, ciphertext);
+        EXPECT_EQ(DecryptText(ciphertext, password), text) << "text of " << text.size();
+        EXPECT_EQ(IntoFile(cDecryptTextFile, ciphertext, folder.Path("plain"), password), text)
+            << "text of " << text.size();
     }
 }
 
@@ -170,14 +141,14 @@ std::string PieceNeedingEightMarkers(const ProviderKey& key)
 
 TEST(PieceFormat, CarriesAPieceThatWouldNeedEightMarkers)
 {
+    TempFolder folder;
     const ProviderKey key("needle");
     const std::string piece = PieceNeedingEightMarkers(key);
     for (const std::string& text : {piece, piece + RandomBytes(100, 1, 1), RandomBytes(96, 2, 1) + piece}) {
-        const Encrypted encrypted = EncryptText(text, "needle");
-        ASSERT_EQ(encrypted.result, 0) << LastMessage();
-        EXPECT_EQ(encrypted.ciphertext.find('\0'), std::string::npos);
-        EXPECT_EQ(DecryptText(encrypted.ciphertext, "needle"), text);
-        EXPECT_EQ(DecryptTextToFile(encrypted.ciphertext, "needle"), text);
+        const std::string ciphertext = EncryptText(text, "needle");
+        EXPECT_EQ(ciphertext.find('\0'), std::string::npos);
+        EXPECT_EQ(DecryptText(ciphertext, "needle"), text);
+        EXPECT_EQ(IntoFile(cDecryptTextFile, ciphertext, folder.Path("plain"), "needle"), text);
     }
 }
 
@@ -214,9 +185,8 @@ TEST(PieceFormat, CarriesMarkerRunsThatAPieceBoundaryCanAvoid)
         "x" + std::string(50, kMarkerByte), // a last piece past 48
     };
     for (const std::string& text : texts) {
-        const Encrypted encrypted = EncryptText(text, "pw");
-        ASSERT_EQ(encrypted.result, 0) << LastMessage();
-        EXPECT_EQ(DecryptText(encrypted.ciphertext, "pw"), text);
+        const std::string ciphertext = EncryptText(text, "pw");
+        EXPECT_EQ(DecryptText(ciphertext, "pw"), text);
     }
 }
 

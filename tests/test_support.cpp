@@ -1,9 +1,29 @@
 #include "test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <stdexcept>
 #include <vector>
 
+#include "guarded_text.h"
 #include "status.h"
+
+std::string IntoText(Export run, const std::string& source, std::size_t capacity, const std::string& password,
+    std::int32_t expected)
+{
+    GuardedText output(capacity);
+    EXPECT_EQ(run(source.c_str(), output.Buffer(), password.c_str(), 0, 0), expected) << LastMessage();
+    EXPECT_TRUE(output.GuardIntact()) << "written past the capacity of " << capacity;
+    return output.Text();
+}
+
+std::string IntoFile(Export run, const std::string& source, const std::string& destination,
+    const std::string& password, std::int32_t expected)
+{
+    std::string name = destination;
+    EXPECT_EQ(run(source.c_str(), name.data(), password.c_str(), 0, 0), expected) << LastMessage();
+    return ReadFile(destination);
+}
 
 std::string LastMessage()
 {

@@ -6,12 +6,29 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "corvanel_encrypt.h"
 #include "crypto_api.h"
 #include "known_answers.h"
 #include "scratch_files.h"
 #include "seeded_bytes.h"
+
+// The signature the eight exports share.
+using Export = std::int32_t(CORVANEL_CALL*)(const char* source, char* destination, const char* password,
+    std::int32_t reserved, std::int32_t showErrors);
+
+// Runs run from source into an output text of capacity bytes with a guard
+// behind it; expects the result expected and the guard untouched, and gives
+// the text.
+std::string IntoText(Export run, const std::string& source, std::size_t capacity, const std::string& password,
+    std::int32_t expected = 0);
+
+// Runs run from source into the file destination; expects the result
+// expected, and gives the file's bytes (none where there is no file).
+std::string IntoFile(Export run, const std::string& source, const std::string& destination,
+    const std::string& password, std::int32_t expected = 0);
 
 // The name of a device that refuses every write, or empty where there is none.
 std::string FullDevice();
@@ -24,6 +41,10 @@ std::string MessagesShownBy(const std::function<void()>& call);
 // and waits for shownCall to return. shown receives the messages shown.
 void HoldMessagesWhile(
     const std::function<void()>& shownCall, const std::function<void()>& meanwhile, std::string& shown);
+
+// The number of provider calls that call made, where they can be counted: by
+// our provider's seam on Linux, not on Windows.
+std::optional<std::size_t> ProviderCallsDuring(const std::function<void()>& call);
 
 // The call's message as 8-bit text.
 std::string LastMessage();

@@ -16,24 +16,6 @@ class TextTransfer : public ::testing::Test {
 protected:
     std::string Path(const std::string& name) const { return folder_.Path(name); }
 
-    // Runs a text-destination operation into a buffer of the given capacity.
-    std::string IntoText(decltype(&cEncryptText) call, const std::string& source, std::size_t capacity,
-        const std::string& password, int32_t expected = 0)
-    {
-        std::vector<char> output(capacity, '\0');
-        EXPECT_EQ(call(source.c_str(), output.data(), password.c_str(), 0, 0), expected) << LastMessage();
-        return output.data();
-    }
-
-    // Runs a file-destination operation and gives the file's bytes.
-    std::string IntoFile(decltype(&cEncryptText) call, const std::string& source, const std::string& password,
-        int32_t expected = 0)
-    {
-        std::string name = Path("destination");
-        EXPECT_EQ(call(source.c_str(), name.data(), password.c_str(), 0, 0), expected) << LastMessage();
-        return FileExists(name) ? ReadFile(name) : std::string();
-    }
-
     TempFolder folder_;
 };
 
@@ -49,9 +31,9 @@ TEST_F(TextTransfer, EncryptsTextsToTheSizesThePiecesGive)
         const std::string ciphertext
             = IntoText(cEncryptText, text, CORVANEL_ENCRYPT_TEXT_CAPACITY(c.length), "pw");
         EXPECT_EQ(c.sizes.count(ciphertext.size()), 1u) << c.length << " gave " << ciphertext.size();
-        EXPECT_EQ(IntoFile(cEncryptTextFile, text, "pw"), ciphertext) << c.length;
+        EXPECT_EQ(IntoFile(cEncryptTextFile, text, Path("destination"), "pw"), ciphertext) << c.length;
         EXPECT_EQ(IntoText(cDecryptText, ciphertext, ciphertext.size() + 1, "pw"), text);
-        EXPECT_EQ(IntoFile(cDecryptTextFile, ciphertext, "pw"), text);
+        EXPECT_EQ(IntoFile(cDecryptTextFile, ciphertext, Path("destination"), "pw"), text);
     }
 }
 
@@ -70,10 +52,10 @@ TEST_F(TextTransfer, ClearsOnlyTheStringThatTheOutputHeldOnEntry)
 TEST_F(TextTransfer, CrossesBetweenOperationsWhereTheLayoutsAgree)
 {
     const std::string text = "short enough for one piece";
-    const std::string onePiece = IntoFile(cEncryptTextFile, text, "pw");
+    const std::string onePiece = IntoFile(cEncryptTextFile, text, Path("destination"), "pw");
     WriteFile(Path("piece"), onePiece);
     EXPECT_EQ(IntoText(cDecryptFileText, Path("piece"), onePiece.size() + 1, "pw"), text);
-    std::string markersAndText = IntoFile(cDecryptFile, Path("piece"), "pw");
+    std::string markersAndText = IntoFile(cDecryptFile, Path("piece"), Path("destination"), "pw");
     EXPECT_EQ(markersAndText.substr(markersAndText.find_first_not_of(kMarkerByte)), text);
 
     WriteFile(Path("short"), text);
@@ -81,7 +63,7 @@ TEST_F(TextTransfer, CrossesBetweenOperationsWhereTheLayoutsAgree)
         = IntoText(cEncryptFileText, Path("short"), CORVANEL_ENCRYPT_FILE_TEXT_CAPACITY(text.size()), "pw");
     ASSERT_FALSE(streamText.empty()) << LastMessage();
     EXPECT_EQ(IntoText(cDecryptText, streamText, streamText.size() + 1, "pw"), text);
-    EXPECT_EQ(IntoFile(cDecryptTextFile, streamText, "pw"), text);
+    EXPECT_EQ(IntoFile(cDecryptTextFile, streamText, Path("destination"), "pw"), text);
 }
 
 TEST_F(TextTransfer, DropsMarkersAtTheStartOfEveryDecryptedChunkOfAFile)
@@ -107,7 +89,7 @@ TEST_F(TextTransfer, CutsADecryptedPieceAtAZeroByteInATextButNotInAFile)
     for (char suffix = 'a'; piece.empty() || piece.find('\0') != std::string::npos; ++suffix)
         piece = key.Encrypt(plain = std::string("ab\0cd", 5) + suffix);
     EXPECT_EQ(IntoText(cDecryptText, piece, piece.size() + 1, "pw"), "ab");
-    EXPECT_EQ(IntoFile(cDecryptTextFile, piece, "pw"), std::string("ab\0\0\0\0", 6));
+    EXPECT_EQ(IntoFile(cDecryptTextFile, piece, Path("destination"), "pw"), std::string("ab\0\0\0\0", 6));
 }
 
 TEST_F(TextTransfer, RefusesAFileCiphertextThatATextCannotHold)
@@ -123,7 +105,7 @@ TEST_F(TextTransfer, RefusesAFileCiphertextThatATextCannotHold)
     EXPECT_EQ(ReadFile(cipherName).substr(0, text.size()), text);
 }
 
-TEST_F(TextTransfer, ReportsEachFailureAndLeavesWhatItsStepLeaves)
+TEST_F(TextTransfer, ReportsEachRefusedDecryptionAndLeavesAnEmptyText)
 {
     const std::string ciphertext = IntoText(cEncryptText, std::string(100, 'c'), 200, "right");
     EXPECT_EQ(IntoText(cDecryptText, "", 16, "pw", 1), "");
@@ -134,23 +116,6 @@ TEST_F(TextTransfer, ReportsEachFailureAndLeavesWhatItsStepLeaves)
     // ciphertext of this password.
     EXPECT_EQ(IntoText(cDecryptText, FromHex("44a4c4fd9a62aae6bd"), 16, "secret", 1), "");
     EXPECT_EQ(LastMessage(), "Error 80090005 during CryptDecrypt! 9 Bytes Required");
-    EXPECT_EQ(IntoText(cEncryptFileText, Path("missing"), 16, "pw", 1), "");
-    EXPECT_EQ(LastMessage(), "Error Opening the Source File!");
-    EXPECT_EQ(IntoText(cDecryptFileText, Path("missing"), 16, "pw", 1), "");
-    EXPECT_EQ(LastMessage(), "Error Opening the Source File!");
-
-    std::string missingFolder = Path("missing/out");
-    EXPECT_EQ(cEncryptTextFile("text", missingFolder.data(), "pw", 0, 0), 1);
-    EXPECT_EQ(LastMessage(), "Error Opening the Destination File!");
-}
-
-TEST_F(TextTransfer, ReportsAFailedWriteOfADecryptedText)
-{
-    std::string full = FullDevice();
-    if (full.empty()) GTEST_SKIP() << "no device here refuses every write";
-    const std::string ciphertext = IntoText(cEncryptText, std::string(100, 'c'), 200, "right");
-    EXPECT_EQ(cDecryptTextFile(ciphertext.c_str(), full.data(), "right", 0, 0), 1);
-    EXPECT_EQ(LastMessage(), "Error Writing the Destination File!");
 }
 
 } // namespace

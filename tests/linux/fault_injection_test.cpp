@@ -29,8 +29,6 @@ static void PrintTo(ProviderCall call, std::ostream* out)
 
 namespace {
 
-using Export = std::int32_t (*)(const char*, char*, const char*, std::int32_t, std::int32_t);
-
 constexpr ErrorCode kInjectedCode = 0x80090020;
 // With this password the second piece of kText needs one marker: its first
 // encryption leaves a zero byte.

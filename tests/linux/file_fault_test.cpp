@@ -1,8 +1,8 @@
-// Files that fail for real, for every operation that has such a file: a full
-// disk, a folder as source, a destination in a folder that does not exist, a
-// missing source, and a source that ends early while it is read. Each failure is
-// its one message and result 1, and leaves what the header promises: an
-// existing destination as it was, and no temporary beside it.
+// Files that fail for real on Linux, for every operation that has such a
+// file: a full disk, and a source that ends early while it is read. Each
+// failure is its one message and result 1, and leaves what the header
+// promises: an existing destination as it was, and no temporary beside it.
+// Files that cannot be opened are file_failure_test's, on both platforms.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -23,8 +23,6 @@
 
 namespace {
 
-using Export = std::int32_t (*)(const char*, char*, const char*, std::int32_t, std::int32_t);
-
 constexpr const char* kPassword = "file faults";
 constexpr std::size_t kOutputCapacity = 16384;
 
@@ -33,8 +31,6 @@ struct NamedExport {
     Export run;
 };
 
-const NamedExport kFileSources[] = {{"cEncryptFile", cEncryptFile}, {"cDecryptFile", cDecryptFile},
-    {"cEncryptFileText", cEncryptFileText}, {"cDecryptFileText", cDecryptFileText}};
 const NamedExport kFileDestinations[] = {{"cEncryptFile", cEncryptFile}, {"cDecryptFile", cDecryptFile},
     {"cEncryptTextFile", cEncryptTextFile}, {"cDecryptTextFile", cDecryptTextFile}};
 
@@ -113,53 +109,6 @@ TEST_F(FileFaults, FullDiskFailsTheWriteAtTheCloseOrAtTheWriteThatMeetsIt)
             if (size > 100) {
                 EXPECT_LT(RecordedProviderCalls().count, completeCalls);
             }
-        }
-    }
-}
-
-TEST_F(FileFaults, FolderAsSourceIsRefusedBeforeTheDestinationIsTouched)
-{
-    for (const NamedExport& operation : kFileSources) {
-        SCOPED_TRACE(operation.name);
-        const std::string destination = folder_.Path("destination");
-        WriteFile(destination, "the old destination");
-        EXPECT_EQ(RunFrom(operation.run, folder_.Path(""), destination), 1);
-        EXPECT_EQ(std::wstring(statusMessage), kMessageOpeningSource);
-        EXPECT_EQ(RecordedProviderCalls().count, 0u);
-        EXPECT_EQ(ReadFile(destination), "the old destination");
-        if (WritesText(operation.run)) {
-            EXPECT_STREQ(text_.data(), "");
-        }
-    }
-}
-
-TEST_F(FileFaults, DestinationInMissingFolderIsNotCreatedAndNoKeyIsMade)
-{
-    for (const NamedExport& operation : kFileDestinations) {
-        SCOPED_TRACE(operation.name);
-        const std::string source = SourceFor(operation.run, 100);
-        const std::string destination = folder_.Path("missing/destination");
-        EXPECT_EQ(Run(operation.run, source, destination), 1);
-        EXPECT_EQ(std::wstring(statusMessage), kMessageOpeningDestination);
-        EXPECT_EQ(RecordedProviderCalls().count, 0u);
-        EXPECT_FALSE(FileExists(folder_.Path("missing")));
-        if (!ReadsText(operation.run)) {
-            EXPECT_EQ(ReadFile(folder_.Path("source")), source);
-        }
-    }
-}
-
-TEST_F(FileFaults, MissingSourceLeavesNoDestinationAndAnEmptyText)
-{
-    for (const NamedExport& operation : kFileSources) {
-        SCOPED_TRACE(operation.name);
-        const std::string destination = folder_.Path("destination");
-        EXPECT_EQ(RunFrom(operation.run, folder_.Path("missing"), destination), 1);
-        EXPECT_EQ(std::wstring(statusMessage), kMessageOpeningSource);
-        EXPECT_EQ(RecordedProviderCalls().count, 0u);
-        EXPECT_FALSE(FileExists(destination));
-        if (WritesText(operation.run)) {
-            EXPECT_STREQ(text_.data(), "");
         }
     }
 }

@@ -1,5 +1,5 @@
-// Linux has a device that is always full. A message is one line on standard
-// error.
+// Linux has a device that is always full, and our provider counts its calls.
+// A message is one line on standard error.
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
@@ -9,7 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include "provider_seam.h"
 #include "test_support.h"
+
+std::optional<std::size_t> ProviderCallsDuring(const std::function<void()>& call)
+{
+    StartProviderCallLog();
+    call();
+    return RecordedProviderCalls().count;
+}
 
 std::string FullDevice()
 {

@@ -1,6 +1,6 @@
 // On Windows no device refuses every write (Wine hands writes to its
-// Z:\dev\full on without an error). Message boxes are recorded instead of
-// shown.
+// Z:\dev\full on without an error), and the platform's provider does not let
+// its calls be counted. Message boxes are recorded instead of shown.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -46,6 +46,12 @@ extern "C" decltype(&MessageBoxW) messageBoxImport asm("__imp_MessageBoxW");
 extern "C" decltype(&MessageBoxW) messageBoxImport asm("__imp__MessageBoxW@16");
 #endif
 decltype(&MessageBoxW) messageBoxImport = &RecordMessageBox;
+
+std::optional<std::size_t> ProviderCallsDuring(const std::function<void()>& call)
+{
+    call();
+    return std::nullopt;
+}
 
 std::string FullDevice()
 {

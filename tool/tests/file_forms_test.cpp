@@ -1,55 +1,16 @@
 // encrypt and decrypt on files: file to file, and file to a text on stdout.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <random>
-#include <sstream>
-
+#include "known_answers.h"
 #include "scratch_folder.h"
+#include "seeded_bytes.h"
 #include "tool_process.h"
 
 namespace {
 
-std::string FromHex(const std::string& hex)
-{
-    std::string bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes += char(std::stoi(hex.substr(i, 2), nullptr, 16));
-    return bytes;
-}
-
-struct KnownAnswer {
-    std::string password, plaintext, ciphertextHex;
-};
-
-// The platform provider's answers for one final encryption, which is what the
-// stream format of a file is.
-std::vector<KnownAnswer> KnownAnswers()
-{
-    std::vector<KnownAnswer> answers;
-    std::ifstream file(CORVANEL_KNOWN_ANSWERS);
-    for (std::string line; std::getline(file, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream columns(line);
-        std::string password, plaintext, ciphertext;
-        columns >> password >> plaintext >> ciphertext;
-        answers.push_back({password == "-" ? "" : FromHex(password),
-            plaintext == "-" ? "" : FromHex(plaintext), ciphertext});
-    }
-    return answers;
-}
-
-std::string SeededBytes(std::size_t count, unsigned seed)
-{
-    std::mt19937 generator(seed);
-    std::string bytes(count, 0);
-    for (char& byte : bytes) byte = char(generator());
-    return bytes;
-}
-
 TEST(FileForms, FileEncryptionGivesTheProviderCiphertext)
 {
-    const std::vector<KnownAnswer> answers = KnownAnswers();
+    const std::vector<KnownAnswer> answers = LoadKnownAnswers();
     ASSERT_GE(answers.size(), 10u);
     for (const KnownAnswer& answer : answers) {
         ScratchFolder folder;
@@ -57,7 +18,7 @@ TEST(FileForms, FileEncryptionGivesTheProviderCiphertext)
         const ToolResult encrypted = RunTool({{"encrypt", "--allow-empty-password", "--pass",
             "pass:" + answer.password, folder / "plain", folder / "cipher"}});
         ASSERT_EQ(encrypted.status, 0) << encrypted.standardError;
-        EXPECT_EQ(ReadFile(folder / "cipher"), FromHex(answer.ciphertextHex));
+        EXPECT_EQ(ReadFile(folder / "cipher"), answer.ciphertext);
         EXPECT_EQ(encrypted.standardOutput + encrypted.standardError, "");
 
         const ToolResult decrypted
@@ -69,14 +30,14 @@ TEST(FileForms, FileEncryptionGivesTheProviderCiphertext)
 
 TEST(FileForms, EncryptionToTextGivesTheProviderCiphertextInHex)
 {
-    for (const KnownAnswer& answer : KnownAnswers()) {
-        if (FromHex(answer.ciphertextHex).find('\0') != std::string::npos) continue;
+    for (const KnownAnswer& answer : LoadKnownAnswers()) {
+        if (answer.ciphertext.find('\0') != std::string::npos) continue;
         ScratchFolder folder;
         WriteFile(folder / "plain", answer.plaintext);
         const ToolResult result = RunTool({{"encrypt", "--to-text", "--hex", "--allow-empty-password",
             "--pass", "pass:" + answer.password, folder / "plain"}});
         ASSERT_EQ(result.status, 0) << result.standardError;
-        EXPECT_EQ(result.standardOutput, answer.ciphertextHex + "\n");
+        EXPECT_EQ(result.standardOutput, ToHex(answer.ciphertext) + "\n");
     }
 }
 
@@ -116,7 +77,7 @@ TEST(FileForms, RawTextOfAFileDecryptsBackToItsText)
 TEST(FileForms, DecryptionToTextOfALargeFileGivesItsText)
 {
     ScratchFolder folder;
-    std::string text = SeededBytes(300000, 7);
+    std::string text = RandomBytes(300000, 7);
     for (char& byte : text) byte = char('a' + (unsigned char)byte % 26);
     WriteFile(folder / "plain", text);
     ASSERT_EQ(RunTool({{"encrypt", "--pass", "pass:pw", folder / "plain", folder / "cipher"}}).status, 0);
@@ -129,7 +90,7 @@ TEST(FileForms, DecryptionToTextOfALargeFileGivesItsText)
 TEST(FileForms, LargeFileRoundTripsSilentlyOffATerminal)
 {
     ScratchFolder folder;
-    const std::string contents = SeededBytes(6u << 20, 11);
+    const std::string contents = RandomBytes(6u << 20, 11);
     WriteFile(folder / "plain", contents);
     const ToolResult encrypted
         = RunTool({{"encrypt", "--pass", "pass:pw", folder / "plain", folder / "cipher"}});

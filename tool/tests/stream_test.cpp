@@ -2,21 +2,13 @@
 // that refuses rather than cuts: the bytes that come out are all of them.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <sstream>
 
 #include "scratch_folder.h"
+#include "seeded_bytes.h"
 #include "tool_process.h"
 
 namespace {
-
-std::string RandomBytes(std::size_t count, unsigned seed)
-{
-    std::mt19937 generator(seed);
-    std::string bytes(count, '\0');
-    for (char& byte : bytes) byte = static_cast<char>(generator());
-    return bytes;
-}
 
 ToolResult Piped(const std::vector<std::string>& arguments, const std::string& input)
 {

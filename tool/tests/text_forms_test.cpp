@@ -5,20 +5,10 @@
 #include <random>
 
 #include "scratch_folder.h"
+#include "seeded_bytes.h"
 #include "tool_process.h"
 
 namespace {
-
-std::string ToHex(const std::string& bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (const char byte : bytes) {
-        hex += digits[(unsigned char)byte >> 4];
-        hex += digits[(unsigned char)byte & 15];
-    }
-    return hex;
-}
 
 // A text of several pieces with every byte value but zero, and no 0xA7 to
 // begin it.
