@@ -1,24 +1,27 @@
 #!/usr/bin/env bash
-# Whole-process figures beside OpenSSL's, all from one run, then the
-# in-process benchmarks with their own side-by-side table. The machine is
-# shared and noisy: compare the ratios, not the times.
+# Whole-process figures beside OpenSSL's and beside a plain copy, all from
+# one run, then the in-process benchmarks with their own side-by-side table.
+# The machine is shared and noisy: each comparison runs its two commands in
+# alternated pairs (A then B, then B then A, ...) and gives the median of the
+# pairs' ratios with their range, not the best run.
 #
 #   bench/compare.sh [build-dir]
 #
-# Environment: BENCH_DIR where the files go (default /tmp), BENCH_MIB size of
-# the timed file (256), BENCH_RSS_MIB size of the file for peak memory
-# (1024, 0 to skip), BENCH_RUNS runs of each timing, the best kept (3),
-# BENCH_MIN_TIME seconds per in-process benchmark run (0.2) and
-# BENCH_REPETITIONS runs of each, the median kept (5), BENCH_CPU a core to pin
-# every process to (none).
+# Environment: BENCH_DIR where the files go (default /tmp), BENCH_MIB sizes of
+# the timed files, space-separated (256; encryption is timed on the first
+# only), BENCH_RSS_MIB size of the file for peak memory (1024, 0 to skip),
+# BENCH_PAIRS alternated pairs of each comparison (5), BENCH_MIN_TIME seconds
+# per in-process benchmark run (0.2) and BENCH_REPETITIONS runs of each, the
+# median kept (5), BENCH_CPU cores to pin every process to (none; a taskset
+# list such as 2 or 2-5; file decryption uses as many as it is given).
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build-bench}"
 dir_base="${BENCH_DIR:-/tmp}"
-mib="${BENCH_MIB:-256}"
+sizes="${BENCH_MIB:-256}"
 rss_mib="${BENCH_RSS_MIB:-1024}"
-runs="${BENCH_RUNS:-3}"
+pairs="${BENCH_PAIRS:-5}"
 min_time="${BENCH_MIN_TIME:-0.2}"
 repetitions="${BENCH_REPETITIONS:-5}"
 password="benchmark password"
@@ -39,53 +42,78 @@ key="$(printf %s "$password" | openssl md5 -binary | head -c 5 | od -An -tx1 | t
 key="${key}0000000000000000000000"
 openssl_rc2=(openssl enc -rc2-cbc -provider legacy -provider default -K "$key" -iv 0000000000000000)
 
-# Seconds of the fastest of $runs runs of a command; its output file is
-# removed before each run, so every run creates it afresh.
-best_time() {
-  local output="$1" best="" start end seconds
+seconds_of() {  # output command...: the wall time of one run, its output removed first
+  local output="$1" start end
   shift
-  for _ in $(seq "$runs"); do
-    rm -f "$output"
-    start=$EPOCHREALTIME
-    "${pin[@]}" "$@"
-    end=$EPOCHREALTIME
-    seconds=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }')
-    if [ -z "$best" ] || awk -v a="$seconds" -v b="$best" 'BEGIN { exit !(a < b) }'; then
-      best=$seconds
-    fi
-  done
-  echo "$best"
+  rm -f "$output"
+  start=$EPOCHREALTIME
+  "${pin[@]}" "$@"
+  end=$EPOCHREALTIME
+  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }'
 }
 
-row() {  # what ours theirs target
-  awk -v what="$1" -v o="$2" -v t="$3" -v target="$4" -v bytes="$((mib << 20))" 'BEGIN {
-    printf "%-14s %9.3f s %8.1f MB/s %9.3f s %8.1f MB/s %7.2fx  (target %s)\n",
-      what, o, bytes / o / 1e6, t, bytes / t / 1e6, t / o, target }'
+# compare LABEL TARGET BYTES -- A... -- B...: $pairs alternated pairs of runs
+# of A and B (each "output command..."), one line: the median times and the
+# median of the pairs' ratios B / A with their range.
+compare() {
+  local label="$1" target="$2" bytes="$3" a=() b=() ta tb results=""
+  shift 4
+  while [ "$1" != -- ]; do a+=("$1"); shift; done
+  shift
+  b=("$@")
+  for i in $(seq "$pairs"); do
+    if [ $((i % 2)) = 1 ]; then
+      ta=$(seconds_of "${a[@]}"); tb=$(seconds_of "${b[@]}")
+    else
+      tb=$(seconds_of "${b[@]}"); ta=$(seconds_of "${a[@]}")
+    fi
+    results+="$ta $tb"$'\n'
+  done
+  printf %s "$results" | awk -v label="$label" -v target="$target" -v bytes="$bytes" '
+    { a[NR] = $1; b[NR] = $2; r[NR] = $2 / $1 }
+    function median(v, n,   i, j, t, w) {
+      for (i = 1; i <= n; i++) w[i] = v[i]
+      for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (w[j] < w[i]) { t = w[i]; w[i] = w[j]; w[j] = t }
+      return n % 2 ? w[(n + 1) / 2] : (w[n / 2] + w[n / 2 + 1]) / 2
+    }
+    END {
+      lo = hi = r[1]
+      for (i = 2; i <= NR; i++) { if (r[i] < lo) lo = r[i]; if (r[i] > hi) hi = r[i] }
+      ma = median(a, NR); mb = median(b, NR)
+      printf "%-40s %8.3f s %7.1f MB/s %8.3f s %7.1f MB/s %6.2fx (%.2f to %.2f)  target %s\n",
+        label, ma, bytes / ma / 1e6, mb, bytes / mb / 1e6, median(r, NR), lo, hi, target }'
 }
 
 fs="$(findmnt -n -o FSTYPE -T "$work" 2>/dev/null || stat -f -c %T "$work")"
-echo "Files in $work ($fs; the source is read from the page cache), $mib MiB, best of $runs"
-head -c "$((mib << 20))" /dev/urandom >"$work/plain"
-cat "$work/plain" >/dev/null
-
-ours_enc=$(best_time "$work/ours.enc" "$call" cEncryptFile "$work/plain" "$work/ours.enc" "$password")
-theirs_enc=$(best_time "$work/theirs.enc" "${openssl_rc2[@]}" -in "$work/plain" -out "$work/theirs.enc")
-ours_dec=$(best_time "$work/ours.dec" "$call" cDecryptFile "$work/ours.enc" "$work/ours.dec" "$password")
-theirs_dec=$(best_time "$work/theirs.dec" "${openssl_rc2[@]}" -d -in "$work/theirs.enc" -out "$work/theirs.dec")
-# What reading and writing the file alone costs, in 64 KiB pieces as the
-# library's streams do: the floor under both decryptions.
-copy=$(best_time "$work/copy.dec" dd if="$work/ours.enc" of="$work/copy.dec" bs=64K status=none)
-cmp -s "$work/plain" "$work/ours.dec" || { echo "cDecryptFile did not give the file back" >&2; exit 1; }
-cmp -s "$work/plain" "$work/theirs.dec" || { echo "openssl enc -d did not give the file back" >&2; exit 1; }
-
-echo
-printf "%-14s %26s %26s %8s\n" "whole process" "ours" "openssl enc" "speedup"
-row "encrypt file" "$ours_enc" "$theirs_enc" ">= 1.6x"
-row "decrypt file" "$ours_dec" "$theirs_dec" ">= 10x"
-awk -v c="$copy" -v bytes="$((mib << 20))" 'BEGIN {
-  printf "%-14s %9.3f s %8.1f MB/s   (dd bs=64K: reading and writing alone)\n", "copy file", c, bytes / c / 1e6 }'
+echo "Files in $work ($fs; the source is read from the page cache), $pairs alternated pairs each"
+echo "$("${pin[@]}" nproc) processors for the processes, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
+printf "%-40s %26s %26s %s\n" "A vs B, whole process" "A (median)" "B (median)" "B / A: median (range)"
+first=yes
+for mib in $sizes; do
+  bytes=$((mib << 20))
+  head -c "$bytes" /dev/urandom >"$work/plain"
+  "$call" cEncryptFile "$work/plain" "$work/ours.enc" "$password"
+  "${openssl_rc2[@]}" -in "$work/plain" -out "$work/theirs.enc"
+  cat "$work/plain" "$work/ours.enc" "$work/theirs.enc" >/dev/null
+  if [ "$first" = yes ]; then
+    compare "cEncryptFile vs openssl enc, $mib MiB" ">= 1.6x" "$bytes" \
+      -- "$work/ours.enc2" "$call" cEncryptFile "$work/plain" "$work/ours.enc2" "$password" \
+      -- "$work/theirs.enc2" "${openssl_rc2[@]}" -in "$work/plain" -out "$work/theirs.enc2"
+    first=no
+  fi
+  compare "cDecryptFile vs openssl enc -d, $mib MiB" ">= 15x" "$bytes" \
+    -- "$work/ours.dec" "$call" cDecryptFile "$work/ours.enc" "$work/ours.dec" "$password" \
+    -- "$work/theirs.dec" "${openssl_rc2[@]}" -d -in "$work/theirs.enc" -out "$work/theirs.dec"
+  # Reading and writing the file alone, in 64 KiB pieces: the floor under
+  # every decryption. Here A is the copy, and the ratio our time over it.
+  compare "dd bs=64K vs cDecryptFile, $mib MiB" "<= 1.3x" "$bytes" \
+    -- "$work/copy.dec" dd if="$work/ours.enc" of="$work/copy.dec" bs=64K status=none \
+    -- "$work/ours.dec" "$call" cDecryptFile "$work/ours.enc" "$work/ours.dec" "$password"
+  cmp -s "$work/plain" "$work/ours.dec" || { echo "cDecryptFile did not give the file back" >&2; exit 1; }
+  cmp -s "$work/plain" "$work/theirs.dec" || { echo "openssl enc -d did not give the file back" >&2; exit 1; }
+  rm -f "$work"/plain "$work"/*.enc* "$work"/*.dec
+done
 echo "(openssl enc has no effective-bits option and runs RC2 with 128; its speed does not depend on them)"
-rm -f "$work"/*.enc "$work"/*.dec
 
 if [ "$rss_mib" -gt 0 ] && [ -x /usr/bin/time ]; then
   echo

@@ -25,3 +25,15 @@ bool RunCipher(Direction direction, KeyHandle key, bool final, ByteCount& count)
     SetStatus(kMessageDecrypt, GetLastError(), std::int32_t(count));
     return false;
 }
+
+bool DecryptNotFinal(KeyHandle key, std::uint8_t* data, ByteCount& count, ErrorCode& code)
+{
+    if (CryptDecrypt(key, 0, false, 0, data, &count)) return true;
+    code = GetLastError();
+    return false;
+}
+
+void ReportDecryptFailure(ErrorCode code, ByteCount count)
+{
+    SetStatus(kMessageDecrypt, code, std::int32_t(count));
+}

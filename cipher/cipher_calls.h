@@ -2,6 +2,8 @@
 // failure with the platform's code and the byte count the call left.
 #pragma once
 
+#include <cstdint>
+
 #include "crypto_api.h"
 
 // The cipher's block: every ciphertext is whole blocks.
@@ -12,3 +14,10 @@ enum class Direction { Encrypt, Decrypt };
 // Runs the key over the count bytes at the start of dataBuffer, in place;
 // count becomes the number of bytes the call returned.
 bool RunCipher(Direction direction, KeyHandle key, bool final, ByteCount& count);
+
+// A decryption call that is not final on the count bytes at data, in place,
+// for chunks of a message that goes on after them. It sets no message, so
+// that it may run on another thread than the call's: on failure code is the
+// platform's, for ReportDecryptFailure on the call's thread.
+bool DecryptNotFinal(KeyHandle key, std::uint8_t* data, ByteCount& count, ErrorCode& code);
+void ReportDecryptFailure(ErrorCode code, ByteCount count);

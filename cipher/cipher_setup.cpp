@@ -1,59 +1,77 @@
 #include "cipher_setup.h"
 
 #include "conversions.h"
+#include "held_provider_context.h"
+#include "key_container.h"
 #include "messages.h"
 #include "status.h"
 #include "working_buffers.h"
 
 namespace {
 
-constexpr const wchar_t* kContainerName = L"Corvanel";
-constexpr const wchar_t* kProviderName = L"Microsoft Base Cryptographic Provider v1.0";
+// The set-up step that failed, and the code the provider gave for it.
+struct SetupFailure {
+    const wchar_t* message = nullptr;
+    ErrorCode code = 0;
+};
 
-bool Report(const wchar_t* message)
+bool Report(const SetupFailure& failure)
 {
-    SetStatus(message, GetLastError());
+    SetStatus(failure.message, failure.code);
     return false;
 }
 
-bool Open(ProviderHandle& context)
+// Hashes the password and derives the key on handles.context.
+bool HashAndDerive(CipherHandles& handles, SetupFailure& failure)
 {
-    return CryptAcquireContextW(&context, kContainerName, kProviderName, kProviderRsaFull, 0);
+    const auto failed = [&failure](const wchar_t* message) {
+        failure = {message, GetLastError()};
+        return false;
+    };
+    if (!CryptCreateHash(handles.context, kAlgorithmMd5, 0, 0, &handles.hash))
+        return failed(kMessageCreateHash);
+    const std::size_t passwordSize = NarrowText(passwordBytes, widePassword, kMaxPasswordChars);
+    if (!CryptHashData(handles.hash, passwordBytes, ByteCount(passwordSize), 0))
+        return failed(kMessageHashData);
+    if (!CryptDeriveKey(handles.context, kAlgorithmRc2, handles.hash, kKeyExportable, &handles.key))
+        return failed(kMessageDeriveKey);
+    return true;
 }
 
-bool OpenContainer(ProviderHandle& context)
+void DestroyHashAndKey(CipherHandles& handles)
 {
-    if (Open(context)) return true;
-    // The container is missing on first use: create it, then open it as every
-    // later call will. Another thread or process may have created it since
-    // the first attempt, and then opening it is all that is left to do.
-    if (CryptAcquireContextW(&context, kContainerName, kProviderName, kProviderRsaFull, kNewKeySet))
-        CryptReleaseContext(context, 0);
-    else if (GetLastError() != kErrorKeysetExists)
-        return Report(kMessageAcquireContext);
-    context = 0;
-    return Open(context) || Report(kMessageAcquireContext);
+    if (handles.hash != 0) CryptDestroyHash(handles.hash);
+    if (handles.key != 0) CryptDestroyKey(handles.key);
+    handles.hash = 0;
+    handles.key = 0;
+}
+
+bool AcquireOnHeldContext(CipherHandles& handles)
+{
+    handles.contextHeld = true;
+    if (!callsProviderContext.Get(handles.context)) return false;
+    SetupFailure failure;
+    if (HashAndDerive(handles, failure)) return true;
+    // The held context may have stopped working since an earlier call opened
+    // it: a fresh one, and the set-up once more on it.
+    DestroyHashAndKey(handles);
+    if (!callsProviderContext.Renew(handles.context)) return false;
+    return HashAndDerive(handles, failure) || Report(failure);
 }
 
 } // namespace
 
 bool AcquireCipher(CipherHandles& handles)
 {
-    if (!OpenContainer(handles.context)) return false;
-    if (!CryptCreateHash(handles.context, kAlgorithmMd5, 0, 0, &handles.hash))
-        return Report(kMessageCreateHash);
-    const std::size_t passwordSize = NarrowText(passwordBytes, widePassword, kMaxPasswordChars);
-    if (!CryptHashData(handles.hash, passwordBytes, ByteCount(passwordSize), 0))
-        return Report(kMessageHashData);
-    if (!CryptDeriveKey(handles.context, kAlgorithmRc2, handles.hash, kKeyExportable, &handles.key))
-        return Report(kMessageDeriveKey);
-    return true;
+    if (kProviderContextOutlivesCalls) return AcquireOnHeldContext(handles);
+    if (!OpenKeyContainer(handles.context)) return false;
+    SetupFailure failure;
+    return HashAndDerive(handles, failure) || Report(failure);
 }
 
 void ReleaseCipher(CipherHandles& handles)
 {
-    if (handles.hash != 0) CryptDestroyHash(handles.hash);
-    if (handles.key != 0) CryptDestroyKey(handles.key);
-    if (handles.context != 0) CryptReleaseContext(handles.context, 0);
+    DestroyHashAndKey(handles);
+    if (handles.context != 0 && !handles.contextHeld) CryptReleaseContext(handles.context, 0);
     handles = {};
 }

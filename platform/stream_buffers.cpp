@@ -81,8 +81,11 @@ std::FILE* WithStreamBuffer(std::FILE* stream)
 
 bool CloseStream(std::FILE* stream)
 {
+    // Found while the stream is open: once closed, another call's stream may
+    // be opened at the same address.
+    StreamBuffer* buffer = TakeBackFrom(stream);
     const bool written = std::fclose(stream) == 0;
-    if (StreamBuffer* buffer = TakeBackFrom(stream)) {
+    if (buffer != nullptr) {
         WipeSecret(buffer->bytes, sizeof buffer->bytes);
         buffer->stream = nullptr;
         KeepSpare(buffer);

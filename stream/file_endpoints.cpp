@@ -57,3 +57,10 @@ bool FileSink::Accept(const std::uint8_t* bytes, std::size_t count)
     SetStatus(kMessageWritingDestination);
     return false;
 }
+
+// The file is the same whichever way its bytes are cut, and the stream
+// writes a run larger than its buffer straight from the run.
+bool FileSink::AcceptChunks(const std::uint8_t* bytes, std::size_t count, std::size_t)
+{
+    return Accept(bytes, count);
+}

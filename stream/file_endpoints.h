@@ -43,6 +43,7 @@ public:
     {
     }
     bool Accept(const std::uint8_t* bytes, std::size_t count) override;
+    bool AcceptChunks(const std::uint8_t* bytes, std::size_t count, std::size_t chunkSize) override;
 
 private:
     std::FILE* destination_;

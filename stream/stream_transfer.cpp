@@ -1,9 +1,10 @@
 #include "stream_transfer.h"
 
+#include "block_decryption.h"
 #include "file_endpoints.h"
 #include "working_buffers.h"
 
-bool StreamTransfer(Direction direction, KeyHandle key, std::FILE* source, Sink& sink)
+bool TransferByChunk(Direction direction, KeyHandle key, std::FILE* source, Sink& sink)
 {
     for (;;) {
         ByteCount count;
@@ -13,4 +14,12 @@ bool StreamTransfer(Direction direction, KeyHandle key, std::FILE* source, Sink&
         if (!sink.Accept(dataBuffer, count)) return false;
         if (final) return true;
     }
+}
+
+bool StreamTransfer(Direction direction, KeyHandle key, std::FILE* source, Sink& sink)
+{
+    if (direction == Direction::Encrypt) return TransferByChunk(direction, key, source, sink);
+    DecryptionBlocks blocks;
+    if (!blocks.Allocated()) return TransferByChunk(direction, key, source, sink);
+    return DecryptByBlock(key, source, sink, blocks);
 }

@@ -111,8 +111,11 @@ TEST(ConcurrentCalls, EveryCallGivesWhatItGivesAlone)
                 for (std::size_t i = 0; i < outcomes.size(); ++i) {
                     if (outcomes[i] == alone[i]) continue;
                     if (differing[t]++ == 0)
-                        firstDifference[t] = "call " + std::to_string(i) + " gave " + outcomes[i].message
-                            + " and " + std::to_string(outcomes[i].output.size()) + " bytes";
+                        firstDifference[t] = "call " + std::to_string(i) + " gave "
+                            + std::to_string(outcomes[i].result) + " \"" + outcomes[i].message + "\" "
+                            + ToHex(outcomes[i].output.substr(0, 32)) + " for "
+                            + std::to_string(alone[i].result) + " \"" + alone[i].message + "\" "
+                            + ToHex(alone[i].output.substr(0, 32));
                 }
             }
         });
@@ -120,6 +123,30 @@ TEST(ConcurrentCalls, EveryCallGivesWhatItGivesAlone)
     for (std::thread& thread : threads) thread.join();
     for (unsigned t = 0; t < kThreads; ++t)
         EXPECT_EQ(differing[t], 0u) << "thread " << t << ": " << firstDifference[t];
+}
+
+// Streams open and close all the time on every thread, and a closed stream's
+// address soon serves another: each stream must keep the buffer it was given.
+TEST(ConcurrentCalls, FileRoundTripsAtOnceGiveTheirOwnFilesBack)
+{
+    std::vector<unsigned> differing(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            TempFolder folder;
+            const std::string plain = RandomBytes(3000 + t, t);
+            WriteFile(folder.Path("plain"), plain);
+            std::string cipher = folder.Path("cipher");
+            std::string back = folder.Path("back");
+            for (unsigned round = 0; round < 10 * kRounds; ++round) {
+                const bool done = cEncryptFile(folder.Path("plain").c_str(), cipher.data(), "pw", 0, 0) == 0
+                    && cDecryptFile(cipher.c_str(), back.data(), "pw", 0, 0) == 0;
+                differing[t] += !done || ReadFile(back) != plain;
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (unsigned t = 0; t < kThreads; ++t) EXPECT_EQ(differing[t], 0u) << "thread " << t;
 }
 
 // One call's message waits to be seen (standard error full, or a box that

@@ -13,5 +13,5 @@ if [ "$(id -u)" = 0 ]; then
   apt_get install --no-install-recommends cmake g++ make libbenchmark-dev libssl-dev openssl time
 fi
 
-BENCH_MIB=4 BENCH_RSS_MIB=16 BENCH_RUNS=1 BENCH_MIN_TIME=0.01 BENCH_REPETITIONS=1 \
+BENCH_MIB=4 BENCH_RSS_MIB=16 BENCH_PAIRS=1 BENCH_MIN_TIME=0.01 BENCH_REPETITIONS=1 \
   timeout 600 bench/compare.sh "$PWD/build-bench-smoke"

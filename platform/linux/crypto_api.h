@@ -18,6 +18,10 @@ constexpr AlgorithmId kAlgorithmMd5 = 0x8003;
 constexpr AlgorithmId kAlgorithmRc2 = 0x6602;
 constexpr std::uint32_t kKeyExportable = 0x1;
 
+// Our contexts cost nothing to acquire: each call acquires and releases its
+// own, as the platform's calls are described.
+constexpr bool kProviderContextOutlivesCalls = false;
+
 // Codes left for GetLastError, the values the platform uses.
 constexpr ErrorCode kErrorBadData = 0x80090005; // length or padding wrong
 constexpr ErrorCode kErrorBadUid = 0x80090001; // unknown handle

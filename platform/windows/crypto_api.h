@@ -20,3 +20,7 @@ constexpr AlgorithmId kAlgorithmRc2 = CALG_RC2;
 constexpr DWORD kKeyExportable = CRYPT_EXPORTABLE;
 constexpr ErrorCode kErrorBadData = ErrorCode(NTE_BAD_DATA);
 constexpr ErrorCode kErrorKeysetExists = ErrorCode(NTE_EXISTS);
+
+// Acquiring a context opens the user's key store, milliseconds against the
+// microseconds of a small call's own work: calls share one context.
+constexpr bool kProviderContextOutlivesCalls = true;

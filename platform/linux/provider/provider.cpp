@@ -176,6 +176,7 @@ bool CryptDeriveKey(
     Rc2ExpandKey(entry->schedule, keyBytes, sizeof keyBytes, kRc2EffectiveBits);
     WipeSecret(keyBytes, sizeof keyBytes);
     std::memset(entry->chain.value, 0, sizeof entry->chain.value);
+    entry->crew = nullptr;
     return true;
 }
 
@@ -213,7 +214,8 @@ bool CryptDecrypt(
     if (hash != 0) return Fail(kErrorBadHash);
     if (flags != 0) return Fail(kErrorBadFlags);
     const bool wholeBlocks = *count % kRc2BlockSize == 0 && !(final && *count == 0);
-    if (wholeBlocks) CbcDecrypt(entry->schedule, entry->chain, data, *count / kRc2BlockSize);
+    if (wholeBlocks)
+        CbcDecryptOnCrew(entry->crew, entry->schedule, entry->chain, data, *count / kRc2BlockSize);
     if (!final) return wholeBlocks || Fail(kErrorBadData);
     // A final call ends the message, whether its data are refused or not.
     std::memset(entry->chain.value, 0, sizeof entry->chain.value);
@@ -237,6 +239,7 @@ bool CryptDestroyKey(KeyHandle key)
     if (FailedBySeam(ProviderCall::DestroyKey)) return false;
     Key* entry = LookupEntry(providerTables.keys, kKeyRange, key);
     if (entry == nullptr) return Fail(kErrorBadUid);
+    StopSliceCrew(entry->state.crew);
     GiveBack(*entry);
     return true;
 }

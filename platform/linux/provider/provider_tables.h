@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "cbc.h"
+#include "cbc_decrypt_slices.h"
 #include "md5.h"
 #include "rc2.h"
 
@@ -46,6 +47,7 @@ struct HashState {
 struct KeyState {
     Rc2Schedule schedule;
     CbcChain chain;
+    SliceCrew* crew; // null until a long decryption makes it
 };
 
 template <typename State> struct alignas(64) Entry {

@@ -1,0 +1,30 @@
+#include "held_provider_context.h"
+
+#include "key_container.h"
+
+HeldProviderContext callsProviderContext;
+
+bool HeldProviderContext::Get(ProviderHandle& context)
+{
+    const std::lock_guard<std::mutex> lock(guard_);
+    if (context_ == 0) {
+        ProviderHandle opened = 0;
+        if (!OpenKeyContainer(opened)) return false;
+        context_ = opened;
+    }
+    context = context_;
+    return true;
+}
+
+bool HeldProviderContext::Renew(ProviderHandle& context)
+{
+    const std::lock_guard<std::mutex> lock(guard_);
+    if (context_ == 0 || context_ == context) {
+        context_ = 0;
+        ProviderHandle opened = 0;
+        if (!OpenKeyContainer(opened)) return false;
+        context_ = opened;
+    }
+    context = context_;
+    return true;
+}

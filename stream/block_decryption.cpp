@@ -1,0 +1,195 @@
+#include "block_decryption.h"
+
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+
+#include "messages.h"
+#include "platform.h"
+#include "status.h"
+#include "working_buffers.h"
+
+namespace {
+
+// One chunk of a block through the cipher, as a read of it would have gone.
+bool DecryptChunk(KeyHandle key, const std::uint8_t* chunk, std::size_t size, bool final, Sink& sink)
+{
+    std::memcpy(dataBuffer, chunk, size);
+    ByteCount count = ByteCount(size);
+    return RunCipher(Direction::Decrypt, key, final, count) && sink.Accept(dataBuffer, count);
+}
+
+// The block where the file ends: every chunk in turn, the last one final.
+bool DecryptLastBlock(KeyHandle key, const std::uint8_t* block, std::size_t size, Sink& sink)
+{
+    const std::size_t chunks = size == 0 ? 1 : (size + kReadChunk - 1) / kReadChunk;
+    for (std::size_t chunk = 0; chunk + 1 < chunks; ++chunk)
+        if (!DecryptChunk(key, block + chunk * kReadChunk, kReadChunk, false, sink)) return false;
+    const std::size_t lastStart = (chunks - 1) * kReadChunk;
+    return DecryptChunk(key, block + lastStart, size - lastStart, true, sink);
+}
+
+// A read that failed after size bytes of the block: reading a chunk at a
+// time would have gone on up to the chunk whose bytes, or the byte of
+// look-ahead after them, could not be read.
+bool DecryptUpToReadError(KeyHandle key, const std::uint8_t* block, std::size_t size, Sink& sink)
+{
+    const std::size_t chunks = size == 0 ? 0 : (size - 1) / kReadChunk;
+    for (std::size_t chunk = 0; chunk < chunks; ++chunk)
+        if (!DecryptChunk(key, block + chunk * kReadChunk, kReadChunk, false, sink)) return false;
+    SetStatus(kMessageReadingSource);
+    return false;
+}
+
+// What a read of a block found.
+struct BlockRead {
+    std::size_t size;
+    bool failed;
+    bool last;
+};
+
+BlockRead ReadBlock(std::FILE* source, DecryptionBlocks& blocks, unsigned which)
+{
+    const std::size_t size = blocks.Read(source, which);
+    // As ReadChunk, one byte of look-ahead tells whether these bytes end the
+    // file.
+    if (!std::feof(source) && !std::ferror(source)) {
+        const int next = std::fgetc(source);
+        if (next != EOF) std::ungetc(next, source);
+    }
+    return {size, std::ferror(source) != 0, std::feof(source) != 0};
+}
+
+// Decrypts whole blocks on a thread of the call's own while the calling
+// thread reads and writes: started with the first block, stopped and joined
+// when the call's decryption ends. Where no thread can be had, the blocks are
+// decrypted on the calling thread.
+class DecryptionBeside {
+public:
+    explicit DecryptionBeside(KeyHandle key)
+        : key_(key)
+    {
+    }
+    ~DecryptionBeside()
+    {
+        if (!thread_.joinable()) return;
+        {
+            const std::lock_guard<std::mutex> lock(guard_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    DecryptionBeside(const DecryptionBeside&) = delete;
+    DecryptionBeside& operator=(const DecryptionBeside&) = delete;
+
+    void Start(std::uint8_t* block)
+    {
+        if (!thread_.joinable() && !alone_) {
+            try {
+                thread_ = std::thread(&DecryptionBeside::Serve, this);
+            } catch (const std::system_error&) {
+                alone_ = true;
+            }
+        }
+        if (alone_) {
+            Decrypt(block);
+            return;
+        }
+        {
+            const std::lock_guard<std::mutex> lock(guard_);
+            block_ = block;
+        }
+        changed_.notify_all();
+    }
+
+    // Waits for the block started last; a failure is reported on the calling
+    // thread.
+    bool Finish()
+    {
+        std::unique_lock<std::mutex> lock(guard_);
+        changed_.wait(lock, [this] { return block_ == nullptr; });
+        if (!decrypted_) ReportDecryptFailure(code_, count_);
+        return decrypted_;
+    }
+
+private:
+    void Decrypt(std::uint8_t* block)
+    {
+        count_ = ByteCount(kBlockBytes);
+        decrypted_ = DecryptNotFinal(key_, block, count_, code_);
+    }
+
+    void Serve()
+    {
+        std::unique_lock<std::mutex> lock(guard_);
+        for (;;) {
+            changed_.wait(lock, [this] { return stopping_ || block_ != nullptr; });
+            if (stopping_) return;
+            std::uint8_t* block = block_;
+            lock.unlock();
+            Decrypt(block);
+            lock.lock();
+            block_ = nullptr;
+            changed_.notify_all();
+        }
+    }
+
+    KeyHandle key_;
+    std::mutex guard_;
+    std::condition_variable changed_;
+    std::uint8_t* block_ = nullptr; // the block at work, null when none is
+    bool stopping_ = false;
+    bool alone_ = false;
+    ByteCount count_ = 0;
+    ErrorCode code_ = 0;
+    bool decrypted_ = true;
+    std::thread thread_;
+};
+
+} // namespace
+
+DecryptionBlocks::DecryptionBlocks()
+    : bytes_(new (std::nothrow) std::uint8_t[2 * kBlockBytes])
+{
+}
+
+DecryptionBlocks::~DecryptionBlocks()
+{
+    if (bytes_ == nullptr) return;
+    for (unsigned which = 0; which < 2; ++which) WipeSecret(Block(which), filled_[which]);
+}
+
+std::size_t DecryptionBlocks::Read(std::FILE* source, unsigned which)
+{
+    const std::size_t size = std::fread(Block(which), 1, kBlockBytes, source);
+    if (size > filled_[which]) filled_[which] = size;
+    return size;
+}
+
+bool DecryptByBlock(KeyHandle key, std::FILE* source, Sink& sink, DecryptionBlocks& blocks)
+{
+    unsigned current = 0;
+    BlockRead read = ReadBlock(source, blocks, current);
+    // Whether the other block holds decrypted chunks that the sink has yet
+    // to receive.
+    bool waiting = false;
+    DecryptionBeside beside(key);
+    for (;;) {
+        if (read.failed || read.last) {
+            if (waiting && !sink.AcceptChunks(blocks.Block(1 - current), kBlockBytes, kReadChunk))
+                return false;
+            if (read.failed) return DecryptUpToReadError(key, blocks.Block(current), read.size, sink);
+            return DecryptLastBlock(key, blocks.Block(current), read.size, sink);
+        }
+        beside.Start(blocks.Block(current));
+        if (waiting && !sink.AcceptChunks(blocks.Block(1 - current), kBlockBytes, kReadChunk)) return false;
+        read = ReadBlock(source, blocks, 1 - current);
+        if (!beside.Finish()) return false;
+        waiting = true;
+        current = 1 - current;
+    }
+}

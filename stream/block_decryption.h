@@ -1,0 +1,47 @@
+// File decryption at the speed of reading and writing the file: reads of
+// kBlockChunks chunks, and while one block is decrypted, the one before it
+// goes to the sink and the one after it is read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "cipher_calls.h"
+#include "file_endpoints.h"
+#include "sink.h"
+
+// 2 MB: files smaller than that make exactly the calls of a read per chunk;
+// larger ones give each call enough to share among the processors.
+constexpr std::size_t kBlockChunks = 2000;
+constexpr std::size_t kBlockBytes = kBlockChunks * kReadChunk;
+
+// The two blocks in turn. They hold plaintext once decrypted, so they are
+// wiped before they are given back, as far as reads filled them.
+class DecryptionBlocks {
+public:
+    DecryptionBlocks();
+    ~DecryptionBlocks();
+    DecryptionBlocks(const DecryptionBlocks&) = delete;
+    DecryptionBlocks& operator=(const DecryptionBlocks&) = delete;
+
+    // False when the memory could not be had.
+    bool Allocated() const { return bytes_ != nullptr; }
+    std::uint8_t* Block(unsigned which) { return bytes_.get() + which * kBlockBytes; }
+    // Reads up to kBlockBytes from source into the block.
+    std::size_t Read(std::FILE* source, unsigned which);
+
+private:
+    std::unique_ptr<std::uint8_t[]> bytes_;
+    std::size_t filled_[2] = {0, 0};
+};
+
+// Decrypts the file as a read of one chunk at a time would: the chunks of a
+// block that the file goes on after are decrypted in one call that is not
+// final (which the provider may spread over threads), on a thread of the
+// call's own, joined before this returns; the block where the file ends goes
+// chunk by chunk. The sink receives the same chunks in the same order, on
+// the calling thread, and a failure comes with the same message after the
+// same chunks.
+bool DecryptByBlock(KeyHandle key, std::FILE* source, Sink& sink, DecryptionBlocks& blocks);
