@@ -1,66 +1,22 @@
-// Prints base-provider-rc2.txt: the platform's Base provider encrypting
-// seeded passwords and plaintexts, one final encryption each. Built by the
-// Windows build and run on the platform's own provider; see README.md.
+// Prints base-provider-rc2.txt again from its own rows: each row's password
+// and plaintext, and the ciphertext the platform's Base provider gives for
+// them, one final encryption each. The rows' ciphertexts are read and
+// ignored. Built by the Windows build and run on the platform's own
+// provider; see README.md.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 // wincrypt.h needs the types of windows.h.
 #include <wincrypt.h>
 
-#include <cstdint>
 #include <cstdio>
-#include <random>
+#include <fstream>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-struct Row {
-    std::size_t passwordBytes; // SIZE_MAX: the word "secret"
-    std::size_t plaintextBytes;
-};
-
-constexpr std::size_t kSecret = SIZE_MAX;
-
-// Empty inputs, the lengths around one block and one piece, and long
-// passwords and messages past a file chunk of 1000 bytes.
-const Row kRows[] = {
-    {0, 0},
-    {0, 14},
-    {kSecret, 0},
-    {kSecret, 1},
-    {kSecret, 7},
-    {kSecret, 8},
-    {kSecret, 9},
-    {kSecret, 48},
-    {kSecret, 55},
-    {kSecret, 56},
-    {16, 100},
-    {255, 200},
-    {255, 999},
-    {255, 1000},
-    {1, 1008},
-    {32, 333},
-};
-
-// mt19937's output is the same everywhere, unlike the distributions'.
-std::mt19937 generator(20261222);
-
-// Passwords reach the library as C strings: no zero byte.
-std::string PasswordOf(std::size_t bytes)
-{
-    if (bytes == kSecret) return "secret";
-    std::string password(bytes, '\0');
-    for (char& b : password) b = char(1 + generator() % 255);
-    return password;
-}
-
-std::string PlaintextOf(std::size_t bytes)
-{
-    std::string plaintext(bytes, '\0');
-    for (char& b : plaintext) b = char(generator() >> 24);
-    return plaintext;
-}
 
 std::string Hex(const std::string& bytes)
 {
@@ -72,6 +28,28 @@ std::string Hex(const std::string& bytes)
         hex += digits[b & 15];
     }
     return hex;
+}
+
+int DigitValue(char digit)
+{
+    if (digit >= '0' && digit <= '9') return digit - '0';
+    if (digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
+    return -1;
+}
+
+// The bytes of a column, '-' being none; false if it is not lower-case hex.
+bool FromHex(const std::string& hex, std::string& bytes)
+{
+    bytes.clear();
+    if (hex == "-") return true;
+    if (hex.empty() || hex.size() % 2 != 0) return false;
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        const int high = DigitValue(hex[i]);
+        const int low = DigitValue(hex[i + 1]);
+        if (high < 0 || low < 0) return false;
+        bytes += char(high * 16 + low);
+    }
+    return true;
 }
 
 // The ciphertext, or the platform's code of the call that failed.
@@ -93,32 +71,64 @@ DWORD Encrypt(HCRYPTPROV context, const std::string& password, const std::string
     return error;
 }
 
+// Reads the rows and prints the file; 1 on the first row that cannot be
+// read or encrypted.
+int Print(HCRYPTPROV context, std::istream& rows)
+{
+    std::printf("# Known answers of the platform's Base provider (Wine 8's implementation of it):\n"
+                "# MD5 hash of the password, CryptDeriveKey(CALG_RC2, CRYPT_EXPORTABLE), one final "
+                "CryptEncrypt.\n"
+                "# Columns: password (hex, may be empty: '-'), plaintext (hex or '-'), ciphertext (hex).\n");
+    std::string line;
+    for (int number = 1; std::getline(rows, line); ++number) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream columns(line);
+        std::string passwordHex, plaintextHex, password, plaintext;
+        // Passwords reach the library as C strings: no zero byte.
+        if (!(columns >> passwordHex >> plaintextHex) || !FromHex(passwordHex, password)
+            || !FromHex(plaintextHex, plaintext) || password.find('\0') != std::string::npos) {
+            std::fprintf(
+                stderr, "line %d is not a row (password hex, plaintext hex): %s\n", number, line.c_str());
+            return 1;
+        }
+        std::string ciphertext;
+        const DWORD error = Encrypt(context, password, plaintext, ciphertext);
+        if (error != 0) {
+            std::fprintf(stderr, "line %d: encryption failed: %lx\n", number, error);
+            return 1;
+        }
+        std::printf("%s %s %s\n", passwordHex.c_str(), plaintextHex.c_str(), Hex(ciphertext).c_str());
+    }
+    return 0;
+}
+
 } // namespace
 
-int main()
+// known_answers_generator [FILE]: the rows come from FILE, or else from
+// standard input.
+int main(int argc, char** argv)
 {
+    if (argc > 2) {
+        std::fprintf(stderr, "usage: known_answers_generator [vector file]\n");
+        return 1;
+    }
+    std::ifstream file;
+    if (argc == 2) {
+        file.open(argv[1], std::ios::binary);
+        if (!file) {
+            std::fprintf(stderr, "cannot open %s\n", argv[1]);
+            return 1;
+        }
+    }
     // The file's lines end in a bare newline on every platform.
+    _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
     HCRYPTPROV context = 0;
     if (!CryptAcquireContextW(&context, nullptr, MS_DEF_PROV_W, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT)) {
         std::fprintf(stderr, "no context of the Base provider: %lx\n", GetLastError());
         return 1;
     }
-    std::printf("# Known answers of the platform's Base provider, printed by known_answers_generator.cpp:\n"
-                "# MD5 hash of the password, CryptDeriveKey(CALG_RC2, CRYPT_EXPORTABLE), one final "
-                "CryptEncrypt.\n"
-                "# Columns: password (hex, may be empty: '-'), plaintext (hex or '-'), ciphertext (hex).\n");
-    for (const Row& row : kRows) {
-        const std::string password = PasswordOf(row.passwordBytes);
-        const std::string plaintext = PlaintextOf(row.plaintextBytes);
-        std::string ciphertext;
-        const DWORD error = Encrypt(context, password, plaintext, ciphertext);
-        if (error != 0) {
-            std::fprintf(stderr, "encryption failed: %lx\n", error);
-            return 1;
-        }
-        std::printf("%s %s %s\n", Hex(password).c_str(), Hex(plaintext).c_str(), Hex(ciphertext).c_str());
-    }
+    const int status = Print(context, argc == 2 ? static_cast<std::istream&>(file) : std::cin);
     CryptReleaseContext(context, 0);
-    return 0;
+    return status;
 }
