@@ -136,7 +136,7 @@ TEST_F(DestinationFile, OtherKindsOfFileAreWrittenDirectly)
     // A file mounted over another, where a mount can be made.
     WriteFile(Path("mounted"), "old");
     WriteFile(Path("mounted over"), "old");
-    if (mount(Path("mounted").c_str(), Path("mounted over").c_str(), nullptr, MS_BIND, nullptr) == 0) {
+    if (mount(Path("mounted").c_str(), Path("mounted over").c_str(), "none", MS_BIND, nullptr) == 0) {
         EXPECT_EQ(Encrypt(Path("mounted over")), 0) << LastMessage();
         umount(Path("mounted over").c_str());
         EXPECT_TRUE(ReadFile(Path("mounted")) == expected_);
