@@ -1,6 +1,7 @@
 // Arbitrary bytes decrypted as a piece-format text, with an arbitrary
 // password: into the caller's text and into a file. Both decode the same
-// windows, so the file, its zero bytes dropped, is the text.
+// windows, so the file, its zero bytes dropped, is the text; a failure leaves
+// the file as it was.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -23,10 +24,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         "only the decryption call can fail");
     const std::string text = RequireText(output);
 
-    const std::string plainFile = ScratchFile("plain");
+    const std::string plainFile = OldDestination("plain");
     std::string fileName = plainFile;
     const std::int32_t toFile = cDecryptTextFile(cipherText.c_str(), fileName.data(), password.c_str(), 0, 0);
     Require(RequireCallOutcome(toFile) == message, "text and file destinations fail alike");
+    if (toFile == 1) {
+        RequireKept(plainFile);
+        return 0;
+    }
+    RequireNoTemporaryLeft();
     std::string plain = ReadFile(plainFile);
     Require(plain.size() <= length, "decryption never yields more bytes than it was given");
     plain.erase(std::remove(plain.begin(), plain.end(), '\0'), plain.end());

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 #include "file_endpoints.h"
 #include "piece_codec.h"
@@ -32,10 +33,50 @@ std::string RequireText(const GuardedText& output)
     return output.Text();
 }
 
-std::string ScratchFile(const char* name)
+namespace {
+
+const TempFolder& ScratchFolder()
 {
     static const TempFolder folder;
-    return folder.Path(name);
+    return folder;
+}
+
+std::set<std::string>& ScratchNames()
+{
+    static std::set<std::string> names;
+    return names;
+}
+
+} // namespace
+
+std::string ScratchFile(const char* name)
+{
+    ScratchNames().insert(name);
+    return ScratchFolder().Path(name);
+}
+
+using namespace std::string_literals;
+
+// A zero byte and a marker among them, as a decryption could write.
+const std::string kOldDestination = "old destination\0\xa7 kept byte for byte\n"s;
+
+std::string OldDestination(const char* name)
+{
+    const std::string path = ScratchFile(name);
+    WriteFile(path, kOldDestination);
+    return path;
+}
+
+void RequireKept(const std::string& destination)
+{
+    Require(ReadFile(destination) == kOldDestination, "a failed call leaves the destination as it was");
+    RequireNoTemporaryLeft();
+}
+
+void RequireNoTemporaryLeft()
+{
+    for (const std::string& name : NamesIn(ScratchFolder().path()))
+        Require(ScratchNames().count(name) == 1, "no temporary is left beside the destination");
 }
 
 std::string TextOfPlainChunks(const std::string& plain)

@@ -24,6 +24,21 @@ std::string RequireText(const GuardedText& output);
 // process ends.
 std::string ScratchFile(const char* name);
 
+// What a file destination holds before each call: a failed call leaves it so,
+// whatever the previous input left there.
+extern const std::string kOldDestination;
+
+// The scratch file of that name, holding kOldDestination.
+std::string OldDestination(const char* name);
+
+// Requires that a failed call left its destination byte for byte as it was,
+// and that no temporary is left beside it.
+void RequireKept(const std::string& destination);
+
+// Requires that the scratch folder holds only the files named through
+// ScratchFile: a temporary a call left shows.
+void RequireNoTemporaryLeft();
+
 // What the file-to-text decryption keeps of a plaintext returned in 1000-byte
 // chunks: each chunk without its leading markers, up to its first zero byte.
 std::string TextOfPlainChunks(const std::string& plain);

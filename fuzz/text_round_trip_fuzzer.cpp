@@ -1,6 +1,7 @@
 // Arbitrary texts and passwords through the piece format: encryption either
 // refuses the text with its message or gives a ciphertext that decrypts to
-// the text exactly, in the caller's text and in a file alike.
+// the text exactly, in the caller's text and in a file alike; a refusal
+// leaves the file as it was.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstring>
@@ -22,11 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::wstring message = RequireCallOutcome(encrypted);
     const std::string cipherText = RequireText(cipherOutput);
 
-    std::string cipherFile = ScratchFile("cipher");
+    std::string cipherFile = OldDestination("cipher");
     const std::int32_t encryptedToFile
         = cEncryptTextFile(text.c_str(), cipherFile.data(), password.c_str(), 0, 0);
     Require(RequireCallOutcome(encryptedToFile) == message, "text and file destinations fail alike");
-    Require(ReadFile(cipherFile) == cipherText, "the file holds the ciphertext text");
+    if (encryptedToFile == 1)
+        RequireKept(cipherFile);
+    else
+        Require(ReadFile(cipherFile) == cipherText, "the file holds the ciphertext text");
 
     if (encrypted == 1) {
         Require(message == kMessageTextBeginsWithMarker || message == kMessageTextCannotBePieced,
@@ -42,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RequireCallOutcome(decrypted);
     Require(decrypted == 0 && RequireText(plainOutput) == text, "the text comes back exactly");
 
-    std::string plainFile = ScratchFile("plain");
+    std::string plainFile = OldDestination("plain");
     const std::int32_t decryptedToFile
         = cDecryptTextFile(cipherText.c_str(), plainFile.data(), password.c_str(), 0, 0);
     RequireCallOutcome(decryptedToFile);

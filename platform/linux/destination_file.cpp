@@ -68,6 +68,22 @@ bool LocateTarget(const char* name, DestinationFile& destination)
     return false;
 }
 
+// A link's text need not name the file that the link opens: an entry of
+// /proc/self/fd reads "/memfd:x (deleted)", "/folder/name (deleted)" or
+// "pipe:[4711]". The target found is what the name designates only when it is
+// that same file, or when neither exists.
+bool TargetIsWhatTheNameOpens(const char* name, const DestinationFile& destination)
+{
+    struct stat opened;
+    struct stat target;
+    if (stat(name, &opened) != 0)
+        return errno == ENOENT
+            && fstatat(destination.folder, destination.name, &target, AT_SYMLINK_NOFOLLOW) != 0
+            && errno == ENOENT;
+    return fstatat(destination.folder, destination.name, &target, AT_SYMLINK_NOFOLLOW) == 0
+        && target.st_dev == opened.st_dev && target.st_ino == opened.st_ino;
+}
+
 enum class Placement { Create, Replace, Direct };
 
 // A file is replaced only where "wb" could open it, so that the call refuses
@@ -166,7 +182,8 @@ bool OpenTemporary(const char* name, DestinationFile& destination)
 {
     if (!LocateTarget(name, destination)) return false;
     struct stat old;
-    const Placement placement = PlacementOf(destination, old);
+    const Placement placement
+        = TargetIsWhatTheNameOpens(name, destination) ? PlacementOf(destination, old) : Placement::Direct;
     if (placement == Placement::Direct) {
         ForgetTemporary(destination);
         return false;

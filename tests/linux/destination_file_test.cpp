@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -135,7 +136,7 @@ TEST_F(DestinationFile, OtherKindsOfFileAreWrittenDirectly)
     // A file mounted over another, where a mount can be made.
     WriteFile(Path("mounted"), "old");
     WriteFile(Path("mounted over"), "old");
-    if (mount(Path("mounted").c_str(), Path("mounted over").c_str(), nullptr, MS_BIND, nullptr) == 0) {
+    if (mount(Path("mounted").c_str(), Path("mounted over").c_str(), "none", MS_BIND, nullptr) == 0) {
         EXPECT_EQ(Encrypt(Path("mounted over")), 0) << LastMessage();
         umount(Path("mounted over").c_str());
         EXPECT_TRUE(ReadFile(Path("mounted")) == expected_);
@@ -172,6 +173,33 @@ TEST_F(DestinationFile, FileInAFolderThatRefusesNewFilesIsWrittenInPlace)
             && ReadFile(Path("read only")) == "old";
     }));
     chmod(Path("closed").c_str(), 0755);
+}
+
+// An entry of /proc/self/fd is a link whose text ("/memfd:x (deleted)",
+// "/folder/name (deleted)", "pipe:[4711]") names no file, or another one: the
+// file the descriptor holds is written directly, and nothing is made where
+// the text points.
+TEST_F(DestinationFile, DescriptorEntryIsWrittenDirectly)
+{
+    const std::string deleted = Path("deleted");
+    const int deletedFile = open(deleted.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(deletedFile, 0);
+    std::filesystem::remove(deleted);
+    // Were the deleted file's name taken again, its text would name that file.
+    const int memoryFile = memfd_create("corvanel destination", MFD_CLOEXEC);
+    ASSERT_GE(memoryFile, 0);
+    for (const int file : {deletedFile, memoryFile}) {
+        ASSERT_EQ(write(file, "old", 3), 3);
+        const std::string entry = "/proc/self/fd/" + std::to_string(file);
+        ASSERT_EQ(Encrypt(entry), 0) << entry << ": " << LastMessage();
+        std::string written(expected_.size() + 1, '\0');
+        EXPECT_EQ(pread(file, written.data(), written.size(), 0), ssize_t(expected_.size())) << entry;
+        written.resize(expected_.size());
+        EXPECT_TRUE(written == expected_) << entry;
+        close(file);
+    }
+    EXPECT_FALSE(std::filesystem::exists("/memfd:corvanel destination (deleted)"));
+    EXPECT_EQ(NamesIn(folder_.path()), (std::vector<std::string> {"plain"}));
 }
 
 // A limit on the size of the files the process writes fails the write of the
