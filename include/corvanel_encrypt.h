@@ -25,7 +25,8 @@
  * Calls may run at once from any number of threads and processes: each gives
  * the result and message it would give alone. Calls at once must not share an
  * output buffer or a destination file. A shown message holds up only the
- * call that shows it.
+ * call that shows it. The Linux library serves up to 1024 calls at once; one
+ * more fails with "Error 8009000e during CryptAcquireContext!".
  *
  * Layouts. A file source is encrypted as one message (the stream format, of
  * 8 * (S / 8 + 1) bytes for S source bytes). A text source is encrypted in

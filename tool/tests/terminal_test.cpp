@@ -25,19 +25,18 @@ protected:
 
 TEST_F(Terminal, EncryptionAsksTwiceWithoutEcho)
 {
-    const TerminalResult result
-        = RunToolOnTerminal({"encrypt", "plain", "cipher"}, {"typed secret", "typed secret"}, folder.Path());
+    const TerminalResult result = RunToolOnTerminal({"encrypt", "plain", "cipher"},
+        {{"Enter password: ", "typed secret"}, {"Verify password: ", "typed secret"}}, folder.Path());
     ASSERT_EQ(result.status, 0) << result.screen;
-    EXPECT_NE(result.screen.find("Enter password: "), std::string::npos) << result.screen;
-    EXPECT_NE(result.screen.find("Verify password: "), std::string::npos) << result.screen;
+    EXPECT_TRUE(result.echoWasOffAtEveryPrompt);
     EXPECT_EQ(result.screen.find("typed secret"), std::string::npos) << result.screen;
     EXPECT_EQ(ReadFile(folder / "cipher"), EncryptedWith("typed secret"));
 }
 
 TEST_F(Terminal, DifferentAnswersAreRefused)
 {
-    const TerminalResult result
-        = RunToolOnTerminal({"encrypt", "plain", "cipher"}, {"one", "two"}, folder.Path());
+    const TerminalResult result = RunToolOnTerminal({"encrypt", "plain", "cipher"},
+        {{"Enter password: ", "one"}, {"Verify password: ", "two"}}, folder.Path());
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.screen.find("corvanel: the passwords do not match"), std::string::npos) << result.screen;
     EXPECT_EQ(folder.Names(), std::vector<std::string> {"plain"});
@@ -47,19 +46,18 @@ TEST_F(Terminal, DecryptionAsksOnce)
 {
     WriteFile(folder / "cipher", EncryptedWith("typed secret"));
     const TerminalResult result
-        = RunToolOnTerminal({"decrypt", "cipher", "back"}, {"typed secret"}, folder.Path());
+        = RunToolOnTerminal({"decrypt", "cipher", "back"}, {{"Password: ", "typed secret"}}, folder.Path());
     ASSERT_EQ(result.status, 0) << result.screen;
-    EXPECT_NE(result.screen.find("Password: "), std::string::npos) << result.screen;
+    EXPECT_TRUE(result.echoWasOffAtEveryPrompt);
     EXPECT_EQ(result.screen.find("Verify"), std::string::npos) << result.screen;
     EXPECT_EQ(ReadFile(folder / "back"), "typed at a terminal\n");
 }
 
 TEST_F(Terminal, TextEncryptionAsksTwiceToo)
 {
-    const TerminalResult result
-        = RunToolOnTerminal({"encrypt-text", "-o", "cipher", "a text"}, {"pw", "pw"}, folder.Path());
+    const TerminalResult result = RunToolOnTerminal({"encrypt-text", "-o", "cipher", "a text"},
+        {{"Enter password: ", "pw"}, {"Verify password: ", "pw"}}, folder.Path());
     ASSERT_EQ(result.status, 0) << result.screen;
-    EXPECT_NE(result.screen.find("Verify password: "), std::string::npos) << result.screen;
     const ToolResult reference = RunTool({{"encrypt-text", "--pass", "pass:pw", "a text"}});
     EXPECT_EQ(ReadFile(folder / "cipher"), reference.standardOutput);
 }

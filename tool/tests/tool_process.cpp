@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -110,8 +111,20 @@ ToolResult RunTool(const ToolRequest& request)
     return result;
 }
 
+namespace {
+
+// The tool's terminal settings, which the pseudo-terminal's other end shares.
+bool Echoes(int terminal)
+{
+    termios mode {};
+    if (tcgetattr(terminal, &mode) != 0) throw std::runtime_error("tcgetattr failed");
+    return (mode.c_lflag & ECHO) != 0;
+}
+
+} // namespace
+
 TerminalResult RunToolOnTerminal(const std::vector<std::string>& arguments,
-    const std::vector<std::string>& answers, const std::string& folder)
+    const std::vector<TerminalAnswer>& answers, const std::string& folder)
 {
     std::vector<char*> argumentVector = ArgumentVector(arguments);
     int terminal = -1;
@@ -124,6 +137,7 @@ TerminalResult RunToolOnTerminal(const std::vector<std::string>& arguments,
     }
     TerminalResult result;
     std::size_t answered = 0;
+    std::size_t unreadScreen = 0; // where the next prompt is looked for
     const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
     while (std::chrono::steady_clock::now() < deadline) {
         pollfd watched = {terminal, POLLIN, 0};
@@ -132,11 +146,14 @@ TerminalResult RunToolOnTerminal(const std::vector<std::string>& arguments,
         const ssize_t count = read(terminal, chunk, sizeof chunk);
         if (count <= 0) break; // EIO: the tool has exited and closed the terminal
         result.screen.append(chunk, std::size_t(count));
-        std::size_t prompts = 0;
-        for (std::size_t at = 0; (at = result.screen.find("assword: ", at)) != std::string::npos; ++at)
-            ++prompts;
-        for (; answered < prompts && answered < answers.size(); ++answered) {
-            const std::string line = answers[answered] + "\n";
+        for (std::size_t at = 0; answered < answers.size()
+             && (at = result.screen.find(answers[answered].prompt, unreadScreen)) != std::string::npos;
+             ++answered) {
+            // Typed at once, as a quick typist would: the tool must have
+            // turned echo off before it showed the question.
+            if (Echoes(terminal)) result.echoWasOffAtEveryPrompt = false;
+            unreadScreen = at + answers[answered].prompt.size();
+            const std::string line = answers[answered].typed + "\n";
             if (write(terminal, line.data(), line.size()) != ssize_t(line.size()))
                 throw std::runtime_error("typing failed");
         }

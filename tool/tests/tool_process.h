@@ -27,10 +27,17 @@ ToolResult RunTool(const ToolRequest& request);
 struct TerminalResult {
     int status = -1;
     std::string screen; // everything the terminal showed
+    bool echoWasOffAtEveryPrompt = true; // when each prompt showed
+};
+
+// A question the tool should ask on the terminal and the line typed back.
+struct TerminalAnswer {
+    std::string prompt;
+    std::string typed;
 };
 
 // On a new pseudo-terminal as controlling terminal and all three standard
-// streams. Each time the screen shows one more password prompt, the next
-// answer is typed with a newline.
+// streams. Each answer is typed, with a newline, as soon as the screen shows
+// its prompt after the previous answer's: never before the question it answers.
 TerminalResult RunToolOnTerminal(const std::vector<std::string>& arguments,
-    const std::vector<std::string>& answers, const std::string& folder);
+    const std::vector<TerminalAnswer>& answers, const std::string& folder);
