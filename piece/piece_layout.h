@@ -47,5 +47,10 @@ struct PieceCandidates {
 PieceCandidates CandidatePieces(
     const std::uint8_t* text, std::size_t length, std::size_t piecesBefore, std::size_t offset);
 
+// The most preferred of those candidates, without working out the others:
+// false where there is none.
+bool FirstCandidatePiece(const std::uint8_t* text, std::size_t length, std::size_t piecesBefore,
+    std::size_t offset, PieceCandidate& first);
+
 // Whether every piece finds a place when each takes its first candidate.
 bool TextCanBePieced(const std::uint8_t* text, std::size_t length);

@@ -10,23 +10,43 @@
 
 namespace {
 
-// Encodes the next piece with the first candidate that some marker count in
-// its range frees of zero bytes, and hands the cipher piece to the sink.
-bool EncryptNextPiece(KeyHandle key, const std::uint8_t* rest, const PieceCandidates& candidates, Sink& sink,
-    std::size_t& carried)
+// Encrypts the text at rest cut and marked as the candidate says.
+PieceResult EncodeCandidate(
+    KeyHandle key, const std::uint8_t* rest, const PieceCandidate& candidate, ByteCount& count)
 {
-    for (const PieceCandidate& candidate : candidates) {
-        std::memcpy(pieceBuffer, rest, candidate.textBytes);
-        ByteCount count;
-        const PieceResult result
-            = EncodePiece(key, candidate.textBytes, candidate.fewestMarkers, candidate.mostMarkers, count);
-        if (result == PieceResult::NoZeroFreeMarkerCount) continue;
-        if (result == PieceResult::Failed || !sink.Accept(dataBuffer, count)) return false;
-        carried = candidate.textBytes;
-        return true;
+    std::memcpy(pieceBuffer, rest, candidate.textBytes);
+    return EncodePiece(key, candidate.textBytes, candidate.fewestMarkers, candidate.mostMarkers, count);
+}
+
+// Encodes the next piece with the first candidate that some marker count in
+// its range frees of zero bytes, and hands the cipher piece to the sink. The
+// first candidate nearly always does, so the others are worked out only when
+// it does not.
+bool EncryptNextPiece(KeyHandle key, const std::uint8_t* text, std::size_t length, std::size_t pieces,
+    std::size_t offset, Sink& sink, std::size_t& carried)
+{
+    const std::uint8_t* rest = text + offset;
+    PieceCandidate chosen;
+    ByteCount count;
+    PieceResult result = PieceResult::NoZeroFreeMarkerCount;
+    if (FirstCandidatePiece(text, length, pieces, offset, chosen)) {
+        result = EncodeCandidate(key, rest, chosen, count);
+        if (result == PieceResult::NoZeroFreeMarkerCount) {
+            const PieceCandidates candidates = CandidatePieces(text, length, pieces, offset);
+            for (std::size_t next = 1;
+                 next < candidates.count && result == PieceResult::NoZeroFreeMarkerCount; ++next) {
+                chosen = candidates.items[next];
+                result = EncodeCandidate(key, rest, chosen, count);
+            }
+        }
     }
-    SetStatus(kMessageTextCannotBePieced);
-    return false;
+    if (result == PieceResult::NoZeroFreeMarkerCount) {
+        SetStatus(kMessageTextCannotBePieced);
+        return false;
+    }
+    if (result == PieceResult::Failed || !sink.Accept(dataBuffer, count)) return false;
+    carried = chosen.textBytes;
+    return true;
 }
 
 bool EncryptPieces(KeyHandle key, const std::uint8_t* text, std::size_t length, Sink& sink)
@@ -35,9 +55,7 @@ bool EncryptPieces(KeyHandle key, const std::uint8_t* text, std::size_t length, 
     std::size_t offset = 0;
     do {
         std::size_t carried;
-        if (!EncryptNextPiece(
-                key, text + offset, CandidatePieces(text, length, pieces, offset), sink, carried))
-            return false;
+        if (!EncryptNextPiece(key, text, length, pieces, offset, sink, carried)) return false;
         offset += carried;
         ++pieces;
     } while (offset < length);

@@ -56,9 +56,44 @@ TEST(PieceLayout, CutsWhereTheTableSays)
         std::vector<std::size_t> cuts;
         for (const PieceCandidate& candidate : candidates) cuts.push_back(c.offset + candidate.textBytes);
         EXPECT_EQ(cuts, c.cuts);
+        PieceCandidate first {};
+        const bool found = FirstCandidatePiece(
+            reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), c.piecesBefore, c.offset, first);
+        EXPECT_EQ(found, candidates.count != 0);
         if (candidates.count == 0) continue;
+        EXPECT_EQ(first.textBytes, candidates.items[0].textBytes);
         EXPECT_EQ(candidates.items[0].fewestMarkers, c.firstFewestMarkers);
         EXPECT_EQ(candidates.items[0].mostMarkers, c.firstMostMarkers);
+        EXPECT_EQ(first.fewestMarkers, c.firstFewestMarkers);
+        EXPECT_EQ(first.mostMarkers, c.firstMostMarkers);
+    }
+}
+
+// The texts without a marker after their first byte are accepted without
+// looking for cuts; the others follow each piece's first candidate.
+TEST(PieceLayout, TellsWhichTextsCanBePieced)
+{
+    const struct {
+        const char* what;
+        std::size_t length;
+        std::vector<std::pair<std::size_t, std::size_t>> markerRuns; // first and last offset
+        bool canBePieced;
+    } cases[] = {
+        {"the empty text", 0, {}, true},
+        {"a marker alone", 1, {{0, 0}}, true},
+        {"no markers over several pieces", 200, {}, true},
+        {"a marker as the first byte only: no cut looks at it", 200, {{0, 0}}, true},
+        {"markers over offsets 41 to 55 leave the first piece no cut", 200, {{41, 55}}, false},
+        {"markers over offsets 41 to 48 move the first cut later", 200, {{41, 48}}, true},
+        {"a second piece that finds no cut after a first cut late", 200, {{41, 48}, {89, 103}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text(c.length, 'x');
+        for (const auto& [first, last] : c.markerRuns)
+            for (std::size_t i = first; i <= last; ++i) text[i] = char(kMarker);
+        EXPECT_EQ(
+            TextCanBePieced(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), c.canBePieced);
     }
 }
 
