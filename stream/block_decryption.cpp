@@ -22,14 +22,21 @@ bool DecryptChunk(KeyHandle key, const std::uint8_t* chunk, std::size_t size, bo
     return RunCipher(Direction::Decrypt, key, final, count) && sink.Accept(dataBuffer, count);
 }
 
+// The first chunks of a block, each whole and not final.
+bool DecryptWholeChunks(KeyHandle key, const std::uint8_t* block, std::size_t chunks, Sink& sink)
+{
+    for (std::size_t chunk = 0; chunk < chunks; ++chunk)
+        if (!DecryptChunk(key, block + chunk * kReadChunk, kReadChunk, false, sink)) return false;
+    return true;
+}
+
 // The block where the file ends: every chunk in turn, the last one final.
 bool DecryptLastBlock(KeyHandle key, const std::uint8_t* block, std::size_t size, Sink& sink)
 {
-    const std::size_t chunks = size == 0 ? 1 : (size + kReadChunk - 1) / kReadChunk;
-    for (std::size_t chunk = 0; chunk + 1 < chunks; ++chunk)
-        if (!DecryptChunk(key, block + chunk * kReadChunk, kReadChunk, false, sink)) return false;
-    const std::size_t lastStart = (chunks - 1) * kReadChunk;
-    return DecryptChunk(key, block + lastStart, size - lastStart, true, sink);
+    const std::size_t wholeChunks = size == 0 ? 0 : (size - 1) / kReadChunk;
+    const std::size_t lastStart = wholeChunks * kReadChunk;
+    return DecryptWholeChunks(key, block, wholeChunks, sink)
+        && DecryptChunk(key, block + lastStart, size - lastStart, true, sink);
 }
 
 // A read that failed after size bytes of the block: reading a chunk at a
@@ -37,10 +44,8 @@ bool DecryptLastBlock(KeyHandle key, const std::uint8_t* block, std::size_t size
 // look-ahead after them, could not be read.
 bool DecryptUpToReadError(KeyHandle key, const std::uint8_t* block, std::size_t size, Sink& sink)
 {
-    const std::size_t chunks = size == 0 ? 0 : (size - 1) / kReadChunk;
-    for (std::size_t chunk = 0; chunk < chunks; ++chunk)
-        if (!DecryptChunk(key, block + chunk * kReadChunk, kReadChunk, false, sink)) return false;
-    SetStatus(kMessageReadingSource);
+    const std::size_t wholeChunks = size == 0 ? 0 : (size - 1) / kReadChunk;
+    if (DecryptWholeChunks(key, block, wholeChunks, sink)) SetStatus(kMessageReadingSource);
     return false;
 }
 
@@ -54,12 +59,7 @@ struct BlockRead {
 BlockRead ReadBlock(std::FILE* source, DecryptionBlocks& blocks, unsigned which)
 {
     const std::size_t size = blocks.Read(source, which);
-    // As ReadChunk, one byte of look-ahead tells whether these bytes end the
-    // file.
-    if (!std::feof(source) && !std::ferror(source)) {
-        const int next = std::fgetc(source);
-        if (next != EOF) std::ungetc(next, source);
-    }
+    LookAhead(source);
     return {size, std::ferror(source) != 0, std::feof(source) != 0};
 }
 

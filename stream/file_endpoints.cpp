@@ -22,15 +22,17 @@ bool OpenDestination(FileEndpoints& files)
     return false;
 }
 
+void LookAhead(std::FILE* source)
+{
+    if (std::feof(source) || std::ferror(source)) return;
+    const int next = std::fgetc(source);
+    if (next != EOF) std::ungetc(next, source);
+}
+
 bool ReadChunk(std::FILE* source, ByteCount& count, bool& final)
 {
     count = ByteCount(std::fread(dataBuffer, 1, kReadChunk, source));
-    // A read that returns exactly the last bytes does not yet see the end;
-    // one byte of look-ahead does.
-    if (!std::feof(source) && !std::ferror(source)) {
-        const int next = std::fgetc(source);
-        if (next != EOF) std::ungetc(next, source);
-    }
+    LookAhead(source);
     if (std::ferror(source)) {
         SetStatus(kMessageReadingSource);
         return false;

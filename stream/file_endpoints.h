@@ -27,6 +27,11 @@ bool OpenSource(FileEndpoints& files);
 // source file itself.
 bool OpenDestination(FileEndpoints& files);
 
+// After a read of source: a read that returns exactly the last bytes does not
+// yet see the end, so one byte of look-ahead sets the end-of-file indicator
+// where they are the last, or the error indicator where it cannot be read.
+void LookAhead(std::FILE* source);
+
 // Reads up to kReadChunk bytes into dataBuffer. final tells whether these are
 // the file's last bytes, so that the call carrying them is the final one.
 bool ReadChunk(std::FILE* source, ByteCount& count, bool& final);
