@@ -7,20 +7,19 @@ HeldProviderContext callsProviderContext;
 bool HeldProviderContext::Get(ProviderHandle& context)
 {
     const std::lock_guard<std::mutex> lock(guard_);
-    if (context_ == 0) {
-        ProviderHandle opened = 0;
-        if (!OpenKeyContainer(opened)) return false;
-        context_ = opened;
-    }
-    context = context_;
-    return true;
+    return HandOut(context);
 }
 
 bool HeldProviderContext::Renew(ProviderHandle& context)
 {
     const std::lock_guard<std::mutex> lock(guard_);
-    if (context_ == 0 || context_ == context) {
-        context_ = 0;
+    if (context_ == context) context_ = 0;
+    return HandOut(context);
+}
+
+bool HeldProviderContext::HandOut(ProviderHandle& context)
+{
+    if (context_ == 0) {
         ProviderHandle opened = 0;
         if (!OpenKeyContainer(opened)) return false;
         context_ = opened;

@@ -22,6 +22,9 @@ public:
     bool Renew(ProviderHandle& context);
 
 private:
+    // With guard_ held: the held context, opened first where none is held.
+    bool HandOut(ProviderHandle& context);
+
     std::mutex guard_;
     ProviderHandle context_ = 0;
 };
