@@ -18,11 +18,11 @@ bool RunCipher(Direction direction, KeyHandle key, bool final, ByteCount& count)
     // ciphertext: refused here with the code our own provider gives, so that
     // both builds agree on every input.
     if (final && (count == 0 || count % kCipherBlock != 0)) {
-        SetStatus(kMessageDecrypt, kErrorBadData, std::int32_t(count));
+        ReportDecryptFailure(kErrorBadData, count);
         return false;
     }
     if (CryptDecrypt(key, 0, final, 0, dataBuffer, &count)) return true;
-    SetStatus(kMessageDecrypt, GetLastError(), std::int32_t(count));
+    ReportDecryptFailure(GetLastError(), count);
     return false;
 }
 
