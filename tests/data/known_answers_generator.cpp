@@ -16,41 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "known_answers.h"
+#include "seeded_bytes.h"
+
 namespace {
-
-std::string Hex(const std::string& bytes)
-{
-    if (bytes.empty()) return "-";
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char b : bytes) {
-        hex += digits[b >> 4];
-        hex += digits[b & 15];
-    }
-    return hex;
-}
-
-int DigitValue(char digit)
-{
-    if (digit >= '0' && digit <= '9') return digit - '0';
-    if (digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
-    return -1;
-}
-
-// The bytes of a column, '-' being none; false if it is not lower-case hex.
-bool FromHex(const std::string& hex, std::string& bytes)
-{
-    bytes.clear();
-    if (hex == "-") return true;
-    if (hex.empty() || hex.size() % 2 != 0) return false;
-    for (std::size_t i = 0; i < hex.size(); i += 2) {
-        const int high = DigitValue(hex[i]);
-        const int low = DigitValue(hex[i + 1]);
-        if (high < 0 || low < 0) return false;
-        bytes += char(high * 16 + low);
-    }
-    return true;
-}
 
 // The ciphertext, or the platform's code of the call that failed.
 DWORD Encrypt(HCRYPTPROV context, const std::string& password, const std::string& plaintext, std::string& out)
@@ -85,8 +54,8 @@ int Print(HCRYPTPROV context, std::istream& rows)
         std::istringstream columns(line);
         std::string passwordHex, plaintextHex, password, plaintext;
         // Passwords reach the library as C strings: no zero byte.
-        if (!(columns >> passwordHex >> plaintextHex) || !FromHex(passwordHex, password)
-            || !FromHex(plaintextHex, plaintext) || password.find('\0') != std::string::npos) {
+        if (!(columns >> passwordHex >> plaintextHex) || !ParseColumn(passwordHex, password)
+            || !ParseColumn(plaintextHex, plaintext) || password.find('\0') != std::string::npos) {
             std::fprintf(
                 stderr, "line %d is not a row (password hex, plaintext hex): %s\n", number, line.c_str());
             return 1;
@@ -97,7 +66,7 @@ int Print(HCRYPTPROV context, std::istream& rows)
             std::fprintf(stderr, "line %d: encryption failed: %lx\n", number, error);
             return 1;
         }
-        std::printf("%s %s %s\n", passwordHex.c_str(), plaintextHex.c_str(), Hex(ciphertext).c_str());
+        std::printf("%s %s %s\n", passwordHex.c_str(), plaintextHex.c_str(), ToHex(ciphertext).c_str());
     }
     return 0;
 }

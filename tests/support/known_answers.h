@@ -11,5 +11,9 @@ struct KnownAnswer {
     std::string ciphertext;
 };
 
+// The bytes of one column of the file: lower-case hex, or '-' for none.
+// False where the column is neither.
+bool ParseColumn(const std::string& column, std::string& bytes);
+
 // Password, plaintext and ciphertext of one final encryption each.
 std::vector<KnownAnswer> LoadKnownAnswers();
