@@ -2,7 +2,9 @@
 
 #include <getopt.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "help_text.h"
@@ -23,6 +25,11 @@ enum Option {
     kArmor = 256,
     kSuffix,
     kAllowEmptyPassword,
+    kNewPass,
+    kWorkFactor,
+    kForm,
+    kOutputDir,
+    kRemove,
 };
 
 constexpr option kOptions[] = {
@@ -34,6 +41,11 @@ constexpr option kOptions[] = {
     {"armor", no_argument, nullptr, kArmor},
     {"suffix", required_argument, nullptr, kSuffix},
     {"allow-empty-password", no_argument, nullptr, kAllowEmptyPassword},
+    {"new-pass", required_argument, nullptr, kNewPass},
+    {"work-factor", required_argument, nullptr, kWorkFactor},
+    {"form", required_argument, nullptr, kForm},
+    {"output-dir", required_argument, nullptr, kOutputDir},
+    {"remove", no_argument, nullptr, kRemove},
     {"quiet", no_argument, nullptr, kQuiet},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
@@ -50,6 +62,7 @@ constexpr SubcommandName kSubcommands[] = {
     {"decrypt", Subcommand::kDecrypt},
     {"encrypt-text", Subcommand::kEncryptText},
     {"decrypt-text", Subcommand::kDecryptText},
+    {"migrate", Subcommand::kMigrate},
 };
 
 Parsed UsageError(const Subcommand* subcommand, const char* reason, const char* detail = "")
@@ -106,10 +119,40 @@ Parsed CheckFileCombination(Invocation& invocation, bool armor)
     return Parsed::kRun;
 }
 
-// What one subcommand accepts, beyond what getopt already checked.
-Parsed CheckCombination(Invocation& invocation, bool armor)
+// Whether options is one of migrate's own, which the other subcommands refuse.
+bool MigrateOptionsUsed(const Invocation& invocation, bool workFactorGiven)
+{
+    return invocation.newPasswordGiven || workFactorGiven || invocation.oldForm != OldForm::kFound
+        || invocation.outputFolder != nullptr || invocation.removeOld;
+}
+
+Parsed CheckMigrateCombination(const Invocation& invocation, bool armor)
 {
     const Subcommand* subcommand = &invocation.subcommand;
+    if (invocation.toText || armor || invocation.suffix != nullptr || invocation.outputFile != nullptr
+        || invocation.form != TextForm::kRaw)
+        return UsageError(
+            subcommand, "--to-text, --armor, --hex, --base64, --suffix and -o do not apply to migrate");
+    if (invocation.operands.empty()) return UsageError(subcommand, "at least one INPUT is needed");
+    for (const char* operand : invocation.operands)
+        if (std::strcmp(operand, "-") == 0)
+            return UsageError(subcommand, "migrate works on named files: '-' has no name to add .age to");
+    if (invocation.outputFolder != nullptr && *invocation.outputFolder == 0)
+        return UsageError(subcommand, "--output-dir needs a DIR");
+    if (invocation.newPasswordGiven && invocation.password.kind == PasswordSource::Kind::kStandardInput
+        && invocation.newPassword.kind == PasswordSource::Kind::kStandardInput)
+        return UsageError(subcommand, "--pass stdin and --new-pass stdin cannot both read standard input");
+    return Parsed::kRun;
+}
+
+// What one subcommand accepts, beyond what getopt already checked.
+Parsed CheckCombination(Invocation& invocation, bool armor, bool workFactorGiven)
+{
+    const Subcommand* subcommand = &invocation.subcommand;
+    if (invocation.subcommand == Subcommand::kMigrate) return CheckMigrateCombination(invocation, armor);
+    if (MigrateOptionsUsed(invocation, workFactorGiven))
+        return UsageError(
+            subcommand, "--new-pass, --work-factor, --form, --output-dir and --remove apply to migrate");
     if (IsFileSubcommand(invocation.subcommand)) return CheckFileCombination(invocation, armor);
     if (invocation.toText) return UsageError(subcommand, "--to-text applies to encrypt and decrypt");
     if (armor || invocation.suffix != nullptr)
@@ -130,7 +173,20 @@ void PrintVersion()
     std::printf("corvanel %s\n", CORVANEL_VERSION);
 }
 
-Parsed ParseOptions(int argc, char** argv, Invocation& invocation, bool& armor)
+// A whole number in scrypt's accepted range.
+bool ParseWorkFactor(const char* text, int& workFactor)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (*text < '0' || *text > '9' || *end != 0 || errno != 0 || value < kMinMigrateWorkFactor
+        || value > kMaxMigrateWorkFactor)
+        return false;
+    workFactor = int(value);
+    return true;
+}
+
+Parsed ParseOptions(int argc, char** argv, Invocation& invocation, bool& armor, bool& workFactorGiven)
 {
     const Subcommand* subcommand = &invocation.subcommand;
     opterr = 0;
@@ -164,6 +220,32 @@ Parsed ParseOptions(int argc, char** argv, Invocation& invocation, bool& armor)
             break;
         case kAllowEmptyPassword:
             invocation.allowEmptyPassword = true;
+            break;
+        case kNewPass:
+            if (!ParsePasswordSource(optarg, invocation.newPassword))
+                return UsageError(
+                    subcommand, "--new-pass takes pass:PW, env:VAR, file:PATH, fd:N or stdin, not ", optarg);
+            invocation.newPasswordGiven = true;
+            break;
+        case kWorkFactor:
+            if (!ParseWorkFactor(optarg, invocation.workFactor))
+                return UsageError(
+                    subcommand, "--work-factor takes a whole number from 10 to 22, not ", optarg);
+            workFactorGiven = true;
+            break;
+        case kForm:
+            if (std::strcmp(optarg, "stream") == 0)
+                invocation.oldForm = OldForm::kStream;
+            else if (std::strcmp(optarg, "piece") == 0)
+                invocation.oldForm = OldForm::kPiece;
+            else
+                return UsageError(subcommand, "--form takes stream or piece, not ", optarg);
+            break;
+        case kOutputDir:
+            invocation.outputFolder = optarg;
+            break;
+        case kRemove:
+            invocation.removeOld = true;
             break;
         case kQuiet:
             invocation.quiet = true;
@@ -209,9 +291,10 @@ Parsed ParseCommandLine(int argc, char** argv, Invocation& invocation)
     invocation.subcommand = named->subcommand;
 
     bool armor = false;
-    const Parsed parsed = ParseOptions(argc - 1, argv + 1, invocation, armor);
+    bool workFactorGiven = false;
+    const Parsed parsed = ParseOptions(argc - 1, argv + 1, invocation, armor, workFactorGiven);
     if (parsed != Parsed::kRun) return parsed;
-    const Parsed combined = CheckCombination(invocation, armor);
+    const Parsed combined = CheckCombination(invocation, armor, workFactorGiven);
     if (combined != Parsed::kRun) return combined;
     if (invocation.password.kind == PasswordSource::Kind::kTerminal && !TerminalAvailable())
         return UsageError(&invocation.subcommand, "no --pass given and no terminal to ask for the password");

@@ -8,7 +8,16 @@
 #include "password_source.h"
 #include "text_forms.h"
 
-enum class Subcommand { kEncrypt, kDecrypt, kEncryptText, kDecryptText };
+enum class Subcommand { kEncrypt, kDecrypt, kEncryptText, kDecryptText, kMigrate };
+
+// migrate --work-factor: scrypt's, as age's own default and the range the
+// age framing accepts (tied to it where that is built).
+constexpr int kDefaultMigrateWorkFactor = 18;
+constexpr int kMinMigrateWorkFactor = 10;
+constexpr int kMaxMigrateWorkFactor = 22;
+
+// migrate --form: the layout of the old files, or found from their bytes.
+enum class OldForm { kFound, kStream, kPiece };
 
 struct Invocation {
     Subcommand subcommand = Subcommand::kEncrypt;
@@ -23,6 +32,15 @@ struct Invocation {
     const char* outputFile = nullptr; // -o FILE
     const char* suffix = nullptr; // --suffix SUFFIX: every operand an INPUT
     std::vector<const char*> operands;
+    // migrate: the age passphrase (kTerminal: asked, or the old password),
+    // scrypt's work factor, the old files' form, where the age files go
+    // (null: beside each INPUT) and whether the old files go once proven.
+    PasswordSource newPassword;
+    bool newPasswordGiven = false;
+    int workFactor = kDefaultMigrateWorkFactor;
+    OldForm oldForm = OldForm::kFound;
+    const char* outputFolder = nullptr;
+    bool removeOld = false;
 };
 
 enum class Parsed { kRun, kDone, kUsageError };

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "age_decryption.h"
 #include "corvanel_encrypt.h"
 #include "exit_status.h"
 #include "input_file.h"
@@ -49,6 +50,10 @@ int FileToFile(const Invocation& invocation, bool encrypting, const char* inputN
         && !ObtainPassword(invocation.password, encrypting, invocation.allowEmptyPassword, askedPassword))
         return kExitFailure;
     const SecretBuffer& password = givenPassword != nullptr ? *givenPassword : askedPassword;
+    int ageStatus = kExitFailure;
+    if (!encrypting && invocation.form == TextForm::kRaw
+        && DecryptsAsAgeFile(input, output, password, ageStatus))
+        return ageStatus;
 
     PipedSource source;
     source.descriptor = input.Descriptor();

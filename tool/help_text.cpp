@@ -15,6 +15,10 @@ constexpr const char* kEncryptTextUsage
 constexpr const char* kDecryptTextUsage
     = "usage: corvanel decrypt-text [OPTIONS] [--hex|--base64] [-o FILE] [TEXT]\n";
 
+constexpr const char* kMigrateUsage
+    = "usage: corvanel migrate [OPTIONS] [--new-pass SRC] [--work-factor N] [--form stream|piece]\n"
+      "                        [--output-dir DIR] [--remove] INPUT...\n";
+
 constexpr const char* kSecurityNote
     = "Security: 40-bit keys and no integrity check: this protects against casual reading only.\n";
 
@@ -54,6 +58,8 @@ const char* UsageOf(Subcommand subcommand)
         return kEncryptTextUsage;
     case Subcommand::kDecryptText:
         return kDecryptTextUsage;
+    case Subcommand::kMigrate:
+        return kMigrateUsage;
     }
     return kEncryptUsage;
 }
@@ -81,6 +87,22 @@ const char* DescriptionOf(Subcommand subcommand)
                "  --hex        read the ciphertext as hex\n"
                "  --base64     read the ciphertext as base64\n"
                "  -o FILE      write the plaintext to FILE\n";
+    case Subcommand::kMigrate:
+        return "Moves each old file INPUT into age's format (age-encryption.org/v1, one\n"
+               "scrypt recipient): decrypts it with the old password, writes INPUT.age,\n"
+               "reads that back and compares it with the plaintext before it counts as\n"
+               "done. A failure leaves no age file and the old file as it was. age -d\n"
+               "reads the result, and so does corvanel decrypt. Not in the Windows build,\n"
+               "which has no OpenSSL.\n\n"
+               "  --new-pass SRC  the age passphrase, from a SRC as for --pass; without it\n"
+               "               the terminal asks twice (Enter keeps the old password), and\n"
+               "               with no terminal the old password is kept\n"
+               "  --work-factor N  scrypt's work factor, 10 to 22 (default 18: about a\n"
+               "               second and 256 MiB; each step doubles both)\n"
+               "  --form F     the old files are in stream form (files encrypt made, the\n"
+               "               default) or piece form (texts, encrypt-text -o)\n"
+               "  --output-dir DIR  write the age files under DIR instead of beside INPUT\n"
+               "  --remove     remove each old file once its age file is proven and on disk\n";
     }
     return "";
 }
@@ -93,7 +115,7 @@ void PrintUsage(std::FILE* stream, const Subcommand* subcommand)
         std::fputs(UsageOf(*subcommand), stream);
         return;
     }
-    std::fputs("usage: corvanel encrypt|decrypt|encrypt-text|decrypt-text [OPTIONS] ...\n"
+    std::fputs("usage: corvanel encrypt|decrypt|encrypt-text|decrypt-text|migrate [OPTIONS] ...\n"
                "       corvanel -h|--help | -V|--version | SUBCOMMAND --help\n",
         stream);
 }
@@ -119,8 +141,8 @@ void PrintHelp(const Subcommand* subcommand)
         return;
     }
     std::fputs("corvanel: password-based encryption of files and texts.\n\n", stdout);
-    for (const Subcommand each :
-        {Subcommand::kEncrypt, Subcommand::kDecrypt, Subcommand::kEncryptText, Subcommand::kDecryptText})
+    for (const Subcommand each : {Subcommand::kEncrypt, Subcommand::kDecrypt, Subcommand::kEncryptText,
+             Subcommand::kDecryptText, Subcommand::kMigrate})
         std::fputs(UsageOf(each), stdout);
     std::fputs("       corvanel -V|--version\n\n"
                "Exit status: 0 success, 1 the operation failed, 2 usage error.\n"

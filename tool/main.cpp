@@ -29,6 +29,7 @@ int main(int argc, char** argv)
             const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
             if (nowhere >= 0) dup2(nowhere, STDERR_FILENO);
         }
+        if (invocation.subcommand == Subcommand::kMigrate) return RunMigrateSubcommand(invocation);
         const bool onFiles
             = invocation.subcommand == Subcommand::kEncrypt || invocation.subcommand == Subcommand::kDecrypt;
         return onFiles ? RunFileSubcommand(invocation) : RunTextSubcommand(invocation);

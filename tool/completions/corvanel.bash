@@ -4,11 +4,11 @@ _corvanel()
     local current=${COMP_WORDS[COMP_CWORD]}
     local previous=${COMP_WORDS[COMP_CWORD-1]}
     if [[ $COMP_CWORD -eq 1 ]]; then
-        COMPREPLY=($(compgen -W "encrypt decrypt encrypt-text decrypt-text -h --help -V --version" -- "$current"))
+        COMPREPLY=($(compgen -W "encrypt decrypt encrypt-text decrypt-text migrate -h --help -V --version" -- "$current"))
         return
     fi
     case $previous in
-        --pass)
+        --pass | --new-pass)
             COMPREPLY=($(compgen -W "pass: env: file: fd: stdin" -- "$current"))
             [[ ${#COMPREPLY[@]} -eq 1 && $COMPREPLY == *: ]] && compopt -o nospace 2>/dev/null
             return
@@ -17,7 +17,15 @@ _corvanel()
             COMPREPLY=($(compgen -f -- "$current"))
             return
             ;;
-        --suffix)
+        --output-dir)
+            COMPREPLY=($(compgen -d -- "$current"))
+            return
+            ;;
+        --form)
+            COMPREPLY=($(compgen -W "stream piece" -- "$current"))
+            return
+            ;;
+        --suffix | --work-factor)
             return
             ;;
     esac
@@ -34,6 +42,7 @@ _corvanel()
         encrypt) options+=" --armor --hex --base64 --suffix --to-text" ;;
         decrypt) options+=" --armor --hex --suffix --to-text" ;;
         encrypt-text | decrypt-text) options+=" --hex --base64 -o" ;;
+        migrate) options+=" --new-pass --work-factor --form --output-dir --remove" ;;
         *) return ;;
     esac
     if [[ $current == -* ]]; then
@@ -41,7 +50,7 @@ _corvanel()
         return
     fi
     case ${COMP_WORDS[1]} in
-        encrypt | decrypt) COMPREPLY=($(compgen -f -- "$current")) ;;
+        encrypt | decrypt | migrate) COMPREPLY=($(compgen -f -- "$current")) ;;
     esac
 }
 complete -o filenames -F _corvanel corvanel

@@ -31,4 +31,6 @@ expect "--suffix " corvanel decrypt --su
 expect "-o " corvanel encrypt-text -o
 expect "env: " corvanel encrypt --pass en
 expect "" corvanel decrypt-text --arm
+expect "--new-pass " corvanel migrate --new
+expect "piece stream " corvanel migrate --form ""
 [[ $failures -eq 0 ]]

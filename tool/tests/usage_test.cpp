@@ -44,6 +44,21 @@ TEST(Usage, WrongCommandLinesExitWithStatusTwoAndAUsageLine)
         {{"decrypt", "--to-text", "--pass", "stdin", "-"}, "--pass stdin needs INPUT other than '-'"},
         {{"encrypt", "in", "out"}, "no --pass given and no terminal to ask for the password"},
         {{"encrypt-text", "t"}, "no --pass given and no terminal"},
+        {{"migrate", "--pass", "pass:pw"}, "at least one INPUT is needed"},
+        {{"migrate", "--pass", "pass:pw", "-"}, "migrate works on named files"},
+        {{"migrate", "--pass", "pass:pw", "--work-factor", "9", "in"},
+            "--work-factor takes a whole number from 10 to 22"},
+        {{"migrate", "--pass", "pass:pw", "--work-factor", "23", "in"}, "--work-factor takes"},
+        {{"migrate", "--pass", "pass:pw", "--work-factor", "18x", "in"}, "--work-factor takes"},
+        {{"migrate", "--pass", "pass:pw", "--form", "text", "in"}, "--form takes stream or piece"},
+        {{"migrate", "--pass", "pass:pw", "--armor", "in"},
+            "--to-text, --armor, --hex, --base64, --suffix and -o do not apply"},
+        {{"migrate", "--pass", "stdin", "--new-pass", "stdin", "in"}, "--pass stdin and --new-pass stdin"},
+        {{"migrate", "--pass", "pass:pw", "--new-pass", "secret", "in"}, "--new-pass takes pass:PW"},
+        {{"migrate", "in"}, "no --pass given and no terminal"},
+        {{"encrypt", "--remove", "--pass", "pass:pw", "in", "out"},
+            "--new-pass, --work-factor, --form, --output-dir and --remove apply to migrate"},
+        {{"decrypt", "--work-factor", "12", "--pass", "pass:pw", "in", "out"}, "--new-pass, --work-factor"},
     };
     for (const auto& each : cases) {
         ScratchFolder folder;
