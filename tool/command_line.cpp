@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "help_text.h"
+#include "password_encoding.h"
 #include "terminal_prompt.h"
 
 namespace {
@@ -23,6 +24,7 @@ enum Option {
     kArmor = 256,
     kSuffix,
     kAllowEmptyPassword,
+    kPasswordEncoding,
 };
 
 constexpr option kOptions[] = {
@@ -34,6 +36,7 @@ constexpr option kOptions[] = {
     {"armor", no_argument, nullptr, kArmor},
     {"suffix", required_argument, nullptr, kSuffix},
     {"allow-empty-password", no_argument, nullptr, kAllowEmptyPassword},
+    {"password-encoding", required_argument, nullptr, kPasswordEncoding},
     {"quiet", no_argument, nullptr, kQuiet},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
@@ -50,6 +53,7 @@ constexpr SubcommandName kSubcommands[] = {
     {"decrypt", Subcommand::kDecrypt},
     {"encrypt-text", Subcommand::kEncryptText},
     {"decrypt-text", Subcommand::kDecryptText},
+    {"identify", Subcommand::kIdentify},
 };
 
 Parsed UsageError(const Subcommand* subcommand, const char* reason, const char* detail = "")
@@ -106,10 +110,25 @@ Parsed CheckFileCombination(Invocation& invocation, bool armor)
     return Parsed::kRun;
 }
 
+// identify reads files and nothing else: it needs no password.
+Parsed CheckIdentifyCombination(const Invocation& invocation, bool armor)
+{
+    const Subcommand* subcommand = &invocation.subcommand;
+    const bool passwordOptions = invocation.password.kind != PasswordSource::Kind::kTerminal
+        || invocation.passwordEncoding != nullptr || invocation.allowEmptyPassword;
+    if (passwordOptions) return UsageError(subcommand, "identify needs no password");
+    if (invocation.force || invocation.toText || armor || invocation.form != TextForm::kRaw
+        || invocation.suffix != nullptr || invocation.outputFile != nullptr)
+        return UsageError(subcommand, "identify takes FILEs and -q only");
+    if (invocation.operands.empty()) return UsageError(subcommand, "identify needs at least one FILE");
+    return Parsed::kRun;
+}
+
 // What one subcommand accepts, beyond what getopt already checked.
 Parsed CheckCombination(Invocation& invocation, bool armor)
 {
     const Subcommand* subcommand = &invocation.subcommand;
+    if (invocation.subcommand == Subcommand::kIdentify) return CheckIdentifyCombination(invocation, armor);
     if (IsFileSubcommand(invocation.subcommand)) return CheckFileCombination(invocation, armor);
     if (invocation.toText) return UsageError(subcommand, "--to-text applies to encrypt and decrypt");
     if (armor || invocation.suffix != nullptr)
@@ -165,6 +184,11 @@ Parsed ParseOptions(int argc, char** argv, Invocation& invocation, bool& armor)
         case kAllowEmptyPassword:
             invocation.allowEmptyPassword = true;
             break;
+        case kPasswordEncoding:
+            if (!PasswordEncodingKnown(optarg))
+                return UsageError(subcommand, "--password-encoding: iconv knows no encoding ", optarg);
+            invocation.passwordEncoding = optarg;
+            break;
         case kQuiet:
             invocation.quiet = true;
             break;
@@ -213,7 +237,8 @@ Parsed ParseCommandLine(int argc, char** argv, Invocation& invocation)
     if (parsed != Parsed::kRun) return parsed;
     const Parsed combined = CheckCombination(invocation, armor);
     if (combined != Parsed::kRun) return combined;
-    if (invocation.password.kind == PasswordSource::Kind::kTerminal && !TerminalAvailable())
+    if (invocation.subcommand != Subcommand::kIdentify
+        && invocation.password.kind == PasswordSource::Kind::kTerminal && !TerminalAvailable())
         return UsageError(&invocation.subcommand, "no --pass given and no terminal to ask for the password");
     return Parsed::kRun;
 }

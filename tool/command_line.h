@@ -8,7 +8,7 @@
 #include "password_source.h"
 #include "text_forms.h"
 
-enum class Subcommand { kEncrypt, kDecrypt, kEncryptText, kDecryptText };
+enum class Subcommand { kEncrypt, kDecrypt, kEncryptText, kDecryptText, kIdentify };
 
 struct Invocation {
     Subcommand subcommand = Subcommand::kEncrypt;
@@ -17,6 +17,9 @@ struct Invocation {
     bool toText = false;
     bool quiet = false;
     bool allowEmptyPassword = false;
+    // --password-encoding ENC: the password's bytes as a host working in ENC
+    // passes them; null: as given.
+    const char* passwordEncoding = nullptr;
     // --to-text and the text subcommands: the text's form. INPUT OUTPUT:
     // the armour (kRaw: none).
     TextForm form = TextForm::kRaw;

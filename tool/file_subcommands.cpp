@@ -7,6 +7,7 @@
 #include "input_file.h"
 #include "input_snapshot.h"
 #include "output_destination.h"
+#include "password_encoding.h"
 #include "piped_call.h"
 #include "raw_ciphertext_guard.h"
 #include "standard_streams.h"
@@ -46,7 +47,8 @@ int FileToFile(const Invocation& invocation, bool encrypting, const char* inputN
         return kExitFailure;
     SecretBuffer askedPassword;
     if (givenPassword == nullptr
-        && !ObtainPassword(invocation.password, encrypting, invocation.allowEmptyPassword, askedPassword))
+        && !ObtainPasswordIn(invocation.passwordEncoding, invocation.password, encrypting,
+            invocation.allowEmptyPassword, askedPassword))
         return kExitFailure;
     const SecretBuffer& password = givenPassword != nullptr ? *givenPassword : askedPassword;
 
@@ -82,7 +84,8 @@ bool BatchOutputName(const char* input, const char* suffix, bool encrypting, std
 int Batch(const Invocation& invocation, bool encrypting)
 {
     SecretBuffer password;
-    if (!ObtainPassword(invocation.password, encrypting, invocation.allowEmptyPassword, password))
+    if (!ObtainPasswordIn(invocation.passwordEncoding, invocation.password, encrypting,
+            invocation.allowEmptyPassword, password))
         return kExitFailure;
     int status = kExitSuccess;
     for (const char* input : invocation.operands) {
@@ -147,7 +150,8 @@ int FileToText(const Invocation& invocation, bool encrypting)
     InputSnapshot input;
     if (!input.Take(invocation.operands[0])) return kExitFailure;
     SecretBuffer password;
-    if (!ObtainPassword(invocation.password, encrypting, invocation.allowEmptyPassword, password))
+    if (!ObtainPasswordIn(invocation.passwordEncoding, invocation.password, encrypting,
+            invocation.allowEmptyPassword, password))
         return kExitFailure;
     const std::uint64_t size = input.Size();
     SecretBuffer text;

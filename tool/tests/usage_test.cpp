@@ -44,6 +44,10 @@ TEST(Usage, WrongCommandLinesExitWithStatusTwoAndAUsageLine)
         {{"decrypt", "--to-text", "--pass", "stdin", "-"}, "--pass stdin needs INPUT other than '-'"},
         {{"encrypt", "in", "out"}, "no --pass given and no terminal to ask for the password"},
         {{"encrypt-text", "t"}, "no --pass given and no terminal"},
+        {{"identify", "--pass", "pass:pw", "f"}, "identify needs no password"},
+        {{"identify", "--password-encoding", "cp1252", "f"}, "identify needs no password"},
+        {{"identify", "--armor", "f"}, "identify takes FILEs and -q only"},
+        {{"identify"}, "identify needs at least one FILE"},
     };
     for (const auto& each : cases) {
         ScratchFolder folder;
