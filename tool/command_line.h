@@ -25,6 +25,8 @@ struct Invocation {
     TextForm form = TextForm::kRaw;
     const char* outputFile = nullptr; // -o FILE
     const char* suffix = nullptr; // --suffix SUFFIX: every operand an INPUT
+    bool recursive = false; // -r: with --suffix, every regular file under the folders named
+    const char* outputFolder = nullptr; // --output-dir DIR: with --suffix, the outputs under DIR
     std::vector<const char*> operands;
 };
 

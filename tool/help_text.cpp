@@ -39,6 +39,15 @@ constexpr OptionHelp kOptionHelp[] = {
     {kDecrypt,
         "  --suffix S   every operand is an INPUT ending in S, written to INPUT without S;\n"
         "               each file is reported, the password asked once\n"},
+    {kEncrypt | kDecrypt,
+        "  -r, --recursive\n"
+        "               with --suffix: every regular file under the folders named;\n"
+        "               symbolic links are not followed but skipped, and so are\n"
+        "               files found that already end in S (encrypt) or do not (decrypt)\n"
+        "  --output-dir DIR\n"
+        "               with --suffix: each output under DIR at the input's relative\n"
+        "               path (a folder named keeps its last name), folders made as needed;\n"
+        "               a line at the end counts the files done, failed and skipped\n"},
     {kEncrypt,
         "  --to-text    the library's text form on standard output\n"
         "  --hex, --base64\n"
@@ -75,11 +84,11 @@ constexpr OptionHelp kOptionHelp[] = {
 
 constexpr const char* kEncryptUsage
     = "usage: corvanel encrypt [OPTIONS] [--armor [--hex]] INPUT OUTPUT\n"
-      "       corvanel encrypt [OPTIONS] [--armor [--hex]] --suffix SUFFIX INPUT...\n"
+      "       corvanel encrypt [OPTIONS] [--armor [--hex]] [-r] [--output-dir DIR] --suffix SUFFIX INPUT...\n"
       "       corvanel encrypt [OPTIONS] --to-text [--hex|--base64] INPUT\n";
 constexpr const char* kDecryptUsage
     = "usage: corvanel decrypt [OPTIONS] [--armor [--hex]] INPUT OUTPUT\n"
-      "       corvanel decrypt [OPTIONS] [--armor [--hex]] --suffix SUFFIX INPUT...\n"
+      "       corvanel decrypt [OPTIONS] [--armor [--hex]] [-r] [--output-dir DIR] --suffix SUFFIX INPUT...\n"
       "       corvanel decrypt [OPTIONS] --to-text INPUT\n";
 constexpr const char* kEncryptTextUsage
     = "usage: corvanel encrypt-text [OPTIONS] [--hex|--base64] [-o FILE] [TEXT]\n";

@@ -47,7 +47,7 @@ _corvanel()
             COMPREPLY=($(compgen -W "cp1252 cp850 latin1 utf-8" -- "$current"))
             return
             ;;
-        -o)
+        -o | --output-dir)
             compopt -o filenames 2>/dev/null
             COMPREPLY=($(compgen -f -- "$current"))
             return
@@ -59,8 +59,8 @@ _corvanel()
     local options="-q --quiet -h --help"
     local password="--pass --password-encoding"
     case ${words[1]} in
-        encrypt) options+=" $password --force --allow-empty-password --armor --hex --base64 --suffix --to-text" ;;
-        decrypt) options+=" $password --force --armor --hex --suffix --to-text" ;;
+        encrypt) options+=" $password --force --allow-empty-password --armor --hex --base64 --suffix -r --recursive --output-dir --to-text" ;;
+        decrypt) options+=" $password --force --armor --hex --suffix -r --recursive --output-dir --to-text" ;;
         encrypt-text) options+=" $password --force --allow-empty-password --hex --base64 -o" ;;
         decrypt-text) options+=" $password --force --hex --base64 -o" ;;
         identify) ;;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "ciphertext_fixtures.h"
 #include "scratch_folder.h"
@@ -213,6 +214,45 @@ TEST(OldFiles, AReaderThatStopsEarlyEndsTheToolQuietly)
         EXPECT_EQ(result.standardError, "") << arguments;
         EXPECT_EQ(result.headOutput.size(), 10u) << arguments;
     }
+}
+
+TEST(OldFiles, AFolderTreeGoesOutAndBackThroughAnOutputFolder)
+{
+    ScratchFolder folder;
+    const std::vector<std::pair<std::string, std::string>> files
+        = {{"letters/2019/march.txt", "dear all"}, {"letters/2019/april.txt", RandomBytes(3000, 14)},
+            {"letters/notes", ""}, {"letters/deep/er/still/file.bin", RandomBytes(1000, 15)}};
+    for (const auto& [name, bytes] : files) {
+        std::filesystem::create_directories(std::filesystem::path(folder / name).parent_path());
+        WriteFile(folder / name, bytes);
+    }
+    std::filesystem::create_symlink("2019/march.txt", folder / "letters/to-march");
+    std::filesystem::create_directory_symlink("2019", folder / "letters/to-2019");
+    const std::string pass = "pass:" + kPassword;
+
+    const ToolResult out = RunTool({{"encrypt", "-r", "--suffix", ".enc", "--output-dir",
+        folder / "vault/new", "--pass", pass, folder / "letters/"}});
+    EXPECT_EQ(out.status, 0) << out.standardError;
+    for (const char* link : {"letters/to-2019", "letters/to-march"})
+        EXPECT_NE(out.standardError.find(folder / link + ": symbolic link, skipped\n"), std::string::npos)
+            << out.standardError;
+    EXPECT_TRUE(out.standardError.find("corvanel: 4 done, 0 failed, 2 skipped\n") != std::string::npos)
+        << out.standardError;
+    EXPECT_FALSE(FileExists(folder / "vault/new/letters/to-march.enc"));
+
+    const ToolResult back = RunTool({{"decrypt", "--recursive", "--suffix", ".enc", "--output-dir",
+        folder / "back", "--pass", pass, folder / "vault/new/letters"}});
+    EXPECT_EQ(back.status, 0) << back.standardError;
+    EXPECT_TRUE(back.standardError.find("corvanel: 4 done, 0 failed, 0 skipped\n") != std::string::npos)
+        << back.standardError;
+    for (const auto& [name, bytes] : files) EXPECT_EQ(ReadFile(folder / ("back/" + name)), bytes) << name;
+
+    // Again: every output exists, so every file fails and the status says so.
+    const ToolResult again = RunTool({{"decrypt", "-r", "--suffix", ".enc", "--output-dir", folder / "back",
+        "--pass", pass, folder / "vault/new/letters"}});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_TRUE(again.standardError.find("corvanel: 0 done, 4 failed, 0 skipped\n") != std::string::npos)
+        << again.standardError;
 }
 
 TEST(OldFiles, EachSubcommandsHelpShowsOnlyItsOptions)
