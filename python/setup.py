@@ -39,15 +39,17 @@ def project_version():
 
 
 ParallelCompile("CORVANEL_BUILD_JOBS", default=6).install()
+VERSION = project_version()
 
 setup(
-    version=project_version(),
+    version=VERSION,
     ext_modules=[
         Pybind11Extension(
             "corvanel_encrypt._native",
             sources=["extension/native_module.cpp", *library_sources()],
             include_dirs=include_folders(),
             cxx_std=17,
+            define_macros=[("CORVANEL_PACKAGE_VERSION", f'"{VERSION}"')],
             extra_compile_args=["-Wall", "-Wextra", "-Wpedantic"],
         )
     ],
