@@ -8,7 +8,7 @@
 #include "password_source.h"
 #include "text_forms.h"
 
-enum class Subcommand { kEncrypt, kDecrypt, kEncryptText, kDecryptText, kMigrate };
+enum class Subcommand { kEncrypt, kDecrypt, kEncryptText, kDecryptText, kIdentify, kMigrate };
 
 // migrate --work-factor: scrypt's, as age's own default and the range the
 // age framing accepts (tied to it where that is built).
@@ -26,20 +26,24 @@ struct Invocation {
     bool toText = false;
     bool quiet = false;
     bool allowEmptyPassword = false;
+    // --password-encoding ENC: the password's bytes as a host working in ENC
+    // passes them; null: as given.
+    const char* passwordEncoding = nullptr;
     // --to-text and the text subcommands: the text's form. INPUT OUTPUT:
     // the armour (kRaw: none).
     TextForm form = TextForm::kRaw;
     const char* outputFile = nullptr; // -o FILE
     const char* suffix = nullptr; // --suffix SUFFIX: every operand an INPUT
+    bool recursive = false; // -r: with --suffix or migrate, every regular file under the folders named
+    const char* outputFolder = nullptr; // --output-dir DIR: with --suffix or migrate, the outputs under DIR
     std::vector<const char*> operands;
     // migrate: the age passphrase (kTerminal: asked, or the old password),
-    // scrypt's work factor, the old files' form, where the age files go
-    // (null: beside each INPUT) and whether the old files go once proven.
+    // scrypt's work factor, the old files' form and whether the old files go
+    // once proven.
     PasswordSource newPassword;
     bool newPasswordGiven = false;
     int workFactor = kDefaultMigrateWorkFactor;
     OldForm oldForm = OldForm::kFound;
-    const char* outputFolder = nullptr;
     bool removeOld = false;
 };
 

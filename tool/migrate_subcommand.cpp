@@ -16,10 +16,14 @@
 #include "age_primitives.h"
 #include "age_report.h"
 #include "age_sizes.h"
+#include "batch_output.h"
 #include "corvanel_encrypt.h"
 #include "exit_status.h"
+#include "folder_walk.h"
 #include "input_file.h"
+#include "input_form.h"
 #include "output_destination.h"
+#include "password_encoding.h"
 #include "piped_call.h"
 #include "subcommands.h"
 #include "terminal_prompt.h"
@@ -30,6 +34,9 @@ static_assert(kDefaultMigrateWorkFactor == kDefaultWorkFactor && kMinMigrateWork
     "the command line's work factors are the age framing's");
 
 namespace {
+
+// The marker byte the piece codec puts in front of a piece.
+constexpr std::uint8_t kPieceMarker = 0xa7;
 
 const std::uint8_t* Bytes(const SecretBuffer& secret)
 {
@@ -84,11 +91,50 @@ bool ObtainNewPassphrase(
     return true;
 }
 
-std::string AgeFileName(const Invocation& invocation, const char* input)
+// How an old file is decrypted: as one message (armoured or not), or as a
+// text of pieces.
+struct OldLayout {
+    bool piece = false;
+    TextForm armour = TextForm::kRaw;
+    // A single window that identify calls either form: as one message it
+    // gives the plaintext of the piece form too, unless that begins with the
+    // marker byte, which the piece form drops.
+    bool oneWindow = false;
+};
+
+// The layout --form names, or the one identify finds; the file is read again
+// from its start after it.
+bool ChooseLayout(const Invocation& invocation, const InputFile& input, OldLayout& layout)
 {
-    if (invocation.outputFolder == nullptr) return std::string(input) + ".age";
-    const char* slash = std::strrchr(input, '/');
-    return std::string(invocation.outputFolder) + "/" + (slash != nullptr ? slash + 1 : input) + ".age";
+    layout.piece = invocation.oldForm == OldForm::kPiece;
+    if (invocation.oldForm != OldForm::kFound) return true;
+    FormClassifier classifier;
+    if (!ClassifyInput(input, classifier)) return false;
+    if (lseek(input.Descriptor(), 0, SEEK_SET) != 0) {
+        ReportAbout(input.Subject(), "cannot be read twice: give --form stream or --form piece", "");
+        return false;
+    }
+    const FormVerdict verdict = classifier.Finish();
+    switch (verdict.kind) {
+    case CiphertextKind::kStream:
+        return true;
+    case CiphertextKind::kArmouredStream:
+        layout.armour = verdict.armour;
+        return true;
+    case CiphertextKind::kPiece:
+        layout.piece = true;
+        return true;
+    case CiphertextKind::kEitherForm:
+        layout.oneWindow = input.Size() <= kPieceWindow;
+        if (layout.oneWindow) return true;
+        ReportAbout(input.Subject(),
+            "could be in either form (" + verdict.reason + "): give --form stream or --form piece", "");
+        return false;
+    case CiphertextKind::kNotOurs:
+        break;
+    }
+    ReportAbout(input.Subject(), "not a ciphertext of ours (" + verdict.reason + ")", "");
+    return false;
 }
 
 // A piece-form file is a text the library decrypts whole; it holds no zero
@@ -113,13 +159,20 @@ bool ReadPieceText(const InputFile& input, std::string& text)
 
 // Decrypts INPUT with the old password, each plaintext byte given to both
 // the age file and the print as it comes.
-bool DecryptOldFile(const Invocation& invocation, const InputFile& input, const SecretBuffer& oldPassword,
+bool DecryptOldFile(const OldLayout& layout, const InputFile& input, const SecretBuffer& oldPassword,
     AgeEncryptor& encryptor, PrintTaker& print, const std::string& ageFile,
     const DescriptorAgeOutput& written)
 {
     AgeResult sealed = AgeResult::kOk;
+    bool startsWithMarker = false;
+    bool started = false;
     const ByteSink toAge = [&](const char* bytes, std::size_t count) {
         const auto* plain = reinterpret_cast<const std::uint8_t*>(bytes);
+        if (layout.oneWindow && !started && count > 0) {
+            started = true;
+            startsWithMarker = plain[0] == kPieceMarker;
+            if (startsWithMarker) return false;
+        }
         if (!print.Write(plain, count)) sealed = AgeResult::kPrimitiveFailed;
         if (sealed == AgeResult::kOk) sealed = encryptor.Add(plain, count);
         return sealed == AgeResult::kOk;
@@ -127,19 +180,27 @@ bool DecryptOldFile(const Invocation& invocation, const InputFile& input, const 
     PipedSource source;
     std::string pieceText;
     FileDestinationCall call = cDecryptFile;
-    if (invocation.oldForm == OldForm::kPiece) {
+    if (layout.piece) {
         if (!ReadPieceText(input, pieceText)) return false;
         source.text = pieceText.c_str();
         call = cDecryptTextFile;
     } else {
         source.descriptor = input.Descriptor();
+        source.armour = layout.armour;
         source.size = input.Size();
     }
     const PipedOutcome outcome = RunPipedCall(call, source, TextForm::kRaw, toAge, oldPassword);
-    if (sealed != AgeResult::kOk) {
+    if (startsWithMarker) {
+        ReportAbout(input.Subject(),
+            "could be in either form: its plaintext begins with the marker byte 0xa7, which the piece form "
+            "drops; give --form stream or --form piece",
+            "");
+    } else if (sealed != AgeResult::kOk) {
         ReportAgeFailure(sealed, ageFile, 0, ageFile, written.WriteError());
     } else if (outcome.readError != 0) {
         ReportAbout(input.Subject(), PlainWords(outcome.readError), "");
+    } else if (outcome.notArmour) {
+        ReportAbout(input.Subject(), std::string("not ") + FormName(layout.armour) + " armour", "");
     } else if (!outcome.Succeeded()) {
         ReportAbout(input.Subject(), "wrong password or damaged file", outcome.libraryMessage);
     } else {
@@ -194,18 +255,13 @@ bool RemoveOldFile(const std::string& ageFile, const char* input)
     return true;
 }
 
-struct Tally {
-    int migrated = 0;
-    int removed = 0;
-    int failed = 0;
-};
-
-bool MigrateOne(const Invocation& invocation, const char* inputName, const SecretBuffer& oldPassword,
-    const SecretBuffer& passphrase, Tally& tally)
+// INPUT into ageFile; on success the old file is gone where --remove asks.
+bool MigrateOne(const Invocation& invocation, const char* inputName, const std::string& ageFile,
+    const SecretBuffer& oldPassword, const SecretBuffer& passphrase)
 {
     InputFile input;
-    if (!input.Open(inputName)) return false;
-    const std::string ageFile = AgeFileName(invocation, inputName);
+    OldLayout layout;
+    if (!input.Open(inputName) || !ChooseLayout(invocation, input, layout)) return false;
     OutputDestination output;
     if (!output.Open(ageFile.c_str(), invocation.force, &input.Identity())) return false;
 
@@ -218,7 +274,7 @@ bool MigrateOne(const Invocation& invocation, const char* inputName, const Secre
     }
     PrintTaker print;
     PlaintextPrint expected;
-    if (!DecryptOldFile(invocation, input, oldPassword, *encryptor, print, output.Subject(), written))
+    if (!DecryptOldFile(layout, input, oldPassword, *encryptor, print, output.Subject(), written))
         return false;
     if (!print.Finish(expected)) {
         ReportAgeFailure(AgeResult::kPrimitiveFailed, output.Subject(), 0, output.Subject(), 0);
@@ -229,12 +285,7 @@ bool MigrateOne(const Invocation& invocation, const char* inputName, const Secre
         ReportAbout(output.Subject(), PlainWords(errno), "");
         return false;
     }
-    if (!output.Commit()) return false;
-    ++tally.migrated;
-    if (!invocation.removeOld) return true;
-    if (!RemoveOldFile(ageFile, inputName)) return false;
-    ++tally.removed;
-    return true;
+    return output.Commit() && (!invocation.removeOld || RemoveOldFile(ageFile, inputName));
 }
 
 } // namespace
@@ -243,17 +294,30 @@ int RunMigrateSubcommand(const Invocation& invocation)
 {
     SecretBuffer oldPassword;
     SecretBuffer passphrase;
-    if (!ObtainPassword(invocation.password, false, true, oldPassword)
+    if (!ObtainPasswordIn(invocation.passwordEncoding, invocation.password, false, true, oldPassword)
         || !ObtainNewPassphrase(invocation, oldPassword, passphrase))
         return kExitFailure;
-    Tally tally;
-    for (const char* input : invocation.operands)
-        if (!MigrateOne(invocation, input, oldPassword, passphrase, tally)) ++tally.failed;
-    std::string summary = "migrated " + std::to_string(tally.migrated) + " of "
-        + std::to_string(invocation.operands.size()) + (invocation.operands.size() == 1 ? " file" : " files")
-        + " into age";
-    if (invocation.removeOld) summary += ", " + std::to_string(tally.removed) + " old removed";
-    if (tally.failed > 0) summary += ", " + std::to_string(tally.failed) + " failed";
-    std::fprintf(stderr, "corvanel: %s\n", summary.c_str());
+    BatchTally tally;
+    std::vector<BatchInput> inputs;
+    ListBatchInputs(invocation.operands, invocation.recursive, inputs, tally);
+    for (const BatchInput& input : inputs) {
+        std::string ageFile;
+        const BatchOutcome named = NameBatchOutput(input, ".age", true, invocation.outputFolder, ageFile);
+        if (named == BatchOutcome::kSkipped) {
+            ++tally.skipped;
+            continue;
+        }
+        const bool done = named == BatchOutcome::kNamed
+            && (invocation.outputFolder == nullptr || MakeOutputFolders(ageFile))
+            && MigrateOne(invocation, input.path.c_str(), ageFile, oldPassword, passphrase);
+        if (!done) {
+            ++tally.failed;
+            continue;
+        }
+        ReportFileDone(input.path.c_str(), invocation.removeOld ? "migrated (old file removed)" : "migrated",
+            ageFile.c_str());
+        ++tally.done;
+    }
+    ReportTally(tally);
     return tally.failed == 0 ? kExitSuccess : kExitFailure;
 }

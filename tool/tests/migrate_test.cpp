@@ -29,12 +29,14 @@ void EncryptOld(const ScratchFolder& folder, const std::string& name, const std:
     ASSERT_EQ(made.status, 0) << made.standardError;
 }
 
-// A text of several pieces with runs of the marker byte inside it, which the
-// piece codec must keep apart from its own markers.
-std::string PieceText()
+// A text of many pieces with runs of the marker byte inside it, which the
+// piece codec must keep apart from its own markers; repeats of the runs make
+// it long enough for identify to tell its form.
+std::string PieceText(int repeats)
 {
     std::string text = "runs of the marker:";
-    for (std::size_t run = 1; run <= 11; ++run) text += std::string(run, '\xa7') + " and text ";
+    for (int repeat = 0; repeat < repeats; ++repeat)
+        for (std::size_t run = 1; run <= 11; ++run) text += std::string(run, '\xa7') + " and text ";
     return text;
 }
 
@@ -67,7 +69,12 @@ TEST(Migrate, AgeReadsEveryMigratedFileBackToTheOldPlaintext)
     const ToolResult migrated = RunTool({MigrateArguments(
         {"--new-pass", "pass:new pw", inputs[0], inputs[1], inputs[2], inputs[3], inputs[4], inputs[5]})});
     ASSERT_EQ(migrated.status, 0) << migrated.standardError;
-    EXPECT_EQ(migrated.standardError, "corvanel: migrated 6 of 6 files into age\n");
+    EXPECT_NE(
+        migrated.standardError.find("corvanel: " + inputs[0] + ": migrated into " + inputs[0] + ".age\n"),
+        std::string::npos)
+        << migrated.standardError;
+    EXPECT_NE(migrated.standardError.find("\ncorvanel: 6 done, 0 failed, 0 skipped\n"), std::string::npos)
+        << migrated.standardError;
     for (const auto& [name, size] : sizes) {
         const std::string plain = ReadFile(folder / (name + ".plain"));
         ASSERT_EQ(ReadFile(folder / (name + ".age")).rfind("age-encryption.org/v1\n-> scrypt ", 0), 0u);
@@ -84,15 +91,70 @@ TEST(Migrate, AgeReadsEveryMigratedFileBackToTheOldPlaintext)
     }
 }
 
-TEST(Migrate, PieceFormFileWithMarkerRunsComesBackWhole)
+TEST(Migrate, PieceFormFileWithMarkerRunsIsFoundAndComesBackWhole)
 {
     ScratchFolder folder;
-    EncryptOldText(folder, "piece.enc", PieceText());
-    const ToolResult migrated = RunTool({MigrateArguments({"--form", "piece", folder / "piece.enc"})});
+    EncryptOldText(folder, "piece.enc", PieceText(20));
+    ASSERT_GE(ReadFile(folder / "piece.enc").size(), 3536u) << "too short for identify to tell";
+    const ToolResult migrated = RunTool({MigrateArguments({folder / "piece.enc"})});
     ASSERT_EQ(migrated.status, 0) << migrated.standardError;
     const TerminalResult back = AgeDecrypts(folder, "piece.enc.age", "old pw");
     ASSERT_EQ(back.status, 0) << back.screen;
-    EXPECT_EQ(ReadFile(folder / "age-back"), PieceText());
+    EXPECT_EQ(ReadFile(folder / "age-back"), PieceText(20));
+}
+
+// Where identify cannot tell the form, --form must; a single window is the
+// same message in both forms, unless the marker begins its plaintext.
+TEST(Migrate, FormThatIdentifyCannotTellIsAskedFor)
+{
+    ScratchFolder folder;
+    EncryptOldText(folder, "short.enc", PieceText(1));
+    const ToolResult refused = RunTool({MigrateArguments({folder / "short.enc"})});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.standardError.find("could be in either form"), std::string::npos)
+        << refused.standardError;
+    EXPECT_FALSE(FileExists(folder / "short.enc.age"));
+    ASSERT_EQ(RunTool({MigrateArguments({"--form", "piece", folder / "short.enc"})}).status, 0);
+    EXPECT_EQ(DecryptAgeFile(ReadFile(folder / "short.enc.age"), "old pw").plain, PieceText(1));
+
+    EncryptOld(folder, "marker.enc", "\xa7 begins this one");
+    const ToolResult marker = RunTool({MigrateArguments({folder / "marker.enc"})});
+    EXPECT_EQ(marker.status, 1);
+    EXPECT_NE(marker.standardError.find("begins with the marker byte"), std::string::npos)
+        << marker.standardError;
+    EXPECT_FALSE(FileExists(folder / "marker.enc.age"));
+    ASSERT_EQ(RunTool({MigrateArguments({"--form", "stream", folder / "marker.enc"})}).status, 0);
+    EXPECT_EQ(DecryptAgeFile(ReadFile(folder / "marker.enc.age"), "old pw").plain, "\xa7 begins this one");
+
+    ASSERT_EQ(RunTool({{"encrypt", "--armor", "--pass", "pass:old pw", folder / "marker.enc.age",
+                          folder / "armoured.enc"}})
+                  .status,
+        0);
+    ASSERT_EQ(RunTool({MigrateArguments({folder / "armoured.enc"})}).status, 0);
+    EXPECT_EQ(DecryptAgeFile(ReadFile(folder / "armoured.enc.age"), "old pw").plain,
+        ReadFile(folder / "marker.enc.age"));
+}
+
+TEST(Migrate, RecursiveWalksFoldersAndSkipsAgeFiles)
+{
+    ScratchFolder folder;
+    ASSERT_EQ(mkdir((folder / "docs").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((folder / "docs/inner").c_str(), 0700), 0);
+    EncryptOld(folder, "docs/a.enc", RandomBytes(5000, 63));
+    EncryptOld(folder, "docs/inner/b.enc", RandomBytes(6000, 64));
+    for (const char* plain : {"docs/a.enc.plain", "docs/inner/b.enc.plain"}) unlink((folder / plain).c_str());
+    const ToolResult first
+        = RunTool({MigrateArguments({"-r", "--output-dir", folder / "vault", folder / "docs"})});
+    ASSERT_EQ(first.status, 0) << first.standardError;
+    EXPECT_NE(first.standardError.find("corvanel: 2 done, 0 failed, 0 skipped\n"), std::string::npos)
+        << first.standardError;
+    EXPECT_EQ(DecryptAgeFile(ReadFile(folder / "vault/docs/inner/b.enc.age"), "old pw").plain,
+        RandomBytes(6000, 64));
+
+    ASSERT_EQ(RunTool({MigrateArguments({"-r", folder / "docs"})}).status, 0);
+    const ToolResult again = RunTool({MigrateArguments({"-r", folder / "docs"})});
+    EXPECT_NE(again.standardError.find("a.enc.age: already ends in .age, skipped"), std::string::npos)
+        << again.standardError;
 }
 
 TEST(Migrate, WithoutNewPassAndWithoutTerminalTheOldPasswordIsThePassphrase)
@@ -132,13 +194,13 @@ TEST(Migrate, FailuresLeaveTheOldFileAndNoAgeFile)
         {{"migrate", "--pass", "pass:wrong", "--work-factor", "10", folder / "old.enc"},
             "old.enc: wrong password or damaged file"},
         {MigrateArguments({"--form", "piece", "--remove", folder / "old.enc"}), "old.enc"},
-        {MigrateArguments({"--remove", "--output-dir", folder / "missing", folder / "old.enc"}), "missing"},
+        {MigrateArguments({"--remove", "--output-dir", folder / "old.enc", folder / "old.enc"}), "old.enc"},
     };
     for (const auto& failure : failures) {
         const ToolResult result = RunTool({failure.arguments});
         EXPECT_EQ(result.status, 1) << testing::PrintToString(failure.arguments);
         EXPECT_NE(result.standardError.find(failure.message), std::string::npos) << result.standardError;
-        EXPECT_NE(result.standardError.find("migrated 0 of 1 file into age"), std::string::npos);
+        EXPECT_NE(result.standardError.find("corvanel: 0 done, 1 failed, 0 skipped"), std::string::npos);
         EXPECT_EQ(folder.Names(), before) << result.standardError;
         EXPECT_EQ(ReadFile(folder / "old.enc"), old);
     }
@@ -160,9 +222,9 @@ TEST(Migrate, RemoveTakesTheOldFileOnlyOnceItsAgeFileIsProven)
     const ToolResult result
         = RunTool({MigrateArguments({"--remove", folder / "good.enc", folder / "bad.enc"})});
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(
-        result.standardError.find("corvanel: migrated 1 of 2 files into age, 1 old removed, 1 failed\n"),
-        std::string::npos)
+    EXPECT_NE(result.standardError.find("good.enc: migrated (old file removed) into"), std::string::npos)
+        << result.standardError;
+    EXPECT_NE(result.standardError.find("corvanel: 1 done, 1 failed, 0 skipped\n"), std::string::npos)
         << result.standardError;
     EXPECT_FALSE(FileExists(folder / "good.enc"));
     EXPECT_EQ(DecryptAgeFile(ReadFile(folder / "good.enc.age"), "old pw").plain, "the good one");
