@@ -1,9 +1,11 @@
 """Builds the extension from the library's own C++ sources, so that the
-package needs no shared library at run time: the sources that
+package needs no shared library at run time: the sources and options that
 core_sources.txt lists for Linux, as the CMake build takes them, without the
 provider's test seam."""
 import os
+import platform
 import re
+import sysconfig
 from pathlib import Path
 
 from pybind11.setup_helpers import ParallelCompile, Pybind11Extension
@@ -11,18 +13,28 @@ from setuptools import setup
 
 HERE = Path(__file__).resolve().parent
 ROOT = HERE.parent
-SECTIONS = ("core", "shipped provider hook")
 
 
-def listed_sources():
-    sources, section = [], None
+def listed(*sections):
+    lines, section = [], None
     for line in (ROOT / "core_sources.txt").read_text().splitlines():
         if line.startswith("["):
             section = line.strip("[]")
-        elif line and not line.startswith("#") and section in SECTIONS:
+        elif line and not line.startswith("#") and section in sections:
             if not line.startswith("platform/windows/"):
-                sources.append(line)
-    return sources
+                lines.append(line)
+    return lines
+
+
+def listed_sources():
+    return listed("core", "shipped provider hook")
+
+
+def core_options():
+    compiler = os.environ.get("CC") or sysconfig.get_config_var("CC") or ""
+    if "gcc" in compiler and platform.machine() in ("x86_64", "AMD64"):
+        return listed("options of gcc on x86-64 linux")
+    return []
 
 
 def library_sources():
@@ -51,7 +63,7 @@ setup(
             sources=["extension/native_module.cpp", *library_sources()],
             include_dirs=include_folders(),
             cxx_std=17,
-            extra_compile_args=["-Wall", "-Wextra", "-Wpedantic"],
+            extra_compile_args=["-Wall", "-Wextra", "-Wpedantic", *core_options()],
         )
     ],
 )
