@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "help_text.h"
 #include "terminal_prompt.h"
+#include "tool_messages.h"
 
 namespace {
 
@@ -23,6 +25,7 @@ enum Option {
     kArmor = 256,
     kSuffix,
     kAllowEmptyPassword,
+    kAllowLongPassword,
 };
 
 constexpr option kOptions[] = {
@@ -34,6 +37,7 @@ constexpr option kOptions[] = {
     {"armor", no_argument, nullptr, kArmor},
     {"suffix", required_argument, nullptr, kSuffix},
     {"allow-empty-password", no_argument, nullptr, kAllowEmptyPassword},
+    {"allow-long-password", no_argument, nullptr, kAllowLongPassword},
     {"quiet", no_argument, nullptr, kQuiet},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
@@ -54,7 +58,7 @@ constexpr SubcommandName kSubcommands[] = {
 
 Parsed UsageError(const Subcommand* subcommand, const char* reason, const char* detail = "")
 {
-    std::fprintf(stderr, "corvanel: %s%s\n", reason, detail);
+    WriteMessageLine(std::string(reason) + detail);
     PrintUsage(stderr, subcommand);
     return Parsed::kUsageError;
 }
@@ -164,6 +168,9 @@ Parsed ParseOptions(int argc, char** argv, Invocation& invocation, bool& armor)
             break;
         case kAllowEmptyPassword:
             invocation.allowEmptyPassword = true;
+            break;
+        case kAllowLongPassword:
+            invocation.password.allowLong = true;
             break;
         case kQuiet:
             invocation.quiet = true;

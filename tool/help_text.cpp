@@ -32,6 +32,8 @@ constexpr const char* kCommonHelp
     = "  --force      replace an existing OUTPUT; write raw ciphertext to a terminal\n"
       "  --allow-empty-password\n"
       "               encrypt with an empty password (decrypting takes one anyway)\n"
+      "  --allow-long-password\n"
+      "               encrypt with a password over 255 bytes, of which the first 255 count\n"
       "  -q, --quiet  no messages; the exit status still tells\n";
 
 constexpr const char* kPasswordHelp
@@ -41,6 +43,7 @@ constexpr const char* kPasswordHelp
       "                 file:PATH      the first line of the file PATH\n"
       "                 fd:N           the first line read from file descriptor N\n"
       "                 stdin          the first line of standard input\n"
+      "               Lines end in LF or CRLF, within 4096 bytes.\n"
       "               Without it the password is asked on the terminal.\n";
 
 const char* UsageOf(Subcommand subcommand)

@@ -29,7 +29,7 @@ _corvanel()
         COMPREPLY=($(compgen -P file: -f -- "${current#file:}"))
         return
     fi
-    local options="--pass --force --allow-empty-password -q --quiet -h --help"
+    local options="--pass --force --allow-empty-password --allow-long-password -q --quiet -h --help"
     case ${COMP_WORDS[1]} in
         encrypt) options+=" --armor --hex --base64 --suffix --to-text" ;;
         decrypt) options+=" --armor --hex --suffix --to-text" ;;

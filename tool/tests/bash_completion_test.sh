@@ -26,7 +26,7 @@ expect() {
 }
 
 expect "encrypt encrypt-text " corvanel enc
-expect "--allow-empty-password --armor " corvanel encrypt --a
+expect "--allow-empty-password --allow-long-password --armor " corvanel encrypt --a
 expect "--suffix " corvanel decrypt --su
 expect "-o " corvanel encrypt-text -o
 expect "env: " corvanel encrypt --pass en
