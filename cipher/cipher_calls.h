@@ -4,12 +4,9 @@
 
 #include <cstdint>
 
+#include "cipher_block.h"
 #include "crypto_api.h"
-
-// The cipher's block: every ciphertext is whole blocks.
-constexpr ByteCount kCipherBlock = 8;
-
-enum class Direction { Encrypt, Decrypt };
+#include "operation.h"
 
 // Runs the key over the count bytes at the start of dataBuffer, in place;
 // count becomes the number of bytes the call returned.

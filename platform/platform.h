@@ -7,9 +7,7 @@
 #include <cstdio>
 
 #include "destination_file.h"
-
-// Zeroes secrets in a way the compiler may not drop as a dead store.
-void WipeSecret(void* bytes, std::size_t size);
+#include "wipe.h"
 
 // Binary streams opened by wide name in shared mode: other programs may read
 // and write the file meanwhile, but not delete or rename it. Null on failure.

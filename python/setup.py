@@ -1,6 +1,7 @@
 """Builds the extension from the library's own C++ sources, so that the
-package needs no shared library at run time. The sources are found by folder:
-files may move within the library's folders without a change here."""
+package needs no shared library at run time: the sources that
+core_sources.txt lists for Linux, as the CMake build takes them, without the
+provider's test seam."""
 import os
 import re
 from pathlib import Path
@@ -10,27 +11,29 @@ from setuptools import setup
 
 HERE = Path(__file__).resolve().parent
 ROOT = HERE.parent
-# The folders the library is built from, as its CMake build lists them; the
-# platform layer is the top of platform/ and, below it, the Linux folder.
-LIBRARY_FOLDERS = [ROOT / name for name in ("boundary", "cipher", "stream", "piece")]
-PLATFORM = ROOT / "platform"
-PLATFORM_FOLDER = PLATFORM / "linux"
+SECTIONS = ("core", "shipped provider hook")
+
+
+def listed_sources():
+    sources, section = [], None
+    for line in (ROOT / "core_sources.txt").read_text().splitlines():
+        if line.startswith("["):
+            section = line.strip("[]")
+        elif line and not line.startswith("#") and section in SECTIONS:
+            if not line.startswith("platform/windows/"):
+                sources.append(line)
+    return sources
 
 
 def library_sources():
-    files = [path for folder in LIBRARY_FOLDERS for path in folder.glob("*.cpp")]
-    files += PLATFORM.glob("*.cpp")
-    files += PLATFORM_FOLDER.rglob("*.cpp")
-    # All of them, the provider's test seam too: the library is built with it
-    # and the provider reports its calls there. setuptools takes sources
-    # only relative to this folder.
-    return sorted(os.path.relpath(path, HERE) for path in files)
+    # setuptools takes sources only relative to this folder.
+    return [os.path.relpath(ROOT / source, HERE) for source in listed_sources()]
 
 
 def include_folders():
-    folders = [*LIBRARY_FOLDERS, PLATFORM]
-    folders += sorted({path.parent for path in PLATFORM_FOLDER.rglob("*.h")})
-    return [str(ROOT / "include"), *(str(folder) for folder in folders)]
+    # Each source's folder is a layer's (or its part's) include folder.
+    folders = sorted({str((ROOT / source).parent) for source in listed_sources()})
+    return [str(ROOT / "include"), *folders]
 
 
 def project_version():
