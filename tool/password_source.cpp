@@ -163,18 +163,22 @@ bool ObtainPassword(const PasswordSource& source, bool encrypting, bool allowEmp
         ReportFailure("the password holds a zero byte, which ends a password early");
         return false;
     }
-    if (password.Size() > kPasswordBytesUsed) {
-        if (encrypting && !source.allowLong) {
-            ReportFailure("the password is longer than %zu bytes, and only its first %zu would count "
-                          "(--allow-long-password encrypts with them anyway)",
-                kPasswordBytesUsed, kPasswordBytesUsed);
-            return false;
-        }
-        if (!encrypting)
-            ReportFailure("warning: the password is longer than %zu bytes; only its first %zu count",
-                kPasswordBytesUsed, kPasswordBytesUsed);
-    }
     if (!encrypting || allowEmpty || password.Size() > 0) return true;
     ReportFailure("the password is empty (--allow-empty-password encrypts with it anyway)");
     return false;
+}
+
+bool TakesPasswordLength(const SecretBuffer& password, bool encrypting, bool allowLong)
+{
+    if (password.Size() <= kPasswordBytesUsed) return true;
+    if (encrypting && !allowLong) {
+        ReportFailure("the password is longer than %zu bytes, and only its first %zu would count "
+                      "(--allow-long-password encrypts with them anyway)",
+            kPasswordBytesUsed, kPasswordBytesUsed);
+        return false;
+    }
+    if (!encrypting)
+        ReportFailure("warning: the password is longer than %zu bytes; only its first %zu count",
+            kPasswordBytesUsed, kPasswordBytesUsed);
+    return true;
 }
