@@ -70,9 +70,11 @@ private:
 };
 
 // Without --new-pass, the terminal (where there is one) is asked twice; an
-// empty answer keeps the old password, as does the absence of a terminal.
+// empty answer keeps the old password as it was given (before any
+// --password-encoding: age takes passphrases as typed), as does the absence
+// of a terminal.
 bool ObtainNewPassphrase(
-    const Invocation& invocation, const SecretBuffer& oldPassword, SecretBuffer& passphrase)
+    const Invocation& invocation, const SecretBuffer& oldPasswordGiven, SecretBuffer& passphrase)
 {
     if (invocation.newPasswordGiven)
         return ObtainPassword(invocation.newPassword, true, invocation.allowEmptyPassword, passphrase);
@@ -87,7 +89,7 @@ bool ObtainNewPassphrase(
             return false;
         }
     }
-    if (passphrase.Size() == 0) passphrase.Append(oldPassword.Text(), oldPassword.Size());
+    if (passphrase.Size() == 0) passphrase.Append(oldPasswordGiven.Text(), oldPasswordGiven.Size());
     return true;
 }
 
@@ -293,9 +295,11 @@ bool MigrateOne(const Invocation& invocation, const char* inputName, const std::
 int RunMigrateSubcommand(const Invocation& invocation)
 {
     SecretBuffer oldPassword;
+    SecretBuffer oldPasswordGiven;
     SecretBuffer passphrase;
-    if (!ObtainPasswordIn(invocation.passwordEncoding, invocation.password, false, true, oldPassword)
-        || !ObtainNewPassphrase(invocation, oldPassword, passphrase))
+    if (!ObtainPasswordIn(
+            invocation.passwordEncoding, invocation.password, false, true, oldPassword, &oldPasswordGiven)
+        || !ObtainNewPassphrase(invocation, oldPasswordGiven, passphrase))
         return kExitFailure;
     BatchTally tally;
     std::vector<BatchInput> inputs;

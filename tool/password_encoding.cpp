@@ -73,13 +73,14 @@ bool IsAscii(const SecretBuffer& password)
 }
 
 bool ObtainPasswordIn(const char* encoding, const PasswordSource& source, bool encrypting, bool allowEmpty,
-    SecretBuffer& password)
+    SecretBuffer& password, SecretBuffer* asGiven)
 {
     SecretBuffer given;
     if (!ObtainPassword(source, encrypting, allowEmpty, given)) return false;
-    if (encoding == nullptr) {
+    if (asGiven != nullptr) asGiven->Append(given.Text(), given.Size());
+    if (encoding == nullptr)
         password = std::move(given);
-        return true;
-    }
-    return EncodePassword(encoding, given, password);
+    else if (!EncodePassword(encoding, given, password))
+        return false;
+    return TakesPasswordLength(password, encrypting, source.allowLong);
 }

@@ -165,6 +165,21 @@ TEST(Migrate, WithoutNewPassAndWithoutTerminalTheOldPasswordIsThePassphrase)
     EXPECT_EQ(DecryptAgeFile(ReadFile(folder / "old.enc.age"), "old pw").plain, "some plaintext");
 }
 
+// A host in cp1252 made the old file from the password's cp1252 bytes; age
+// is given the passphrase as typed, in UTF-8.
+TEST(Migrate, PasswordEncodingAppliesToTheOldPasswordOnly)
+{
+    ScratchFolder folder;
+    WriteFile(folder / "plain", "written by a Windows host");
+    ASSERT_EQ(
+        RunTool({{"encrypt", "--pass", "pass:M\xfcller", folder / "plain", folder / "old.enc"}}).status, 0);
+    const ToolResult migrated = RunTool({{"migrate", "--pass", "pass:M\xc3\xbcller", "--password-encoding",
+        "cp1252", "--work-factor", "10", folder / "old.enc"}});
+    ASSERT_EQ(migrated.status, 0) << migrated.standardError;
+    EXPECT_EQ(
+        DecryptAgeFile(ReadFile(folder / "old.enc.age"), "M\xc3\xbcller").plain, "written by a Windows host");
+}
+
 TEST(Migrate, OutputDirHoldsTheAgeFiles)
 {
     ScratchFolder folder;
