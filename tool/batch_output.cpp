@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "tool_messages.h"
@@ -22,7 +21,7 @@ BatchOutcome NameBatchOutput(const BatchInput& input, const char* suffix, bool e
     const char* outputFolder, std::string& output)
 {
     if (encrypting && input.found && EndsIn(input.path, suffix)) {
-        std::fprintf(stderr, "corvanel: %s: already ends in %s, skipped\n", input.path.c_str(), suffix);
+        ReportFailure("%s: already ends in %s, skipped", input.path.c_str(), suffix);
         return BatchOutcome::kSkipped;
     }
     if (!encrypting && !EndsIn(input.path, suffix)) {
@@ -30,7 +29,7 @@ BatchOutcome NameBatchOutput(const BatchInput& input, const char* suffix, bool e
             ReportFailure("%s: does not end in %s", input.path.c_str(), suffix);
             return BatchOutcome::kFailed;
         }
-        std::fprintf(stderr, "corvanel: %s: does not end in %s, skipped\n", input.path.c_str(), suffix);
+        ReportFailure("%s: does not end in %s, skipped", input.path.c_str(), suffix);
         return BatchOutcome::kSkipped;
     }
     const std::string& from = outputFolder != nullptr ? input.relative : input.path;

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 
 #include "tool_messages.h"
 
@@ -54,7 +53,7 @@ bool NamesIn(int descriptor, std::vector<std::string>& names)
 
 void Skip(const std::string& path, const char* why, BatchTally& tally)
 {
-    std::fprintf(stderr, "corvanel: %s: %s, skipped\n", path.c_str(), why);
+    ReportFailure("%s: %s, skipped", path.c_str(), why);
     ++tally.skipped;
 }
 
@@ -125,6 +124,5 @@ void ListBatchInputs(const std::vector<const char*>& operands, bool recursive,
 
 void ReportTally(const BatchTally& tally)
 {
-    std::fprintf(
-        stderr, "corvanel: %zu done, %zu failed, %zu skipped\n", tally.done, tally.failed, tally.skipped);
+    ReportFailure("%zu done, %zu failed, %zu skipped", tally.done, tally.failed, tally.skipped);
 }
