@@ -13,7 +13,8 @@
 bool RunCipher(Direction direction, KeyHandle key, bool final, ByteCount& count);
 
 // A decryption call that is not final on the count bytes at data, in place,
-// for chunks of a message that goes on after them. It sets no message, so
+// for chunks of a message that goes on after them; a call that gives back
+// fewer bytes than it was given fails. It sets no message, so
 // that it may run on another thread than the call's: on failure code is the
 // platform's, for ReportDecryptFailure on the call's thread.
 bool DecryptNotFinal(KeyHandle key, std::uint8_t* data, ByteCount& count, ErrorCode& code);

@@ -6,3 +6,7 @@ bool InjectedFailure(ProviderCall, ErrorCode&)
 {
     return false;
 }
+
+void InjectedCount(ByteCount&)
+{
+}
