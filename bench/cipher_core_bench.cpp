@@ -43,7 +43,7 @@ void CbcEncryptChunk(benchmark::State& state)
     const std::size_t bytes = std::size_t(state.range(0));
     CbcChain chain {};
     for (auto _ : state) {
-        CbcEncrypt(core.schedule, chain, core.data, bytes / kRc2BlockSize);
+        CbcEncrypt(core.schedule, chain, core.data, bytes / kCipherBlock);
         benchmark::DoNotOptimize(core.data);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations() * bytes));
@@ -61,7 +61,7 @@ void CbcDecryptChunk(benchmark::State& state, CbcDecryptPath (*getPath)())
     const std::size_t bytes = std::size_t(state.range(0));
     CbcChain chain {};
     for (auto _ : state) {
-        decrypt(core.schedule, chain, core.data, bytes / kRc2BlockSize);
+        decrypt(core.schedule, chain, core.data, bytes / kCipherBlock);
         benchmark::DoNotOptimize(core.data);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations() * bytes));

@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "help_text.h"
 #include "password_encoding.h"
 #include "terminal_prompt.h"
+#include "tool_messages.h"
 
 namespace {
 
@@ -25,6 +27,7 @@ enum Option {
     kArmor = 256,
     kSuffix,
     kAllowEmptyPassword,
+    kAllowLongPassword,
     kPasswordEncoding,
     kOutputFolder,
 };
@@ -40,6 +43,7 @@ constexpr option kOptions[] = {
     {"recursive", no_argument, nullptr, kRecursive},
     {"output-dir", required_argument, nullptr, kOutputFolder},
     {"allow-empty-password", no_argument, nullptr, kAllowEmptyPassword},
+    {"allow-long-password", no_argument, nullptr, kAllowLongPassword},
     {"password-encoding", required_argument, nullptr, kPasswordEncoding},
     {"quiet", no_argument, nullptr, kQuiet},
     {"help", no_argument, nullptr, kHelp},
@@ -62,7 +66,7 @@ constexpr SubcommandName kSubcommands[] = {
 
 Parsed UsageError(const Subcommand* subcommand, const char* reason, const char* detail = "")
 {
-    std::fprintf(stderr, "corvanel: %s%s\n", reason, detail);
+    WriteMessageLine(std::string(reason) + detail);
     PrintUsage(stderr, subcommand);
     return Parsed::kUsageError;
 }
@@ -124,7 +128,8 @@ Parsed CheckIdentifyCombination(const Invocation& invocation, bool armor)
 {
     const Subcommand* subcommand = &invocation.subcommand;
     const bool passwordOptions = invocation.password.kind != PasswordSource::Kind::kTerminal
-        || invocation.passwordEncoding != nullptr || invocation.allowEmptyPassword;
+        || invocation.passwordEncoding != nullptr || invocation.allowEmptyPassword
+        || invocation.password.allowLong;
     if (passwordOptions) return UsageError(subcommand, "identify needs no password");
     if (invocation.force || invocation.toText || armor || invocation.form != TextForm::kRaw
         || invocation.suffix != nullptr || invocation.outputFile != nullptr || invocation.recursive
@@ -199,6 +204,9 @@ Parsed ParseOptions(int argc, char** argv, Invocation& invocation, bool& armor)
             break;
         case kAllowEmptyPassword:
             invocation.allowEmptyPassword = true;
+            break;
+        case kAllowLongPassword:
+            invocation.password.allowLong = true;
             break;
         case kPasswordEncoding:
             if (!PasswordEncodingKnown(optarg))

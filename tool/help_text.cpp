@@ -65,6 +65,9 @@ constexpr OptionHelp kOptionHelp[] = {
         "  --force      replace an existing OUTPUT; write raw ciphertext to a terminal\n"},
     {kDecrypt | kDecryptText, "  --force      replace an existing OUTPUT\n"},
     {kEncrypt | kEncryptText, "  --allow-empty-password\n               encrypt with an empty password\n"},
+    {kEncrypt | kEncryptText,
+        "  --allow-long-password\n"
+        "               encrypt with a password over 255 bytes, of which the first 255 count\n"},
     {kWithPassword,
         "  --pass SRC   where the password comes from:\n"
         "                 pass:PASSWORD  the password itself (visible to other users)\n"
@@ -72,6 +75,7 @@ constexpr OptionHelp kOptionHelp[] = {
         "                 file:PATH      the first line of the file PATH\n"
         "                 fd:N           the first line read from file descriptor N\n"
         "                 stdin          the first line of standard input\n"
+        "               Lines end in LF or CRLF, within 4096 bytes.\n"
         "               Without it the password is asked on the terminal.\n"
         "  --password-encoding ENC\n"
         "               the password (taken as UTF-8) in the bytes a host working in\n"

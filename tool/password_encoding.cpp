@@ -39,9 +39,9 @@ bool ObtainPasswordIn(const char* encoding, const PasswordSource& source, bool e
 {
     SecretBuffer given;
     if (!ObtainPassword(source, encrypting, allowEmpty, given)) return false;
-    if (encoding == nullptr) {
+    if (encoding == nullptr)
         password = std::move(given);
-        return true;
-    }
-    return EncodePassword(encoding, given, password);
+    else if (!EncodePassword(encoding, given, password))
+        return false;
+    return TakesPasswordLength(password, encrypting, source.allowLong);
 }

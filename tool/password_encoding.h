@@ -18,6 +18,7 @@ bool EncodePassword(const char* encoding, const SecretBuffer& password, SecretBu
 // Whether every byte is ASCII, which reads the same in every code page here.
 bool IsAscii(const SecretBuffer& password);
 
-// ObtainPassword, then, unless encoding is null, EncodePassword.
+// ObtainPassword, then, unless encoding is null, EncodePassword, then
+// TakesPasswordLength on the bytes the library is given.
 bool ObtainPasswordIn(const char* encoding, const PasswordSource& source, bool encrypting, bool allowEmpty,
     SecretBuffer& password);

@@ -3,9 +3,10 @@
 // a provider failure there, a count it should never give, and a read that
 // fails in the middle of the file each fail the call with their one message
 // and leave an existing destination as it was; and the two blocks, which
-// held plaintext, are zero when they are given back.
+// held plaintext, are zero once the decryption returns, whatever its end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,7 +16,6 @@
 #include "corvanel_encrypt.h"
 #include "messages.h"
 #include "provider_seam.h"
-#include "released_memory.h"
 #include "sink.h"
 #include "status.h"
 #include "stream_transfer.h"
@@ -55,7 +55,6 @@ protected:
         const std::vector<std::string> before = NamesIn(folder_.path());
         std::string destination = folder_.Path("destination");
         std::vector<char> text(CORVANEL_DECRYPT_FILE_TEXT_CAPACITY(Plain().size() + 8), 0);
-        WatchReleasesOfSize(2 * kBlockBytes);
         const std::int32_t result = run(folder_.Path("cipher").c_str(),
             run == cDecryptFile ? destination.data() : text.data(), kPassword, 0, 0);
         EXPECT_EQ(result, 1);
@@ -63,9 +62,6 @@ protected:
         EXPECT_TRUE(ReadFile(folder_.Path("destination")) == kOldDestination);
         EXPECT_EQ(NamesIn(folder_.path()), before);
         EXPECT_EQ(OpenProviderHandles(), 0u);
-        const WatchedReleases released = ReleasesSeen();
-        EXPECT_EQ(released.count, 1u);
-        EXPECT_EQ(released.zeroed, 1u) << "the blocks kept plaintext";
     }
 
     TempFolder folder_;
@@ -114,18 +110,8 @@ TEST_F(BlockPathFaults, ShortCountFromADecryptionThatIsNotFinalIsRefused)
     }
 }
 
-TEST_F(BlockPathFaults, SuccessGivesBackTheBlocksZero)
-{
-    std::string destination = folder_.Path("back");
-    WatchReleasesOfSize(2 * kBlockBytes);
-    ASSERT_EQ(cDecryptFile(folder_.Path("cipher").c_str(), destination.data(), kPassword, 0, 0), 0);
-    EXPECT_TRUE(ReadFile(destination) == Plain());
-    const WatchedReleases released = ReleasesSeen();
-    EXPECT_EQ(released.count, 1u);
-    EXPECT_EQ(released.zeroed, 1u) << "the blocks kept plaintext";
-}
-
-// A stream over bytes whose reads fail once readable bytes have been read.
+// A stream over bytes whose reads fail once readable bytes have been read,
+// unless they are all of them.
 class FailingSource {
 public:
     FailingSource(std::string bytes, std::size_t readable)
@@ -146,6 +132,7 @@ private:
     static ssize_t Read(void* cookie, char* into, std::size_t size)
     {
         auto& source = *static_cast<FailingSource*>(cookie);
+        if (source.at_ == source.bytes_.size()) return 0;
         if (source.at_ == source.readable_) return -1;
         const std::size_t count = std::min(size, source.readable_ - source.at_);
         std::memcpy(into, source.bytes_.data() + source.at_, count);
@@ -191,6 +178,37 @@ TEST(BlockPathReadError, FailsWithTheReadMessageAfterTheChunksAChunkAtATimeGives
         EXPECT_GE(chunksOf[0].size() + 1, readable / kReadChunk);
         EXPECT_TRUE(chunksOf[1] == chunksOf[0])
             << "by block " << chunksOf[1].size() << " chunks, by chunk " << chunksOf[0].size();
+    }
+}
+
+bool AllZero(const std::uint8_t* bytes, std::size_t size)
+{
+    return std::all_of(bytes, bytes + size, [](std::uint8_t b) { return b == 0; });
+}
+
+TEST(BlockPathWipe, TheBlocksAreZeroOnceTheDecryptionReturns)
+{
+    // Every case fills both blocks whole before it ends.
+    const std::string plain = RandomBytes(5 * 1000 * 1000, 61);
+    const std::string cipher = ProviderKey(kPassword).Encrypt(plain);
+    enum class End { Success, WrongPassword, ProviderFailure, ReadError };
+    for (const End end : {End::Success, End::WrongPassword, End::ProviderFailure, End::ReadError}) {
+        SCOPED_TRACE(testing::Message() << "case " << int(end));
+        const ProviderKey key(end == End::WrongPassword ? "wrong" : kPassword);
+        if (end == End::ProviderFailure) FailProviderCall(ProviderCall::Decrypt, kInjectedCode, 1);
+        const FailingSource source(cipher, end == End::ReadError ? 4500000 : cipher.size());
+        DecryptionBlocks blocks;
+        ASSERT_TRUE(blocks.Allocated());
+        RecordingSink sink;
+        EXPECT_EQ(DecryptByBlock(key.key(), source.stream(), sink, blocks), end == End::Success);
+        ClearProviderFault();
+        if (end == End::Success) {
+            std::string decrypted;
+            for (const std::string& chunk : sink.chunks) decrypted += chunk;
+            EXPECT_TRUE(decrypted == plain);
+        }
+        EXPECT_TRUE(AllZero(blocks.Block(0), kBlockBytes));
+        EXPECT_TRUE(AllZero(blocks.Block(1), kBlockBytes));
     }
 }
 

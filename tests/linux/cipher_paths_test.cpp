@@ -40,12 +40,12 @@ Rc2Schedule ScheduleFor(const std::string& key, unsigned effectiveBits)
 // CBC as its definition reads, one block after the other.
 void ReferenceDecrypt(const Rc2Schedule& schedule, CbcChain& chain, std::uint8_t* data, std::size_t blocks)
 {
-    for (std::size_t block = 0; block < blocks; ++block, data += kRc2BlockSize) {
-        std::uint8_t cipherBlock[kRc2BlockSize];
-        std::memcpy(cipherBlock, data, kRc2BlockSize);
+    for (std::size_t block = 0; block < blocks; ++block, data += kCipherBlock) {
+        std::uint8_t cipherBlock[kCipherBlock];
+        std::memcpy(cipherBlock, data, kCipherBlock);
         Rc2DecryptBlock(schedule, data, data);
-        for (std::size_t i = 0; i < kRc2BlockSize; ++i) data[i] ^= chain.value[i];
-        std::memcpy(chain.value, cipherBlock, kRc2BlockSize);
+        for (std::size_t i = 0; i < kCipherBlock; ++i) data[i] ^= chain.value[i];
+        std::memcpy(chain.value, cipherBlock, kCipherBlock);
     }
 }
 

@@ -59,9 +59,9 @@ _corvanel()
     local options="-q --quiet -h --help"
     local password="--pass --password-encoding"
     case ${words[1]} in
-        encrypt) options+=" $password --force --allow-empty-password --armor --hex --base64 --suffix -r --recursive --output-dir --to-text" ;;
+        encrypt) options+=" $password --force --allow-empty-password --allow-long-password --armor --hex --base64 --suffix -r --recursive --output-dir --to-text" ;;
         decrypt) options+=" $password --force --armor --hex --suffix -r --recursive --output-dir --to-text" ;;
-        encrypt-text) options+=" $password --force --allow-empty-password --hex --base64 -o" ;;
+        encrypt-text) options+=" $password --force --allow-empty-password --allow-long-password --hex --base64 -o" ;;
         decrypt-text) options+=" $password --force --hex --base64 -o" ;;
         identify) ;;
         *) return ;;

@@ -36,7 +36,7 @@ export CORVANEL_TEST_PASSWORD=x
 COMP_WORDBREAKS=$' \t\n"\'><=;|&(:'
 expect "encrypt encrypt-text " "corvanel enc"
 expect "identify " "corvanel id"
-expect "--allow-empty-password --armor " "corvanel encrypt --a"
+expect "--allow-empty-password --allow-long-password --armor " "corvanel encrypt --a"
 expect "--suffix " "corvanel decrypt --su"
 expect "--output-dir " "corvanel encrypt --ou"
 expect "--pass --password-encoding " "corvanel decrypt-text --pas"

@@ -189,7 +189,7 @@ bool CryptEncrypt(KeyHandle key, HashHandle hash, bool final, std::uint32_t flag
     if (hash != 0) return Fail(kErrorBadHash);
     if (flags != 0) return Fail(kErrorBadFlags);
     const ByteCount required = final ? ByteCount(PaddedSize(*count)) : *count;
-    if (!final && *count % kRc2BlockSize != 0) return Fail(kErrorBadData);
+    if (!final && *count % kCipherBlock != 0) return Fail(kErrorBadData);
     if (data == nullptr) {
         *count = required;
         return true;
@@ -199,7 +199,7 @@ bool CryptEncrypt(KeyHandle key, HashHandle hash, bool final, std::uint32_t flag
         return Fail(kErrorMoreData);
     }
     if (final) AppendPadding(data, *count);
-    CbcEncrypt(entry->schedule, entry->chain, data, required / kRc2BlockSize);
+    CbcEncrypt(entry->schedule, entry->chain, data, required / kCipherBlock);
     *count = required;
     if (final) std::memset(entry->chain.value, 0, sizeof entry->chain.value);
     return true;
@@ -213,9 +213,9 @@ bool CryptDecrypt(
     if (entry == nullptr) return Fail(kErrorBadUid);
     if (hash != 0) return Fail(kErrorBadHash);
     if (flags != 0) return Fail(kErrorBadFlags);
-    const bool wholeBlocks = *count % kRc2BlockSize == 0 && !(final && *count == 0);
+    const bool wholeBlocks = *count % kCipherBlock == 0 && !(final && *count == 0);
     if (wholeBlocks)
-        CbcDecryptOnCrew(entry->crew, entry->schedule, entry->chain, data, *count / kRc2BlockSize);
+        CbcDecryptOnCrew(entry->crew, entry->schedule, entry->chain, data, *count / kCipherBlock);
     if (!final) {
         if (!wholeBlocks) return Fail(kErrorBadData);
         InjectedCount(*count);
