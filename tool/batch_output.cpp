@@ -1,10 +1,9 @@
 #include "batch_output.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 
+#include "open_folder.h"
 #include "tool_messages.h"
 
 namespace {
@@ -40,10 +39,10 @@ BatchOutcome NameBatchOutput(const BatchInput& input, const char* suffix, bool e
 
 bool MakeOutputFolders(const std::string& output)
 {
-    for (std::size_t slash = output.find('/', 1); slash != std::string::npos;
-         slash = output.find('/', slash + 1)) {
+    for (std::size_t slash = output.find_first_of(kPathSeparators, 1); slash != std::string::npos;
+         slash = output.find_first_of(kPathSeparators, slash + 1)) {
         const std::string folder = output.substr(0, slash);
-        if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+        if (!MakeFolder(folder.c_str()) && errno != EEXIST) {
             ReportSystemFailure(folder.c_str());
             return false;
         }
