@@ -91,7 +91,7 @@ void RunFrame(const Operation& operation, const char* source, char* destination,
 } // namespace
 
 std::int32_t RunOperation(const Operation& operation, const char* source, char* destination,
-    const char* password, std::int32_t showErrors)
+    const char* password, std::int32_t showErrors) noexcept
 {
     RunFrame(operation, source, destination, OutputText::kUnstatedCapacity, password);
     if (StatusIsEmpty()) return 0;
@@ -100,7 +100,7 @@ std::int32_t RunOperation(const Operation& operation, const char* source, char* 
 }
 
 void RunOperationForHost(const Operation& operation, const char* source, char* destination,
-    std::size_t capacity, const char* password, wchar_t (&message)[kStatusCapacity])
+    std::size_t capacity, const char* password, wchar_t (&message)[kStatusCapacity]) noexcept
 {
     RunFrame(operation, source, destination, capacity, password);
     std::wmemcpy(message, statusMessage, kStatusCapacity);

@@ -1,9 +1,13 @@
+#include <cerrno>
 #include <cstdio>
 
+#include "broken_pipe.h"
+#include "escaped_text.h"
 #include "exit_status.h"
 #include "input_file.h"
 #include "input_form.h"
 #include "subcommands.h"
+#include "tool_messages.h"
 
 int RunIdentify(const Invocation& invocation)
 {
@@ -15,7 +19,10 @@ int RunIdentify(const Invocation& invocation)
             status = kExitFailure;
             continue;
         }
-        std::printf("%s: %s\n", input.Subject().c_str(), KindName(classifier.Finish().kind));
+        std::printf("%s: %s\n", EscapedControls(input.Subject()).c_str(), KindName(classifier.Finish().kind));
     }
-    return std::fflush(stdout) == 0 ? status : kExitFailure;
+    if (std::fflush(stdout) == 0) return status;
+    EndIfReaderGone(errno);
+    ReportSystemFailure("writing standard output");
+    return kExitFailure;
 }
