@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "file_name_limit.h"
+#include "final_messages.h"
 
 constexpr std::size_t kMaxPasswordChars = 255;
 constexpr std::size_t kPasswordCapacity = kMaxPasswordChars + 1;
@@ -19,6 +20,9 @@ extern thread_local wchar_t widePassword[kPasswordCapacity];
 extern thread_local std::uint8_t passwordBytes[kPasswordCapacity];
 extern thread_local std::uint8_t dataBuffer[kDataCapacity];
 extern thread_local std::uint8_t pieceBuffer[kDataCapacity];
+// The pieces of a text on their way through the cipher, many at once.
+constexpr std::size_t kMessageBatchCapacity = kFinalMessagesAtOnce * kFinalMessageCapacity;
+extern thread_local std::uint8_t messageBatch[kMessageBatchCapacity];
 
 // Widens a file name, terminated; a name longer than kMaxFileNameChars would
 // open another file than the caller named, so it becomes the empty name,

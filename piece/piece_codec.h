@@ -36,11 +36,9 @@ struct PlainBytes {
     std::size_t count;
 };
 
-// Decrypts the window of up to kCipherPiece bytes of text that starts at
-// offset (length is the text's), as a whole message. The plain piece lies in
-// dataBuffer without its markers, every byte from a zero byte on zeroed.
-bool DecodePiece(
-    KeyHandle key, const std::uint8_t* text, std::size_t offset, std::size_t length, PlainBytes& piece);
+// The plain piece in a decrypted window of count bytes: every byte from a
+// zero byte on zeroed, in place, and the markers left out.
+PlainBytes PlainPiece(std::uint8_t* block, std::size_t count);
 
 // The block without the run of markers at its start.
 PlainBytes StripMarkers(const std::uint8_t* block, std::size_t count);

@@ -91,8 +91,10 @@ struct Operation {
 
 const std::vector<CipherCall> kFileEncryption = {{1000, 0}, {1000, 1000}, {500, 2000}};
 const std::vector<CipherCall> kFileDecryption = {{1000, 0}, {1000, 1000}, {504, 2000}};
-// Pieces of 48, 48 (retried with a marker) and 4 bytes give 56 + 56 + 8.
-const std::vector<CipherCall> kTextEncryption = {{48, 0}, {48, 56}, {49, 56}, {4, 112}};
+// Pieces of 48, 48 (retried with a marker) and 4 bytes give 56 + 56 + 8. Our
+// provider takes every piece's first attempt before the retries; the output
+// keeps the pieces encoded, in order, before the first that was not.
+const std::vector<CipherCall> kTextEncryption = {{48, 0}, {48, 56}, {4, 56}, {49, 56}};
 const std::vector<CipherCall> kTextDecryption = {{56, 0}, {56, 48}, {8, 96}};
 
 const Operation kOperations[] = {

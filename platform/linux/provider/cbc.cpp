@@ -1,6 +1,7 @@
 #include "cbc.h"
 
 #include "cbc_decrypt_paths.h"
+#include "cbc_encrypt_messages_paths.h"
 #include "rc2_rounds.h"
 
 using namespace rc2_rounds;
@@ -28,4 +29,14 @@ void CbcDecrypt(const Rc2Schedule& schedule, CbcChain& chain, std::uint8_t* data
     static const CbcDecryptPath fastest
         = CbcDecryptSimdLanesPath() != nullptr ? CbcDecryptSimdLanesPath() : CbcDecryptTwoBlocksPath();
     fastest(schedule, chain, data, blocks);
+}
+
+void CbcEncryptMessages(
+    const Rc2Schedule& schedule, std::uint8_t* const* messages, const std::size_t* blocks, std::size_t count)
+{
+    static const CbcEncryptMessagesPath fastest = CbcEncryptMessagesAvx512LanesPath() != nullptr
+        ? CbcEncryptMessagesAvx512LanesPath()
+        : CbcEncryptMessagesAvx2LanesPath() != nullptr ? CbcEncryptMessagesAvx2LanesPath()
+                                                       : CbcEncryptMessagesOneByOnePath();
+    fastest(schedule, messages, blocks, count);
 }
