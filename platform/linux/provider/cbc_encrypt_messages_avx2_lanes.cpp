@@ -68,7 +68,7 @@ CORVANEL_AVX2 void EncryptWindow(std::uint8_t* const* messages, const std::size_
     const std::size_t longest = *std::max_element(blocks, blocks + count);
     for (std::size_t block = 0; block < longest; ++block) {
         const std::size_t offset = block * kRc2BlockSize;
-        for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t i = 0; i < count && i < kLanes; ++i)
             if (block < blocks[i]) std::memcpy(row + i * kRc2BlockSize, messages[i] + offset, kRc2BlockSize);
 #pragma GCC unroll 8
         for (std::size_t g = 0; g < groups; ++g) {
@@ -81,7 +81,7 @@ CORVANEL_AVX2 void EncryptWindow(std::uint8_t* const* messages, const std::size_
         EncryptGroups(lanes, schedule.words, tables);
 #pragma GCC unroll 8
         for (std::size_t g = 0; g < groups; ++g) FromLanes(lanes[g], vectors + kGroupVectors * g);
-        for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t i = 0; i < count && i < kLanes; ++i)
             if (block < blocks[i]) std::memcpy(messages[i] + offset, row + i * kRc2BlockSize, kRc2BlockSize);
     }
 }

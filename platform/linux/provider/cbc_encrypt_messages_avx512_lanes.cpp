@@ -85,6 +85,8 @@ CORVANEL_AVX512 inline void EncryptGroups(Lanes (&lanes)[groups], const std::uin
 // lanes to rows: word j of block i sits at 16j + i of the halves joined.
 struct Transposition {
     __m512i words01, words23, firstBlocks, lastBlocks;
+    // The low halves of two registers joined, and the high halves.
+    __m512i lowHalves, highHalves;
 };
 
 CORVANEL_AVX512 inline Transposition MakeTransposition()
@@ -99,7 +101,8 @@ CORVANEL_AVX512 inline Transposition MakeTransposition()
         lastBlocks[t] = std::uint16_t(32 * (word / 2) + 16 * (word % 2) + block + 8);
     }
     return {_mm512_load_si512(words01), _mm512_load_si512(words23), _mm512_load_si512(firstBlocks),
-        _mm512_load_si512(lastBlocks)};
+        _mm512_load_si512(lastBlocks), _mm512_setr_epi64(0, 1, 2, 3, 8, 9, 10, 11),
+        _mm512_setr_epi64(4, 5, 6, 7, 12, 13, 14, 15)};
 }
 
 CORVANEL_AVX512 inline Lanes ToLanes(const Transposition& t, const std::uint8_t* row)
@@ -110,16 +113,17 @@ CORVANEL_AVX512 inline Lanes ToLanes(const Transposition& t, const std::uint8_t*
     const __m512i y01 = _mm512_permutex2var_epi16(c, t.words01, d);
     const __m512i x23 = _mm512_permutex2var_epi16(a, t.words23, b);
     const __m512i y23 = _mm512_permutex2var_epi16(c, t.words23, d);
-    return {_mm512_shuffle_i64x2(x01, y01, 0x44), _mm512_shuffle_i64x2(x01, y01, 0xee),
-        _mm512_shuffle_i64x2(x23, y23, 0x44), _mm512_shuffle_i64x2(x23, y23, 0xee)};
+    return {_mm512_permutex2var_epi64(x01, t.lowHalves, y01),
+        _mm512_permutex2var_epi64(x01, t.highHalves, y01), _mm512_permutex2var_epi64(x23, t.lowHalves, y23),
+        _mm512_permutex2var_epi64(x23, t.highHalves, y23)};
 }
 
 CORVANEL_AVX512 inline void FromLanes(const Transposition& t, const Lanes& lanes, std::uint8_t* row)
 {
-    const __m512i x01 = _mm512_shuffle_i64x2(lanes.r0, lanes.r1, 0x44);
-    const __m512i y01 = _mm512_shuffle_i64x2(lanes.r0, lanes.r1, 0xee);
-    const __m512i x23 = _mm512_shuffle_i64x2(lanes.r2, lanes.r3, 0x44);
-    const __m512i y23 = _mm512_shuffle_i64x2(lanes.r2, lanes.r3, 0xee);
+    const __m512i x01 = _mm512_permutex2var_epi64(lanes.r0, t.lowHalves, lanes.r1);
+    const __m512i y01 = _mm512_permutex2var_epi64(lanes.r0, t.highHalves, lanes.r1);
+    const __m512i x23 = _mm512_permutex2var_epi64(lanes.r2, t.lowHalves, lanes.r3);
+    const __m512i y23 = _mm512_permutex2var_epi64(lanes.r2, t.highHalves, lanes.r3);
     _mm512_storeu_si512(row, _mm512_permutex2var_epi16(x01, t.firstBlocks, x23));
     _mm512_storeu_si512(row + 64, _mm512_permutex2var_epi16(x01, t.lastBlocks, x23));
     _mm512_storeu_si512(row + 128, _mm512_permutex2var_epi16(y01, t.firstBlocks, y23));
@@ -141,7 +145,7 @@ CORVANEL_AVX512 void EncryptWindow(std::uint8_t* const* messages, const std::siz
     const std::size_t longest = *std::max_element(blocks, blocks + count);
     for (std::size_t block = 0; block < longest; ++block) {
         const std::size_t offset = block * kRc2BlockSize;
-        for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t i = 0; i < count && i < kLanes; ++i)
             if (block < blocks[i]) std::memcpy(row + i * kRc2BlockSize, messages[i] + offset, kRc2BlockSize);
 #pragma GCC unroll 8
         for (std::size_t g = 0; g < groups; ++g) {
@@ -154,7 +158,7 @@ CORVANEL_AVX512 void EncryptWindow(std::uint8_t* const* messages, const std::siz
         EncryptGroups(lanes, schedule.words, key);
 #pragma GCC unroll 8
         for (std::size_t g = 0; g < groups; ++g) FromLanes(t, lanes[g], row + kGroupBytes * g);
-        for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t i = 0; i < count && i < kLanes; ++i)
             if (block < blocks[i]) std::memcpy(messages[i] + offset, row + i * kRc2BlockSize, kRc2BlockSize);
     }
 }
