@@ -6,7 +6,6 @@
 thread_local wchar_t widePassword[kPasswordCapacity];
 thread_local std::uint8_t passwordBytes[kPasswordCapacity];
 thread_local std::uint8_t dataBuffer[kDataCapacity];
-thread_local std::uint8_t pieceBuffer[kDataCapacity];
 thread_local std::uint8_t messageBatch[kMessageBatchCapacity];
 
 void WidenFileName(wchar_t (&target)[kFileNameCapacity], const char* name)
@@ -21,6 +20,4 @@ void WipeWorkingBuffers()
     WipeSecret(widePassword, sizeof widePassword);
     WipeSecret(passwordBytes, sizeof passwordBytes);
     WipeSecret(dataBuffer, sizeof dataBuffer);
-    WipeSecret(pieceBuffer, sizeof pieceBuffer);
-    WipeSecret(messageBatch, sizeof messageBatch);
 }

@@ -19,8 +19,8 @@ constexpr std::size_t kDataCapacity = 1008;
 extern thread_local wchar_t widePassword[kPasswordCapacity];
 extern thread_local std::uint8_t passwordBytes[kPasswordCapacity];
 extern thread_local std::uint8_t dataBuffer[kDataCapacity];
-extern thread_local std::uint8_t pieceBuffer[kDataCapacity];
-// The pieces of a text on their way through the cipher, many at once.
+// The pieces of a text on their way through the cipher, many at once; the
+// piece loops wipe what they put there.
 constexpr std::size_t kMessageBatchCapacity = kFinalMessagesAtOnce * kFinalMessageCapacity;
 extern thread_local std::uint8_t messageBatch[kMessageBatchCapacity];
 
@@ -29,5 +29,5 @@ extern thread_local std::uint8_t messageBatch[kMessageBatchCapacity];
 // which opens nothing.
 void WidenFileName(wchar_t (&target)[kFileNameCapacity], const char* name);
 
-// Wipes the password, its bytes and every buffer that held data.
+// Wipes the password, its bytes and dataBuffer.
 void WipeWorkingBuffers();

@@ -9,27 +9,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "crypto_api.h"
-
 constexpr std::size_t kPlainPiece = 48;
 constexpr std::size_t kCipherPiece = 56;
 // Markers and text together; one byte more would give a 64-byte cipher piece.
 constexpr std::size_t kMostPlainBytes = kCipherPiece - 1;
 constexpr std::uint8_t kMarker = 0xA7;
-
-enum class PieceResult {
-    Encoded,
-    // Every marker count in the range left a zero byte in the ciphertext.
-    NoZeroFreeMarkerCount,
-    // A cipher call failed; the message is set.
-    Failed,
-};
-
-// Encrypts the textBytes bytes of pieceBuffer behind fewestMarkers to
-// mostMarkers markers, taking the fewest that give a ciphertext without a zero
-// byte. On success the cipher piece is at the start of dataBuffer, count long.
-PieceResult EncodePiece(KeyHandle key, std::size_t textBytes, std::size_t fewestMarkers,
-    std::size_t mostMarkers, ByteCount& count);
 
 struct PlainBytes {
     const std::uint8_t* bytes;

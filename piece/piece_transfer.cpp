@@ -6,40 +6,11 @@
 #include "messages.h"
 #include "piece_codec.h"
 #include "piece_layout.h"
+#include "platform.h"
 #include "status.h"
 #include "working_buffers.h"
 
 namespace {
-
-// Encrypts the text at rest cut and marked as the candidate says.
-PieceResult EncodeCandidate(
-    KeyHandle key, const std::uint8_t* rest, const PieceCandidate& candidate, ByteCount& count)
-{
-    std::memcpy(pieceBuffer, rest, candidate.textBytes);
-    return EncodePiece(key, candidate.textBytes, candidate.fewestMarkers, candidate.mostMarkers, count);
-}
-
-// Encodes the next piece with the first of its candidates after the most
-// preferred that some marker count in its range frees of zero bytes, and
-// hands the cipher piece to the sink: for a piece whose most preferred cut
-// found no such count, or that had no cut at all.
-bool EncryptWithOtherCandidates(KeyHandle key, const std::uint8_t* text, std::size_t length,
-    std::size_t pieces, std::size_t offset, Sink& sink, std::size_t& carried)
-{
-    const PieceCandidates candidates = CandidatePieces(text, length, pieces, offset);
-    ByteCount count;
-    PieceResult result = PieceResult::NoZeroFreeMarkerCount;
-    std::size_t next = 1;
-    for (; next < candidates.count && result == PieceResult::NoZeroFreeMarkerCount; ++next)
-        result = EncodeCandidate(key, text + offset, candidates.items[next], count);
-    if (result == PieceResult::NoZeroFreeMarkerCount) {
-        SetStatus(kMessageTextCannotBePieced);
-        return false;
-    }
-    if (result == PieceResult::Failed || !sink.Accept(dataBuffer, count)) return false;
-    carried = candidates.items[next - 1].textBytes;
-    return true;
-}
 
 // A piece of a batch: where its text starts, its cut, the markers in front of
 // it in its current attempt, and once encoded the length of its cipher piece.
@@ -49,6 +20,22 @@ struct BatchPiece {
     std::size_t markers;
     bool encoded;
     ByteCount cipherBytes;
+};
+
+// Wipes the start of messageBatch that a loop filled, however it ends: the
+// pieces of the text pass through it in the clear. Only that much, so that a
+// short text pays for no more.
+class FilledBatch {
+public:
+    FilledBatch() = default;
+    FilledBatch(const FilledBatch&) = delete;
+    FilledBatch& operator=(const FilledBatch&) = delete;
+    ~FilledBatch() { WipeSecret(messageBatch, bytes_); }
+
+    void Cover(std::size_t bytes) { bytes_ = std::max(bytes_, bytes); }
+
+private:
+    std::size_t bytes_ = 0;
 };
 
 std::uint8_t* Slot(std::size_t piece)
@@ -110,6 +97,26 @@ bool EncodeBatch(KeyHandle key, const std::uint8_t* text, BatchPiece* batch, std
     return true;
 }
 
+// Encodes the next piece with the first of its candidates after the most
+// preferred that some marker count in its range frees of zero bytes, each
+// tried as a batch of one, and hands the cipher piece to the sink: for a
+// piece whose most preferred cut found no such count, or that had no cut.
+bool EncryptWithOtherCandidates(KeyHandle key, const std::uint8_t* text, std::size_t length,
+    std::size_t pieces, std::size_t offset, Sink& sink, std::size_t& carried)
+{
+    const PieceCandidates candidates = CandidatePieces(text, length, pieces, offset);
+    for (std::size_t next = 1; next < candidates.count; ++next) {
+        const PieceCandidate& cut = candidates.items[next];
+        BatchPiece piece {offset, cut, cut.fewestMarkers, false, 0};
+        if (!EncodeBatch(key, text, &piece, 1)) return false;
+        if (!piece.encoded) continue;
+        carried = cut.textBytes;
+        return sink.Accept(Slot(0), piece.cipherBytes);
+    }
+    SetStatus(kMessageTextCannotBePieced);
+    return false;
+}
+
 // Pieces go through the cipher in batches, and to the sink in order: each
 // batch up to its first piece that is not encoded. Where that piece's cut ran
 // out of markers, it is cut otherwise on its own and the next batch starts
@@ -118,10 +125,12 @@ bool EncodeBatch(KeyHandle key, const std::uint8_t* text, BatchPiece* batch, std
 bool EncryptPieces(KeyHandle key, const std::uint8_t* text, std::size_t length, Sink& sink)
 {
     BatchPiece batch[kFinalMessagesAtOnce];
+    FilledBatch filled;
     std::size_t pieces = 0;
     std::size_t offset = 0;
     do {
         const std::size_t gathered = GatherPieces(text, length, pieces, offset, batch);
+        filled.Cover(std::max<std::size_t>(gathered, 1) * kFinalMessageCapacity);
         const bool encrypted = EncodeBatch(key, text, batch, gathered);
         std::size_t next = 0;
         for (; next < gathered && batch[next].encoded; ++next, ++pieces) {
@@ -144,6 +153,7 @@ bool EncryptPieces(KeyHandle key, const std::uint8_t* text, std::size_t length, 
 bool DecryptPieces(KeyHandle key, const std::uint8_t* text, std::size_t length, Sink& sink)
 {
     static_assert(kFinalMessagesAtOnce * kCipherPiece <= kMessageBatchCapacity);
+    FilledBatch filled;
     std::size_t offset = 0;
     do {
         ByteCount counts[kFinalMessagesAtOnce];
@@ -154,6 +164,7 @@ bool DecryptPieces(KeyHandle key, const std::uint8_t* text, std::size_t length, 
             counts[windows++] = ByteCount(window);
             end += window;
         } while (windows < kFinalMessagesAtOnce && end < length);
+        filled.Cover(end - offset);
         std::memcpy(messageBatch, text + offset, end - offset);
         std::size_t done;
         const bool decrypted = DecryptMessages(key, messageBatch, counts, windows, done);

@@ -128,7 +128,6 @@ TEST(Frame, WipesPasswordAndDataFromTheModuleStorageAfterEveryCall)
     EXPECT_TRUE(wiped(widePassword, sizeof widePassword));
     EXPECT_TRUE(wiped(passwordBytes, sizeof passwordBytes));
     EXPECT_TRUE(wiped(dataBuffer, sizeof dataBuffer));
-    EXPECT_TRUE(wiped(pieceBuffer, sizeof pieceBuffer));
     EXPECT_TRUE(wiped(messageBatch, sizeof messageBatch));
 }
 

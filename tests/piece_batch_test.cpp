@@ -43,24 +43,37 @@ const std::uint8_t* Bytes(const std::string& text)
     return reinterpret_cast<const std::uint8_t*>(text.data());
 }
 
-bool SerialEncrypt(KeyHandle key, const std::string& text, Sink& sink)
+// The fewest markers in the candidate's range that free its ciphertext of
+// zero bytes, one single encryption call after the other.
+bool EncodeSerially(const ProviderKey& key, const std::string& text, std::size_t offset,
+    const PieceCandidate& candidate, std::string& cipherPiece)
+{
+    for (std::size_t markers = candidate.fewestMarkers; markers <= candidate.mostMarkers; ++markers) {
+        cipherPiece
+            = key.Encrypt(std::string(markers, char(0xA7)) + text.substr(offset, candidate.textBytes));
+        if (cipherPiece.find('\0') == std::string::npos) return true;
+    }
+    return false;
+}
+
+bool SerialEncrypt(const ProviderKey& key, const std::string& text, Sink& sink)
 {
     std::size_t pieces = 0;
     std::size_t offset = 0;
     do {
-        PieceResult result = PieceResult::NoZeroFreeMarkerCount;
-        ByteCount count = 0;
-        std::size_t carried = 0;
+        bool encoded = false;
         for (const PieceCandidate& candidate : CandidatePieces(Bytes(text), text.size(), pieces, offset)) {
-            std::memcpy(pieceBuffer, text.data() + offset, candidate.textBytes);
-            result = EncodePiece(
-                key, candidate.textBytes, candidate.fewestMarkers, candidate.mostMarkers, count);
-            carried = candidate.textBytes;
-            if (result != PieceResult::NoZeroFreeMarkerCount) break;
+            std::string cipherPiece;
+            encoded = EncodeSerially(key, text, offset, candidate, cipherPiece);
+            if (!encoded) continue;
+            sink.Accept(Bytes(cipherPiece), cipherPiece.size());
+            offset += candidate.textBytes;
+            break;
         }
-        if (result == PieceResult::NoZeroFreeMarkerCount) SetStatus(kMessageTextCannotBePieced);
-        if (result != PieceResult::Encoded || !sink.Accept(dataBuffer, count)) return false;
-        offset += carried;
+        if (!encoded) {
+            SetStatus(kMessageTextCannotBePieced);
+            return false;
+        }
         ++pieces;
     } while (offset < text.size());
     return true;
@@ -81,23 +94,24 @@ bool SerialDecrypt(KeyHandle key, const std::string& text, Sink& sink)
     return true;
 }
 
-using Loop = bool (*)(Direction, KeyHandle, const std::string&, Sink&);
+using Loop = bool (*)(Direction, const ProviderKey&, const std::string&, Sink&);
 
-bool Batched(Direction direction, KeyHandle key, const std::string& text, Sink& sink)
+bool Batched(Direction direction, const ProviderKey& key, const std::string& text, Sink& sink)
 {
-    return PieceTransfer(direction, key, text.c_str(), sink);
+    return PieceTransfer(direction, key.key(), text.c_str(), sink);
 }
 
-bool Serial(Direction direction, KeyHandle key, const std::string& text, Sink& sink)
+bool Serial(Direction direction, const ProviderKey& key, const std::string& text, Sink& sink)
 {
-    return direction == Direction::Encrypt ? SerialEncrypt(key, text, sink) : SerialDecrypt(key, text, sink);
+    return direction == Direction::Encrypt ? SerialEncrypt(key, text, sink)
+                                           : SerialDecrypt(key.key(), text, sink);
 }
 
 Outcome Perform(Loop loop, Direction direction, const ProviderKey& key, const std::string& text)
 {
     SetStatus(L"");
     RecordingSink sink;
-    const bool succeeded = loop(direction, key.key(), text, sink);
+    const bool succeeded = loop(direction, key, text, sink);
     return {succeeded, LastMessage(), sink.pieces};
 }
 

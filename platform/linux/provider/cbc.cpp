@@ -28,7 +28,11 @@ void CbcDecrypt(const Rc2Schedule& schedule, CbcChain& chain, std::uint8_t* data
 {
     static const CbcDecryptPath fastest
         = CbcDecryptSimdLanesPath() != nullptr ? CbcDecryptSimdLanesPath() : CbcDecryptTwoBlocksPath();
-    fastest(schedule, chain, data, blocks);
+    // A window of lanes takes about as long as four blocks two at a time,
+    // however few of its lanes are filled.
+    constexpr std::size_t kFewestForLanes = 4;
+    const CbcDecryptPath path = blocks < kFewestForLanes ? CbcDecryptTwoBlocksPath() : fastest;
+    path(schedule, chain, data, blocks);
 }
 
 void CbcEncryptMessages(
@@ -38,5 +42,9 @@ void CbcEncryptMessages(
         ? CbcEncryptMessagesAvx512LanesPath()
         : CbcEncryptMessagesAvx2LanesPath() != nullptr ? CbcEncryptMessagesAvx2LanesPath()
                                                        : CbcEncryptMessagesOneByOnePath();
-    fastest(schedule, messages, blocks, count);
+    // A window of lanes takes about as long as three messages one after the
+    // other, however few of its lanes are filled.
+    constexpr std::size_t kFewestForLanes = 3;
+    const CbcEncryptMessagesPath path = count < kFewestForLanes ? CbcEncryptMessagesOneByOnePath() : fastest;
+    path(schedule, messages, blocks, count);
 }
