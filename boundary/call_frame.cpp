@@ -71,7 +71,7 @@ void RunFrame(const Operation& operation, const char* source, char* destination,
         SetStatus(kMessageMissingArgument);
     else
         Run(operation, source, destination, capacity, password);
-    WipeWorkingBuffers();
+    WipeWorkingBuffers(operation.source == Endpoint::File);
 }
 
 } // namespace

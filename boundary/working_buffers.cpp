@@ -1,5 +1,8 @@
 #include "working_buffers.h"
 
+#include <cstring>
+#include <cwchar>
+
 #include "conversions.h"
 #include "platform.h"
 
@@ -15,9 +18,11 @@ void WidenFileName(wchar_t (&target)[kFileNameCapacity], const char* name)
     target[whole ? copied : 0] = 0;
 }
 
-void WipeWorkingBuffers()
+void WipeWorkingBuffers(bool sourceWasRead)
 {
-    WipeSecret(widePassword, sizeof widePassword);
-    WipeSecret(passwordBytes, sizeof passwordBytes);
-    WipeSecret(dataBuffer, sizeof dataBuffer);
+    // Every call leaves the password buffers zero, and widening and
+    // narrowing write only up to the terminator: nothing lies beyond it.
+    WipeSecret(widePassword, (std::wcslen(widePassword) + 1) * sizeof widePassword[0]);
+    WipeSecret(passwordBytes, std::strlen(reinterpret_cast<const char*>(passwordBytes)) + 1);
+    if (sourceWasRead) WipeSecret(dataBuffer, sizeof dataBuffer);
 }

@@ -29,5 +29,8 @@ extern thread_local std::uint8_t messageBatch[kMessageBatchCapacity];
 // which opens nothing.
 void WidenFileName(wchar_t (&target)[kFileNameCapacity], const char* name);
 
-// Wipes the password, its bytes and dataBuffer.
-void WipeWorkingBuffers();
+// Wipes the password and its bytes, and dataBuffer where the source was a
+// file: only a file's reads go through it. (The piece loops wipe
+// messageBatch themselves.) Only as far as a call can have written, so that
+// a small call pays for no more.
+void WipeWorkingBuffers(bool sourceWasRead);

@@ -38,7 +38,7 @@ bool Fail(ErrorCode code)
 bool FailedBySeam(ProviderCall call)
 {
     ErrorCode code;
-    if (!InjectedFailure(call, code)) return false;
+    if (!seamWatching.load(std::memory_order_relaxed) || !InjectedFailure(call, code)) return false;
     lastError = code;
     return true;
 }

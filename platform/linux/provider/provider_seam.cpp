@@ -14,10 +14,7 @@ struct Fault {
     unsigned skippedCalls;
 };
 
-// Calls may come from many threads at once. Until a test arms a fault or
-// starts the log, a call costs the seam one read of watching, which stays in
-// every core's cache; the rest is guarded.
-std::atomic<bool> watching {false};
+// Calls may come from many threads at once: all but seamWatching is guarded.
 std::mutex seamGuard;
 Fault fault;
 bool recording = false;
@@ -25,7 +22,7 @@ ProviderCallLog callLog;
 
 void UpdateWatching()
 {
-    watching.store(fault.armed || recording, std::memory_order_relaxed);
+    seamWatching.store(fault.armed || recording, std::memory_order_relaxed);
 }
 
 template <typename Entry> ProviderEntryBytes BytesOf(const Entry& entry)
@@ -35,9 +32,10 @@ template <typename Entry> ProviderEntryBytes BytesOf(const Entry& entry)
 
 } // namespace
 
+std::atomic<bool> seamWatching {false};
+
 bool InjectedFailure(ProviderCall call, ErrorCode& code)
 {
-    if (!watching.load(std::memory_order_relaxed)) return false;
     const std::lock_guard<std::mutex> lock(seamGuard);
     if (recording) {
         if (callLog.count < kProviderCallLogCapacity) callLog.calls[callLog.count] = call;

@@ -3,6 +3,7 @@
 // handles still open.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -51,6 +52,11 @@ ProviderEntryBytes EntryBehind(std::uintptr_t handle);
 // Forgets every key container, as for a user who never ran the library.
 void ForgetKeyContainers();
 
-// Called by the provider at the start of each call: records the call, and
-// true with the code to report when the armed fault makes it fail now.
+// Whether a test has armed a fault or started the log. Until then a call
+// costs the seam this one read, inline, which stays in every core's cache.
+extern std::atomic<bool> seamWatching;
+
+// Called by the provider at the start of each call while the seam watches:
+// records the call, and true with the code to report when the armed fault
+// makes it fail now.
 bool InjectedFailure(ProviderCall call, ErrorCode& code);
