@@ -44,7 +44,7 @@ void CbcEncryptChunk(benchmark::State& state)
     const std::size_t bytes = std::size_t(state.range(0));
     CbcChain chain {};
     for (auto _ : state) {
-        CbcEncrypt(core.schedule, chain, core.data, bytes / kRc2BlockSize);
+        CbcEncrypt(core.schedule, chain, core.data, bytes / kCipherBlock);
         benchmark::DoNotOptimize(core.data);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations() * bytes));
@@ -61,7 +61,7 @@ void CbcEncryptMessages(benchmark::State& state, CbcEncryptMessagesPath (*getPat
         return;
     }
     const std::size_t count = std::size_t(state.range(0));
-    constexpr std::size_t kPieceBlocks = kWindowBytes / kRc2BlockSize;
+    constexpr std::size_t kPieceBlocks = kWindowBytes / kCipherBlock;
     std::uint8_t* messages[128];
     std::size_t blocks[128];
     for (std::size_t i = 0; i < count; ++i) {
@@ -104,7 +104,7 @@ void CbcDecryptChunk(benchmark::State& state, CbcDecryptPath (*getPath)())
     const std::size_t bytes = std::size_t(state.range(0));
     CbcChain chain {};
     for (auto _ : state) {
-        decrypt(core.schedule, chain, core.data, bytes / kRc2BlockSize);
+        decrypt(core.schedule, chain, core.data, bytes / kCipherBlock);
         benchmark::DoNotOptimize(core.data);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations() * bytes));

@@ -57,8 +57,15 @@ void Run(const Operation& operation, const char* source, char* destination, std:
     if (operation.destination == Endpoint::Text) output.Clear();
 
     CipherHandles cipher;
-    const bool succeeded = SourceTextCanBeRun(operation, source) && OpenFiles(operation, files)
-        && AcquireCipher(cipher) && Transfer(operation, cipher.key, source, files, output);
+    bool succeeded = false;
+    // Where the work throws (a lock or a thread the system refuses), the
+    // call fails and its files and cipher are closed as for any failure.
+    try {
+        succeeded = SourceTextCanBeRun(operation, source) && OpenFiles(operation, files)
+            && AcquireCipher(cipher) && Transfer(operation, cipher.key, source, files, output);
+    } catch (...) {
+        SetStatus(kMessageUnexpectedFailure);
+    }
     CloseFiles(files, succeeded);
     ReleaseCipher(cipher);
 }
@@ -67,10 +74,17 @@ void RunFrame(const Operation& operation, const char* source, char* destination,
     const char* password)
 {
     SetStatus(L"");
-    if (source == nullptr || destination == nullptr || password == nullptr)
-        SetStatus(kMessageMissingArgument);
-    else
-        Run(operation, source, destination, capacity, password);
+    // Nothing the library throws may reach the host, which calls through C
+    // and would be ended by it: what escapes the work's own catch (closing,
+    // releasing) fails the call as well.
+    try {
+        if (source == nullptr || destination == nullptr || password == nullptr)
+            SetStatus(kMessageMissingArgument);
+        else
+            Run(operation, source, destination, capacity, password);
+    } catch (...) {
+        SetStatus(kMessageUnexpectedFailure);
+    }
     WipeWorkingBuffers(operation.source == Endpoint::File);
 }
 

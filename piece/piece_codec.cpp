@@ -10,10 +10,3 @@ PlainBytes PlainPiece(std::uint8_t* block, std::size_t count)
         std::memset(zero, 0, std::size_t(block + count - zero));
     return StripMarkers(block, count);
 }
-
-PlainBytes StripMarkers(const std::uint8_t* block, std::size_t count)
-{
-    std::size_t markers = 0;
-    while (markers < count && block[markers] == kMarker) ++markers;
-    return {block + markers, count - markers};
-}

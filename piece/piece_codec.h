@@ -9,20 +9,19 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "cipher_block.h"
+#include "final_messages.h"
+#include "marker_bytes.h"
+
 constexpr std::size_t kPlainPiece = 48;
 constexpr std::size_t kCipherPiece = 56;
 // Markers and text together; one byte more would give a 64-byte cipher piece.
 constexpr std::size_t kMostPlainBytes = kCipherPiece - 1;
-constexpr std::uint8_t kMarker = 0xA7;
-
-struct PlainBytes {
-    const std::uint8_t* bytes;
-    std::size_t count;
-};
+// A full piece without markers pads to one block more; a piece with all its
+// markers fits the slot of a message to encrypt.
+static_assert(kCipherPiece == kPlainPiece + kCipherBlock, "a plain piece and its padding block");
+static_assert(kCipherPiece <= kFinalMessageCapacity, "a cipher piece fits a message's slot");
 
 // The plain piece in a decrypted window of count bytes: every byte from a
 // zero byte on zeroed, in place, and the markers left out.
 PlainBytes PlainPiece(std::uint8_t* block, std::size_t count);
-
-// The block without the run of markers at its start.
-PlainBytes StripMarkers(const std::uint8_t* block, std::size_t count);

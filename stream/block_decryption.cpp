@@ -159,8 +159,16 @@ DecryptionBlocks::DecryptionBlocks()
 
 DecryptionBlocks::~DecryptionBlocks()
 {
+    Wipe();
+}
+
+void DecryptionBlocks::Wipe()
+{
     if (bytes_ == nullptr) return;
-    for (unsigned which = 0; which < 2; ++which) WipeSecret(Block(which), filled_[which]);
+    for (unsigned which = 0; which < 2; ++which) {
+        WipeSecret(Block(which), filled_[which]);
+        filled_[which] = 0;
+    }
 }
 
 std::size_t DecryptionBlocks::Read(std::FILE* source, unsigned which)
@@ -170,7 +178,9 @@ std::size_t DecryptionBlocks::Read(std::FILE* source, unsigned which)
     return size;
 }
 
-bool DecryptByBlock(KeyHandle key, std::FILE* source, Sink& sink, DecryptionBlocks& blocks)
+namespace {
+
+bool DecryptEveryBlock(KeyHandle key, std::FILE* source, Sink& sink, DecryptionBlocks& blocks)
 {
     unsigned current = 0;
     BlockRead read = ReadBlock(source, blocks, current);
@@ -192,4 +202,13 @@ bool DecryptByBlock(KeyHandle key, std::FILE* source, Sink& sink, DecryptionBloc
         waiting = true;
         current = 1 - current;
     }
+}
+
+} // namespace
+
+bool DecryptByBlock(KeyHandle key, std::FILE* source, Sink& sink, DecryptionBlocks& blocks)
+{
+    const bool decrypted = DecryptEveryBlock(key, source, sink, blocks);
+    blocks.Wipe();
+    return decrypted;
 }

@@ -18,7 +18,8 @@ constexpr std::size_t kBlockChunks = 2000;
 constexpr std::size_t kBlockBytes = kBlockChunks * kReadChunk;
 
 // The two blocks in turn. They hold plaintext once decrypted, so they are
-// wiped before they are given back, as far as reads filled them.
+// wiped, as far as reads filled them, when the decryption ends and again
+// before they are given back.
 class DecryptionBlocks {
 public:
     DecryptionBlocks();
@@ -31,6 +32,7 @@ public:
     std::uint8_t* Block(unsigned which) { return bytes_.get() + which * kBlockBytes; }
     // Reads up to kBlockBytes from source into the block.
     std::size_t Read(std::FILE* source, unsigned which);
+    void Wipe();
 
 private:
     std::unique_ptr<std::uint8_t[]> bytes_;
@@ -43,5 +45,5 @@ private:
 // call's own, joined before this returns; the block where the file ends goes
 // chunk by chunk. The sink receives the same chunks in the same order, on
 // the calling thread, and a failure comes with the same message after the
-// same chunks.
+// same chunks. The blocks are wiped when it returns.
 bool DecryptByBlock(KeyHandle key, std::FILE* source, Sink& sink, DecryptionBlocks& blocks);

@@ -128,7 +128,8 @@ bool OutputDestination::Open(const char* name, bool replace, const struct stat* 
         ReportFailure("%s: is the input itself", name);
         return false;
     }
-    if (exists && !replace) {
+    // A character device (/dev/null, a terminal) keeps nothing to lose.
+    if (exists && !replace && !S_ISCHR(output.st_mode)) {
         ReportFailure("%s: exists (use --force to replace it)", name);
         return false;
     }

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "armour.h"
+#include "broken_pipe.h"
 #include "library_messages.h"
 #include "progress.h"
 #include "subcommands.h"
@@ -153,7 +154,11 @@ void EmptyDestination(int pipe, TextForm armour, const ByteSink& sink, PipedOutc
 
 ByteSink DescriptorSink(int descriptor)
 {
-    return [descriptor](const char* bytes, std::size_t count) { return WriteAll(descriptor, bytes, count); };
+    return [descriptor](const char* bytes, std::size_t count) {
+        if (WriteAll(descriptor, bytes, count)) return true;
+        EndIfReaderGone(errno);
+        return false;
+    };
 }
 
 PipedOutcome RunPipedCall(FileDestinationCall call, const PipedSource& source, TextForm destinationArmour,

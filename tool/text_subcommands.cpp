@@ -4,6 +4,7 @@
 #include "corvanel_encrypt.h"
 #include "exit_status.h"
 #include "output_destination.h"
+#include "password_encoding.h"
 #include "piped_call.h"
 #include "raw_ciphertext_guard.h"
 #include "standard_streams.h"
@@ -50,7 +51,8 @@ int TextToFile(const Invocation& invocation, bool encrypting, const SecretBuffer
     if (!output.Open(invocation.outputFile, invocation.force, nullptr)) return kExitFailure;
     if (encrypting && RefusesRawCiphertext(output.Descriptor(), invocation.force)) return kExitFailure;
     SecretBuffer password;
-    if (!ObtainPassword(invocation.password, encrypting, invocation.allowEmptyPassword, password))
+    if (!ObtainPasswordIn(invocation.passwordEncoding, invocation.password, encrypting,
+            invocation.allowEmptyPassword, password))
         return kExitFailure;
     PipedSource source;
     source.text = text.Text();
@@ -72,7 +74,8 @@ int TextToText(const Invocation& invocation, bool encrypting, const SecretBuffer
     if (encrypting && invocation.form == TextForm::kRaw && RefusesRawCiphertext(1, invocation.force))
         return kExitFailure;
     SecretBuffer password;
-    if (!ObtainPassword(invocation.password, encrypting, invocation.allowEmptyPassword, password))
+    if (!ObtainPasswordIn(invocation.passwordEncoding, invocation.password, encrypting,
+            invocation.allowEmptyPassword, password))
         return kExitFailure;
     const std::uint64_t size = text.Size();
     SecretBuffer result;

@@ -41,12 +41,12 @@ Rc2Schedule ScheduleFor(const std::string& key, unsigned effectiveBits)
 // CBC as its definition reads, one block after the other.
 void ReferenceDecrypt(const Rc2Schedule& schedule, CbcChain& chain, std::uint8_t* data, std::size_t blocks)
 {
-    for (std::size_t block = 0; block < blocks; ++block, data += kRc2BlockSize) {
-        std::uint8_t cipherBlock[kRc2BlockSize];
-        std::memcpy(cipherBlock, data, kRc2BlockSize);
+    for (std::size_t block = 0; block < blocks; ++block, data += kCipherBlock) {
+        std::uint8_t cipherBlock[kCipherBlock];
+        std::memcpy(cipherBlock, data, kCipherBlock);
         Rc2DecryptBlock(schedule, data, data);
-        for (std::size_t i = 0; i < kRc2BlockSize; ++i) data[i] ^= chain.value[i];
-        std::memcpy(chain.value, cipherBlock, kRc2BlockSize);
+        for (std::size_t i = 0; i < kCipherBlock; ++i) data[i] ^= chain.value[i];
+        std::memcpy(chain.value, cipherBlock, kCipherBlock);
     }
 }
 
@@ -183,11 +183,11 @@ const NamedEncryptPath kEncryptPaths[] = {
 // CBC as its definition reads, from a zero chaining value.
 void ReferenceEncrypt(const Rc2Schedule& schedule, std::uint8_t* data, std::size_t blocks)
 {
-    std::uint8_t chaining[kRc2BlockSize] = {};
-    for (std::size_t block = 0; block < blocks; ++block, data += kRc2BlockSize) {
-        for (std::size_t i = 0; i < kRc2BlockSize; ++i) data[i] ^= chaining[i];
+    std::uint8_t chaining[kCipherBlock] = {};
+    for (std::size_t block = 0; block < blocks; ++block, data += kCipherBlock) {
+        for (std::size_t i = 0; i < kCipherBlock; ++i) data[i] ^= chaining[i];
         Rc2EncryptBlock(schedule, data, data);
-        std::memcpy(chaining, data, kRc2BlockSize);
+        std::memcpy(chaining, data, kCipherBlock);
     }
 }
 
@@ -205,7 +205,7 @@ TEST(CipherPaths, EncryptMessagesLikeTheReferenceForEveryCountAndLength)
         for (std::size_t i = 0; i < count; ++i) {
             // Now and then a batch of equal lengths, as full pieces make.
             blocks[i] = count % 5 == 0 ? kMostMessageBlocks - 1 : 1 + generator() % kMostMessageBlocks;
-            plain[i] = RandomBytes(kRc2BlockSize * blocks[i], generator());
+            plain[i] = RandomBytes(kCipherBlock * blocks[i], generator());
         }
         std::vector<std::string> expected = plain;
         for (std::size_t i = 0; i < count; ++i) ReferenceEncrypt(schedule, Bytes(expected[i]), blocks[i]);

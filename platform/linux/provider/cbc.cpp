@@ -11,7 +11,7 @@ using namespace rc2_rounds;
 void CbcEncrypt(const Rc2Schedule& schedule, CbcChain& chain, std::uint8_t* data, std::size_t blocks)
 {
     BlockWords chaining = Load(chain.value);
-    for (std::size_t block = 0; block < blocks; ++block, data += kRc2BlockSize) {
+    for (std::size_t block = 0; block < blocks; ++block, data += kCipherBlock) {
         BlockWords words = Load(data);
         words.r0 ^= chaining.r0;
         words.r1 ^= chaining.r1;

@@ -9,7 +9,7 @@
 #include "rc2.h"
 
 struct CbcChain {
-    std::uint8_t value[kRc2BlockSize];
+    std::uint8_t value[kCipherBlock];
 };
 
 void CbcEncrypt(const Rc2Schedule& schedule, CbcChain& chain, std::uint8_t* data, std::size_t blocks);

@@ -89,7 +89,7 @@ CORVANEL_AVX2 inline void DecryptWindow(std::uint8_t* data, std::size_t count, s
             cipher[v] = _mm256_setzero_si256();
     }
     std::int64_t last;
-    std::memcpy(&last, data + (count - 1) * kRc2BlockSize, sizeof last);
+    std::memcpy(&last, data + (count - 1) * kCipherBlock, sizeof last);
 
     Lanes lanes[groups];
 #pragma GCC unroll 8
@@ -122,7 +122,7 @@ CORVANEL_AVX2 void DecryptSimdLanes(
     std::int64_t chaining;
     std::memcpy(&chaining, chain.value, sizeof chaining);
     constexpr std::size_t kPairBlocks = 2 * kGroupBlocks;
-    for (; blocks >= kPairBlocks; blocks -= kPairBlocks, data += kPairBlocks * kRc2BlockSize)
+    for (; blocks >= kPairBlocks; blocks -= kPairBlocks, data += kPairBlocks * kCipherBlock)
         DecryptWindow<2>(data, kPairBlocks, chaining, schedule, tables);
     // The rest in one window: a second group costs less than a second pass.
     if (blocks > kGroupBlocks)

@@ -59,7 +59,7 @@ CORVANEL_AVX2 void EncryptWindow(std::uint8_t* const* messages, const std::size_
     const Rc2Schedule& schedule, const MashTables& tables)
 {
     constexpr std::size_t kLanes = groups * kGroupBlocks;
-    alignas(32) std::uint8_t row[kLanes * kRc2BlockSize] = {};
+    alignas(32) std::uint8_t row[kLanes * kCipherBlock] = {};
     auto* vectors = reinterpret_cast<__m256i*>(row);
     Lanes lanes[groups];
 #pragma GCC unroll 8
@@ -67,9 +67,9 @@ CORVANEL_AVX2 void EncryptWindow(std::uint8_t* const* messages, const std::size_
         b = {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
     const std::size_t longest = *std::max_element(blocks, blocks + count);
     for (std::size_t block = 0; block < longest; ++block) {
-        const std::size_t offset = block * kRc2BlockSize;
+        const std::size_t offset = block * kCipherBlock;
         for (std::size_t i = 0; i < count && i < kLanes; ++i)
-            if (block < blocks[i]) std::memcpy(row + i * kRc2BlockSize, messages[i] + offset, kRc2BlockSize);
+            if (block < blocks[i]) std::memcpy(row + i * kCipherBlock, messages[i] + offset, kCipherBlock);
 #pragma GCC unroll 8
         for (std::size_t g = 0; g < groups; ++g) {
             const Lanes plain = ToLanes(vectors + kGroupVectors * g);
@@ -82,7 +82,7 @@ CORVANEL_AVX2 void EncryptWindow(std::uint8_t* const* messages, const std::size_
 #pragma GCC unroll 8
         for (std::size_t g = 0; g < groups; ++g) FromLanes(lanes[g], vectors + kGroupVectors * g);
         for (std::size_t i = 0; i < count && i < kLanes; ++i)
-            if (block < blocks[i]) std::memcpy(messages[i] + offset, row + i * kRc2BlockSize, kRc2BlockSize);
+            if (block < blocks[i]) std::memcpy(messages[i] + offset, row + i * kCipherBlock, kCipherBlock);
     }
 }
 

@@ -136,17 +136,17 @@ CORVANEL_AVX512 void EncryptWindow(std::uint8_t* const* messages, const std::siz
     std::size_t count, const Rc2Schedule& schedule, const KeyWords& key, const Transposition& t)
 {
     constexpr std::size_t kLanes = groups * kGroupLanes;
-    constexpr std::size_t kGroupBytes = kGroupLanes * kRc2BlockSize;
-    alignas(64) std::uint8_t row[kLanes * kRc2BlockSize] = {};
+    constexpr std::size_t kGroupBytes = kGroupLanes * kCipherBlock;
+    alignas(64) std::uint8_t row[kLanes * kCipherBlock] = {};
     Lanes lanes[groups];
 #pragma GCC unroll 8
     for (Lanes& b : lanes)
         b = {_mm512_setzero_si512(), _mm512_setzero_si512(), _mm512_setzero_si512(), _mm512_setzero_si512()};
     const std::size_t longest = *std::max_element(blocks, blocks + count);
     for (std::size_t block = 0; block < longest; ++block) {
-        const std::size_t offset = block * kRc2BlockSize;
+        const std::size_t offset = block * kCipherBlock;
         for (std::size_t i = 0; i < count && i < kLanes; ++i)
-            if (block < blocks[i]) std::memcpy(row + i * kRc2BlockSize, messages[i] + offset, kRc2BlockSize);
+            if (block < blocks[i]) std::memcpy(row + i * kCipherBlock, messages[i] + offset, kCipherBlock);
 #pragma GCC unroll 8
         for (std::size_t g = 0; g < groups; ++g) {
             const Lanes plain = ToLanes(t, row + kGroupBytes * g);
@@ -159,7 +159,7 @@ CORVANEL_AVX512 void EncryptWindow(std::uint8_t* const* messages, const std::siz
 #pragma GCC unroll 8
         for (std::size_t g = 0; g < groups; ++g) FromLanes(t, lanes[g], row + kGroupBytes * g);
         for (std::size_t i = 0; i < count && i < kLanes; ++i)
-            if (block < blocks[i]) std::memcpy(messages[i] + offset, row + i * kRc2BlockSize, kRc2BlockSize);
+            if (block < blocks[i]) std::memcpy(messages[i] + offset, row + i * kCipherBlock, kCipherBlock);
     }
 }
 

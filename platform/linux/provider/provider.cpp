@@ -38,7 +38,7 @@ bool Fail(ErrorCode code)
 bool FailedBySeam(ProviderCall call)
 {
     ErrorCode code;
-    if (!seamWatching.load(std::memory_order_relaxed) || !InjectedFailure(call, code)) return false;
+    if (!InjectedFailure(call, code)) return false;
     lastError = code;
     return true;
 }
@@ -190,7 +190,7 @@ bool CryptEncrypt(KeyHandle key, HashHandle hash, bool final, std::uint32_t flag
     if (hash != 0) return Fail(kErrorBadHash);
     if (flags != 0) return Fail(kErrorBadFlags);
     const ByteCount required = final ? ByteCount(PaddedSize(*count)) : *count;
-    if (!final && *count % kRc2BlockSize != 0) return Fail(kErrorBadData);
+    if (!final && *count % kCipherBlock != 0) return Fail(kErrorBadData);
     if (data == nullptr) {
         *count = required;
         return true;
@@ -200,7 +200,7 @@ bool CryptEncrypt(KeyHandle key, HashHandle hash, bool final, std::uint32_t flag
         return Fail(kErrorMoreData);
     }
     if (final) AppendPadding(data, *count);
-    CbcEncrypt(entry->schedule, entry->chain, data, required / kRc2BlockSize);
+    CbcEncrypt(entry->schedule, entry->chain, data, required / kCipherBlock);
     *count = required;
     if (final) std::memset(entry->chain.value, 0, sizeof entry->chain.value);
     return true;
@@ -214,10 +214,14 @@ bool CryptDecrypt(
     if (entry == nullptr) return Fail(kErrorBadUid);
     if (hash != 0) return Fail(kErrorBadHash);
     if (flags != 0) return Fail(kErrorBadFlags);
-    const bool wholeBlocks = *count % kRc2BlockSize == 0 && !(final && *count == 0);
+    const bool wholeBlocks = *count % kCipherBlock == 0 && !(final && *count == 0);
     if (wholeBlocks)
-        CbcDecryptOnCrew(entry->crew, entry->schedule, entry->chain, data, *count / kRc2BlockSize);
-    if (!final) return wholeBlocks || Fail(kErrorBadData);
+        CbcDecryptOnCrew(entry->crew, entry->schedule, entry->chain, data, *count / kCipherBlock);
+    if (!final) {
+        if (!wholeBlocks) return Fail(kErrorBadData);
+        InjectedCount(*count);
+        return true;
+    }
     // A final call ends the message, whether its data are refused or not.
     std::memset(entry->chain.value, 0, sizeof entry->chain.value);
     std::size_t unpadded;
@@ -253,7 +257,7 @@ bool EncryptFinalMessages(
             break;
         }
         AppendPadding(messages[done], counts[done]);
-        blocks[done] = required / kRc2BlockSize;
+        blocks[done] = required / kCipherBlock;
         counts[done] = required;
     }
     if (done == 0) return accepted;
@@ -280,19 +284,19 @@ bool DecryptFinalMessages(
     // chains each message's first block to the one before it: that block is
     // then mended with the last ciphertext block of the message before,
     // saved beforehand, as starting afresh would have left it.
-    std::uint8_t lastBlocks[kFinalMessagesAtOnce][kRc2BlockSize];
+    std::uint8_t lastBlocks[kFinalMessagesAtOnce][kCipherBlock];
     std::size_t whole = 0;
     std::size_t blocks = 0;
-    for (; whole < count && counts[whole] != 0 && counts[whole] % kRc2BlockSize == 0; ++whole) {
-        blocks += counts[whole] / kRc2BlockSize;
-        std::memcpy(lastBlocks[whole], data + (blocks - 1) * kRc2BlockSize, kRc2BlockSize);
+    for (; whole < count && counts[whole] != 0 && counts[whole] % kCipherBlock == 0; ++whole) {
+        blocks += counts[whole] / kCipherBlock;
+        std::memcpy(lastBlocks[whole], data + (blocks - 1) * kCipherBlock, kCipherBlock);
     }
     const CbcChain opening = entry != nullptr ? entry->chain : CbcChain {};
     if (entry != nullptr && whole > 0) {
         CbcDecrypt(entry->schedule, entry->chain, data, blocks);
         std::size_t offset = counts[0];
         for (std::size_t i = 1; i < whole; offset += counts[i], ++i)
-            for (std::size_t b = 0; b < kRc2BlockSize; ++b) data[offset + b] ^= lastBlocks[i - 1][b];
+            for (std::size_t b = 0; b < kCipherBlock; ++b) data[offset + b] ^= lastBlocks[i - 1][b];
     }
     // Each message is then a call of its own to the seam and to the checks.
     for (std::size_t offset = 0; done < count; ++done) {
