@@ -85,7 +85,7 @@ void RunFrame(const Operation& operation, const char* source, char* destination,
     } catch (...) {
         SetStatus(kMessageUnexpectedFailure);
     }
-    WipeWorkingBuffers();
+    WipeWorkingBuffers(operation.source == Endpoint::File);
 }
 
 } // namespace

@@ -40,10 +40,10 @@ private:
 };
 
 // Decrypts the file as a read of one chunk at a time would: the chunks of a
-// block that the file goes on after are decrypted in one call that is not
-// final (which the provider may spread over threads), on a thread of the
-// call's own, joined before this returns; the block where the file ends goes
-// chunk by chunk. The sink receives the same chunks in the same order, on
-// the calling thread, and a failure comes with the same message after the
-// same chunks. The blocks are wiped when it returns.
+// block are decrypted in one call that is not final (which the provider may
+// spread over threads), on a thread of the call's own, joined before this
+// returns, all but the last chunk in the block where the file ends, which
+// goes alone, final. A file of less than a block goes chunk by chunk. The sink receives the same chunks in
+// the same order, on the calling thread, and a failure comes with the same message after the same chunks. The
+// blocks are wiped when it returns.
 bool DecryptByBlock(KeyHandle key, std::FILE* source, Sink& sink, DecryptionBlocks& blocks);

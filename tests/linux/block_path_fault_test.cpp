@@ -69,15 +69,17 @@ protected:
 
 TEST_F(BlockPathFaults, ProviderFailureInAnyBlockFailsTheCallWithTheDecryptionMessage)
 {
-    // The first two decryptions are of whole blocks; the third is the first
-    // chunk of the block where the file ends.
+    // The first two decryptions are of whole blocks; the third is of the
+    // chunks before the last in the block where the file ends, the fourth of
+    // that last chunk, final.
     const struct {
         unsigned skipped;
         std::wstring message;
     } cases[] = {
         {0, L"Error 80090020 during CryptDecrypt! 2000000 Bytes Required"},
         {1, L"Error 80090020 during CryptDecrypt! 2000000 Bytes Required"},
-        {2, L"Error 80090020 during CryptDecrypt! 1000 Bytes Required"},
+        {2, L"Error 80090020 during CryptDecrypt! 1000000 Bytes Required"},
+        {3, L"Error 80090020 during CryptDecrypt! 80 Bytes Required"},
     };
     for (Export run : {cDecryptFile, cDecryptFileText}) {
         for (const auto& c : cases) {
@@ -91,14 +93,14 @@ TEST_F(BlockPathFaults, ProviderFailureInAnyBlockFailsTheCallWithTheDecryptionMe
 
 TEST_F(BlockPathFaults, ShortCountFromADecryptionThatIsNotFinalIsRefused)
 {
-    // A block's call, and a chunk's call in the last block, each returning a
-    // block fewer than they were given.
+    // A block's call, and the call on the last block's chunks before its
+    // last, each returning a block fewer than they were given.
     const struct {
         unsigned skipped;
         std::wstring message;
     } cases[] = {
         {0, L"Error 80090005 during CryptDecrypt! 1999992 Bytes Required"},
-        {2, L"Error 80090005 during CryptDecrypt! 992 Bytes Required"},
+        {2, L"Error 80090005 during CryptDecrypt! 999992 Bytes Required"},
     };
     for (Export run : {cDecryptFile, cDecryptFileText}) {
         for (const auto& c : cases) {
