@@ -16,10 +16,9 @@
 #include "age_primitives.h"
 #include "age_report.h"
 #include "age_sizes.h"
-#include "batch_output.h"
+#include "batch_run.h"
 #include "corvanel_encrypt.h"
 #include "exit_status.h"
-#include "folder_walk.h"
 #include "input_file.h"
 #include "input_form.h"
 #include "output_destination.h"
@@ -301,27 +300,9 @@ int RunMigrateSubcommand(const Invocation& invocation)
             invocation.passwordEncoding, invocation.password, false, true, oldPassword, &oldPasswordGiven)
         || !ObtainNewPassphrase(invocation, oldPasswordGiven, passphrase))
         return kExitFailure;
-    BatchTally tally;
-    std::vector<BatchInput> inputs;
-    ListBatchInputs(invocation.operands, invocation.recursive, inputs, tally);
-    for (const BatchInput& input : inputs) {
-        std::string ageFile;
-        const BatchOutcome named = NameBatchOutput(input, ".age", true, invocation.outputFolder, ageFile);
-        if (named == BatchOutcome::kSkipped) {
-            ++tally.skipped;
-            continue;
-        }
-        const bool done = named == BatchOutcome::kNamed
-            && (invocation.outputFolder == nullptr || MakeOutputFolders(ageFile))
-            && MigrateOne(invocation, input.path.c_str(), ageFile, oldPassword, passphrase);
-        if (!done) {
-            ++tally.failed;
-            continue;
-        }
-        ReportFileDone(input.path.c_str(), invocation.removeOld ? "migrated (old file removed)" : "migrated",
-            ageFile.c_str());
-        ++tally.done;
-    }
-    ReportTally(tally);
-    return tally.failed == 0 ? kExitSuccess : kExitFailure;
+    return RunBatch(invocation, ".age", true,
+        invocation.removeOld ? "migrated (old file removed)" : "migrated",
+        [&](const char* input, const std::string& ageFile) {
+            return MigrateOne(invocation, input, ageFile, oldPassword, passphrase);
+        });
 }
