@@ -1,10 +1,9 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "age_decryption.h"
-#include "batch_output.h"
+#include "batch_run.h"
 #include "corvanel_encrypt.h"
 #include "exit_status.h"
 #include "input_file.h"
@@ -80,30 +79,10 @@ int Batch(const Invocation& invocation, bool encrypting)
     if (!ObtainPasswordIn(invocation.passwordEncoding, invocation.password, encrypting,
             invocation.allowEmptyPassword, password))
         return kExitFailure;
-    BatchTally tally;
-    std::vector<BatchInput> inputs;
-    ListBatchInputs(invocation.operands, invocation.recursive, inputs, tally);
-    for (const BatchInput& input : inputs) {
-        std::string output;
-        const BatchOutcome named
-            = NameBatchOutput(input, invocation.suffix, encrypting, invocation.outputFolder, output);
-        if (named == BatchOutcome::kSkipped) {
-            ++tally.skipped;
-            continue;
-        }
-        const bool done = named == BatchOutcome::kNamed
-            && (invocation.outputFolder == nullptr || MakeOutputFolders(output))
-            && FileToFile(invocation, encrypting, input.path.c_str(), output.c_str(), &password)
-                == kExitSuccess;
-        if (!done) {
-            ++tally.failed;
-            continue;
-        }
-        ReportFileDone(input.path.c_str(), encrypting ? "encrypted" : "decrypted", output.c_str());
-        ++tally.done;
-    }
-    ReportTally(tally);
-    return tally.failed == 0 ? kExitSuccess : kExitFailure;
+    return RunBatch(invocation, invocation.suffix, encrypting, encrypting ? "encrypted" : "decrypted",
+        [&](const char* input, const std::string& output) {
+            return FileToFile(invocation, encrypting, input, output.c_str(), &password) == kExitSuccess;
+        });
 }
 
 // Whether text is all of the stream decryption of the same file; when not,
