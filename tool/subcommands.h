@@ -9,7 +9,3 @@ int RunFileSubcommand(const Invocation& invocation);
 
 // encrypt-text and decrypt-text: a text to standard output, or with -o to a file.
 int RunTextSubcommand(const Invocation& invocation);
-
-// The library shows its own one-line failure message, on standard error
-// outside Windows: it is the tool's message for a failed call.
-constexpr int kLibraryShowsErrors = 1;

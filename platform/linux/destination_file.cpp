@@ -211,6 +211,20 @@ bool NameUnnamedTemporary(DestinationFile& destination)
     });
 }
 
+// Where the file system cannot rename without replacing, the caller's look
+// before the open is all that keeps an existing file.
+bool PutInPlace(const DestinationFile& destination, bool keepExisting)
+{
+    if (keepExisting) {
+        if (renameat2(destination.folder, destination.temporary, destination.folder, destination.name,
+                RENAME_NOREPLACE)
+            == 0)
+            return true;
+        if (errno != EINVAL && errno != ENOSYS) return false;
+    }
+    return renameat(destination.folder, destination.temporary, destination.folder, destination.name) == 0;
+}
+
 } // namespace
 
 bool OpenDestinationStream(const wchar_t* name, DestinationFile& destination)
@@ -222,16 +236,16 @@ bool OpenDestinationStream(const wchar_t* name, DestinationFile& destination)
     return destination.stream != nullptr;
 }
 
-bool CommitDestination(DestinationFile& destination)
+bool CommitDestination(DestinationFile& destination, bool keepExisting)
 {
     bool written = std::fflush(destination.stream) == 0;
     if (written && destination.unnamed) written = NameUnnamedTemporary(destination);
     written = CloseStream(destination.stream) && written;
-    if (written && destination.temporary[0] != 0)
-        written
-            = renameat(destination.folder, destination.temporary, destination.folder, destination.name) == 0;
+    if (written && destination.temporary[0] != 0) written = PutInPlace(destination, keepExisting);
     if (written) destination.temporary[0] = 0;
+    const int error = errno;
     ForgetTemporary(destination);
+    errno = error;
     return written;
 }
 
