@@ -66,8 +66,15 @@ void Run(const Operation& operation, const char* source, char* destination, std:
     if (operation.destination == Endpoint::Text) output.Clear();
 
     CipherHandles cipher;
-    const bool succeeded = SourceTextCanBeRun(operation, source) && OpenFiles(operation, files)
-        && AcquireCipher(cipher) && TransferFiles(operation, cipher.key, source, files, output);
+    bool succeeded = false;
+    // Where the work throws (a lock or a thread the system refuses), the
+    // call fails and its files and cipher are closed as for any failure.
+    try {
+        succeeded = SourceTextCanBeRun(operation, source) && OpenFiles(operation, files)
+            && AcquireCipher(cipher) && TransferFiles(operation, cipher.key, source, files, output);
+    } catch (...) {
+        SetStatus(kMessageUnexpectedFailure);
+    }
     CloseFiles(files, succeeded);
     ReleaseCipher(cipher);
 }
@@ -79,8 +86,15 @@ void RunOnEndpoints(const Operation& operation, const HostEndpoints& endpoints, 
     if (operation.destination == Endpoint::Text) output.Clear();
 
     CipherHandles cipher;
-    SourceTextCanBeRun(operation, endpoints.text) && AcquireCipher(cipher)
-        && Transfer(operation, cipher.key, endpoints.text, endpoints.source, endpoints.destination, output);
+    // As in Run: what the work throws, a face's source or sink included,
+    // fails the call, and the cipher is released.
+    try {
+        SourceTextCanBeRun(operation, endpoints.text) && AcquireCipher(cipher)
+            && Transfer(
+                operation, cipher.key, endpoints.text, endpoints.source, endpoints.destination, output);
+    } catch (...) {
+        SetStatus(kMessageUnexpectedFailure);
+    }
     ReleaseCipher(cipher);
 }
 
@@ -98,10 +112,17 @@ bool EndpointsGiven(const Operation& operation, const HostEndpoints& endpoints)
 template <typename Call> void RunFrame(bool argumentsGiven, Call&& call)
 {
     SetStatus(L"");
-    if (argumentsGiven)
-        call();
-    else
-        SetStatus(kMessageMissingArgument);
+    // Nothing the library throws may reach the host, which calls through C
+    // and would be ended by it: what escapes the work's own catch (closing,
+    // releasing) fails the call as well.
+    try {
+        if (argumentsGiven)
+            call();
+        else
+            SetStatus(kMessageMissingArgument);
+    } catch (...) {
+        SetStatus(kMessageUnexpectedFailure);
+    }
     WipeWorkingBuffers();
 }
 

@@ -5,18 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "cipher_calls.h"
+#include "operation.h"
 #include "sink.h"
 #include "source.h"
 #include "status.h"
-
-enum class Endpoint { File, Text };
-
-struct Operation {
-    Direction direction;
-    Endpoint source;
-    Endpoint destination;
-};
 
 std::int32_t RunOperation(const Operation& operation, const char* source, char* destination,
     const char* password, std::int32_t showErrors);

@@ -11,25 +11,40 @@ bool RunCipher(Direction direction, KeyHandle key, bool final, ByteCount& count)
         SetStatus(kMessageEncrypt, GetLastError(), std::int32_t(count));
         return false;
     }
+    if (!final) {
+        ErrorCode code;
+        if (DecryptNotFinal(key, dataBuffer, count, code)) return true;
+        ReportDecryptFailure(code, count);
+        return false;
+    }
     // The platform's provider takes a final decryption of a length that is no
     // multiple of the block, reading past the data to fill the last block, and
     // may even find padding there; the 64-bit one, given no bytes at all, reads
     // the padding byte before the buffer and can fault. Such data are no
     // ciphertext: refused here with the code our own provider gives, so that
     // both builds agree on every input.
-    if (final && (count == 0 || count % kCipherBlock != 0)) {
+    if (count == 0 || count % kCipherBlock != 0) {
         ReportDecryptFailure(kErrorBadData, count);
         return false;
     }
-    if (CryptDecrypt(key, 0, final, 0, dataBuffer, &count)) return true;
+    if (CryptDecrypt(key, 0, true, 0, dataBuffer, &count)) return true;
     ReportDecryptFailure(GetLastError(), count);
     return false;
 }
 
 bool DecryptNotFinal(KeyHandle key, std::uint8_t* data, ByteCount& count, ErrorCode& code)
 {
-    if (CryptDecrypt(key, 0, false, 0, data, &count)) return true;
-    code = GetLastError();
+    const ByteCount given = count;
+    if (!CryptDecrypt(key, 0, false, 0, data, &count)) {
+        code = GetLastError();
+        return false;
+    }
+    // A call that is not final has no padding to take off, so it gives back
+    // every byte it was given. Were it to give back fewer, the bytes after
+    // them would be neither plaintext nor accounted for: refused, not taken
+    // on trust.
+    if (count == given) return true;
+    code = kErrorBadData;
     return false;
 }
 

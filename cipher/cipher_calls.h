@@ -4,19 +4,17 @@
 
 #include <cstdint>
 
+#include "cipher_block.h"
 #include "crypto_api.h"
-
-// The cipher's block: every ciphertext is whole blocks.
-constexpr ByteCount kCipherBlock = 8;
-
-enum class Direction { Encrypt, Decrypt };
+#include "operation.h"
 
 // Runs the key over the count bytes at the start of dataBuffer, in place;
 // count becomes the number of bytes the call returned.
 bool RunCipher(Direction direction, KeyHandle key, bool final, ByteCount& count);
 
 // A decryption call that is not final on the count bytes at data, in place,
-// for chunks of a message that goes on after them. It sets no message, so
+// for chunks of a message that goes on after them; a call that gives back
+// fewer bytes than it was given fails. It sets no message, so
 // that it may run on another thread than the call's: on failure code is the
 // platform's, for ReportDecryptFailure on the call's thread.
 bool DecryptNotFinal(KeyHandle key, std::uint8_t* data, ByteCount& count, ErrorCode& code);

@@ -1,8 +1,21 @@
 #include "held_provider_context.h"
 
 #include "key_container.h"
+#include "platform.h"
 
 HeldProviderContext callsProviderContext;
+
+namespace {
+
+const struct GuardedAcrossFork {
+    GuardedAcrossFork()
+    {
+        OnFork(
+            [] { callsProviderContext.HoldAcrossFork(); }, [] { callsProviderContext.ReleaseAfterFork(); });
+    }
+} guardedAcrossFork;
+
+} // namespace
 
 bool HeldProviderContext::Get(ProviderHandle& context)
 {

@@ -21,6 +21,11 @@ public:
     // the container cannot be opened.
     bool Renew(ProviderHandle& context);
 
+    // Taken by the forking thread across a fork(), so that a child forked
+    // while another thread is handed the context finds the guard free.
+    void HoldAcrossFork() { guard_.lock(); }
+    void ReleaseAfterFork() { guard_.unlock(); }
+
 private:
     // With guard_ held: the held context, opened first where none is held.
     bool HandOut(ProviderHandle& context);

@@ -15,9 +15,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # The compiler's runtime (libgcc, libstdc++, winpthread) goes into every
 # module, so that the DLL and the test programs need only system DLLs.
-set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
-set(CMAKE_SHARED_LINKER_FLAGS_INIT -static)
-set(CMAKE_MODULE_LINKER_FLAGS_INIT -static)
+#
+# The runtime imports GetTickCount64, which Windows has from Vista (6.0) on:
+# the headers say so, where the linker's default would claim Windows NT 4.0.
+set(pe_version "-Wl,--major-os-version,6,--minor-os-version,0,--major-subsystem-version,6,--minor-subsystem-version,0")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static ${pe_version}")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static ${pe_version}")
+set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static ${pe_version}")
 
 # Each build tree has a Wine prefix of its own, so that tests leave nothing in
 # the user's home and two trees never share a key container. With wine64

@@ -32,10 +32,3 @@ bool DecodePiece(
     piece = StripMarkers(dataBuffer, count);
     return true;
 }
-
-PlainBytes StripMarkers(const std::uint8_t* block, std::size_t count)
-{
-    std::size_t markers = 0;
-    while (markers < count && block[markers] == kMarker) ++markers;
-    return {block + markers, count - markers};
-}

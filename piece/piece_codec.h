@@ -9,13 +9,19 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "cipher_block.h"
 #include "crypto_api.h"
+#include "marker_bytes.h"
+#include "working_buffers.h"
 
 constexpr std::size_t kPlainPiece = 48;
 constexpr std::size_t kCipherPiece = 56;
 // Markers and text together; one byte more would give a 64-byte cipher piece.
 constexpr std::size_t kMostPlainBytes = kCipherPiece - 1;
-constexpr std::uint8_t kMarker = 0xA7;
+// A full piece without markers pads to one block more; a piece is encoded and
+// decoded in dataBuffer.
+static_assert(kCipherPiece == kPlainPiece + kCipherBlock, "a plain piece and its padding block");
+static_assert(kCipherPiece <= kDataCapacity, "a cipher piece fits in dataBuffer");
 
 enum class PieceResult {
     Encoded,
@@ -31,16 +37,8 @@ enum class PieceResult {
 PieceResult EncodePiece(KeyHandle key, std::size_t textBytes, std::size_t fewestMarkers,
     std::size_t mostMarkers, ByteCount& count);
 
-struct PlainBytes {
-    const std::uint8_t* bytes;
-    std::size_t count;
-};
-
 // Decrypts the window of up to kCipherPiece bytes of text that starts at
 // offset (length is the text's), as a whole message. The plain piece lies in
 // dataBuffer without its markers, every byte from a zero byte on zeroed.
 bool DecodePiece(
     KeyHandle key, const std::uint8_t* text, std::size_t offset, std::size_t length, PlainBytes& piece);
-
-// The block without the run of markers at its start.
-PlainBytes StripMarkers(const std::uint8_t* block, std::size_t count);

@@ -7,8 +7,8 @@
 // The capacities the public header promises rest on these sizes.
 static_assert(CORVANEL_PIECE_TEXT_BYTES == kPlainPiece);
 static_assert(CORVANEL_CIPHER_PIECE_BYTES == kCipherPiece);
-// A tail of kTailPlainBytes, markers and text, padded to whole 8-byte blocks.
-static_assert(CORVANEL_SHORT_PIECE_BYTES == (kTailPlainBytes / 8 + 1) * 8);
+// A tail of kTailPlainBytes, markers and text, padded to whole blocks.
+static_assert(CORVANEL_SHORT_PIECE_BYTES == (kTailPlainBytes / kCipherBlock + 1) * kCipherBlock);
 
 namespace {
 

@@ -7,9 +7,7 @@
 #include <cstdio>
 
 #include "destination_file.h"
-
-// Zeroes secrets in a way the compiler may not drop as a dead store.
-void WipeSecret(void* bytes, std::size_t size);
+#include "wipe.h"
 
 // Binary streams opened by wide name in shared mode: other programs may read
 // and write the file meanwhile, but not delete or rename it. Null on failure.
@@ -22,13 +20,19 @@ std::FILE* OpenStreamForWriting(const wchar_t* name);
 bool CloseStream(std::FILE* stream);
 
 // Opens destination.stream to write the file that name designates, so that a
-// failed call can leave that file as it was. A regular file that may be
-// written, or a name that designates no file yet, is written in a temporary
-// file beside it (beside the target of a symbolic link), which only
-// CommitDestination puts in its place. Anything else (a device, a pipe, a file
-// beside which no temporary can be made) is opened directly, with
-// OpenStreamForWriting, and so created or emptied at once. False when neither
-// opens.
+// failed call can leave that file as it was. A regular file of one name, or a
+// name that designates no file yet, is written in an unnamed temporary file
+// beside it (beside the target of a symbolic link), which only
+// CommitDestination puts in its place; a replacement is given the old file's
+// owner, extended attributes, access list and mode before that. Anything else
+// (a device, a pipe, a file of several names or mounted over another, a file
+// in a folder where no temporary can be made) is written directly, emptied at
+// once. A symbolic link is followed only where the kernel's rule for sticky
+// folders that everyone may write lets the caller follow it. False, the old
+// file untouched, when the file cannot be opened as "wb" would, a link is not
+// followed, or the temporary cannot be made or given the old file's
+// attributes for any other reason (descriptors, inodes, space or memory
+// running out).
 bool OpenDestinationStream(const wchar_t* name, DestinationFile& destination);
 
 // Closes the stream and puts the temporary in the place of the file it
@@ -47,6 +51,12 @@ void DiscardDestination(DestinationFile& destination);
 // Whether name designates the very file that stream has open (same device and
 // file, however it is spelled). False when name designates no existing file.
 bool NamesOpenFile(const wchar_t* name, std::FILE* stream);
+
+// Runs prepare in the forking thread right before a fork() and resume right
+// after it, in the parent and in the child, where the platform forks at all.
+// A lock that prepare takes is then never held in the child by a thread the
+// child does not have.
+void OnFork(void (*prepare)(), void (*resume)());
 
 // Shows a failure's message to the user and returns once it has been seen.
 void ShowMessage(const wchar_t* message);

@@ -3,7 +3,9 @@
 // buffer of its own, too large for a call's stack; it holds file data,
 // plaintext on one side, so it is wiped at the close and then kept for the
 // next stream. The buffers in use and the spare ones are the one thing calls
-// share, and they are guarded; the wipe and the file work are not.
+// share, and they are guarded; the wipe and the file work are not. A fork
+// waits for the guard, so that a child forked while other threads open or
+// close files finds it free.
 #include "stream_buffers.h"
 
 #include <mutex>
@@ -24,6 +26,13 @@ struct StreamBuffer {
 std::mutex buffersGuard;
 StreamBuffer* buffersInUse = nullptr;
 StreamBuffer* spareBuffers = nullptr;
+
+const struct GuardedAcrossFork {
+    GuardedAcrossFork()
+    {
+        OnFork([] { buffersGuard.lock(); }, [] { buffersGuard.unlock(); });
+    }
+} guardedAcrossFork;
 
 StreamBuffer* TakeBuffer()
 {

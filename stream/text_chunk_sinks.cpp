@@ -2,9 +2,16 @@
 
 #include <cstring>
 
+#include "cipher_block.h"
+#include "corvanel_encrypt.h"
+#include "marker_bytes.h"
 #include "messages.h"
-#include "piece_codec.h"
 #include "status.h"
+
+// The capacity the public header promises for a file's ciphertext as a text:
+// the file padded to whole blocks, one block more where it is whole blocks.
+static_assert(CORVANEL_ENCRYPT_FILE_TEXT_CAPACITY(kCipherBlock - 1) == kCipherBlock + 1);
+static_assert(CORVANEL_ENCRYPT_FILE_TEXT_CAPACITY(kCipherBlock) == 2 * kCipherBlock + 1);
 
 bool CipherChunkToText::Accept(const std::uint8_t* bytes, std::size_t count)
 {

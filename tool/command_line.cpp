@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "help_text.h"
+#include "password_encoding.h"
 #include "terminal_prompt.h"
 
 namespace {
@@ -20,9 +21,12 @@ enum Option {
     kVersion = 'V',
     kQuiet = 'q',
     kOutput = 'o',
+    kRecursive = 'r',
     kArmor = 256,
     kSuffix,
     kAllowEmptyPassword,
+    kPasswordEncoding,
+    kOutputFolder,
 };
 
 constexpr option kOptions[] = {
@@ -33,7 +37,10 @@ constexpr option kOptions[] = {
     {"base64", no_argument, nullptr, kBase64},
     {"armor", no_argument, nullptr, kArmor},
     {"suffix", required_argument, nullptr, kSuffix},
+    {"recursive", no_argument, nullptr, kRecursive},
+    {"output-dir", required_argument, nullptr, kOutputFolder},
     {"allow-empty-password", no_argument, nullptr, kAllowEmptyPassword},
+    {"password-encoding", required_argument, nullptr, kPasswordEncoding},
     {"quiet", no_argument, nullptr, kQuiet},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
@@ -50,6 +57,7 @@ constexpr SubcommandName kSubcommands[] = {
     {"decrypt", Subcommand::kDecrypt},
     {"encrypt-text", Subcommand::kEncryptText},
     {"decrypt-text", Subcommand::kDecryptText},
+    {"identify", Subcommand::kIdentify},
 };
 
 Parsed UsageError(const Subcommand* subcommand, const char* reason, const char* detail = "")
@@ -79,7 +87,8 @@ Parsed CheckFileCombination(Invocation& invocation, bool armor)
         return UsageError(subcommand, "-o applies to encrypt-text and decrypt-text; give OUTPUT instead");
     if (invocation.toText) {
         if (operands != 1) return UsageError(subcommand, "--to-text takes one INPUT");
-        if (invocation.suffix != nullptr || armor)
+        if (invocation.suffix != nullptr || armor || invocation.recursive
+            || invocation.outputFolder != nullptr)
             return UsageError(subcommand, "--suffix and --armor apply to files, not to --to-text");
         if (invocation.form != TextForm::kRaw && invocation.subcommand != Subcommand::kEncrypt)
             return UsageError(subcommand, "--hex and --base64 apply to encrypt --to-text, or with --armor");
@@ -89,6 +98,10 @@ Parsed CheckFileCombination(Invocation& invocation, bool armor)
                 subcommand, "--pass stdin needs INPUT other than '-': standard input cannot carry both");
         return Parsed::kRun;
     }
+    if ((invocation.recursive || invocation.outputFolder != nullptr) && invocation.suffix == nullptr)
+        return UsageError(subcommand, "-r and --output-dir go with --suffix SUFFIX");
+    if (invocation.outputFolder != nullptr && *invocation.outputFolder == 0)
+        return UsageError(subcommand, "--output-dir needs a DIR");
     if (invocation.suffix != nullptr) {
         if (*invocation.suffix == 0) return UsageError(subcommand, "--suffix needs a SUFFIX");
         if (operands == 0) return UsageError(subcommand, "--suffix needs at least one INPUT");
@@ -106,14 +119,30 @@ Parsed CheckFileCombination(Invocation& invocation, bool armor)
     return Parsed::kRun;
 }
 
+// identify reads files and nothing else: it needs no password.
+Parsed CheckIdentifyCombination(const Invocation& invocation, bool armor)
+{
+    const Subcommand* subcommand = &invocation.subcommand;
+    const bool passwordOptions = invocation.password.kind != PasswordSource::Kind::kTerminal
+        || invocation.passwordEncoding != nullptr || invocation.allowEmptyPassword;
+    if (passwordOptions) return UsageError(subcommand, "identify needs no password");
+    if (invocation.force || invocation.toText || armor || invocation.form != TextForm::kRaw
+        || invocation.suffix != nullptr || invocation.outputFile != nullptr || invocation.recursive
+        || invocation.outputFolder != nullptr)
+        return UsageError(subcommand, "identify takes FILEs and -q only");
+    if (invocation.operands.empty()) return UsageError(subcommand, "identify needs at least one FILE");
+    return Parsed::kRun;
+}
+
 // What one subcommand accepts, beyond what getopt already checked.
 Parsed CheckCombination(Invocation& invocation, bool armor)
 {
     const Subcommand* subcommand = &invocation.subcommand;
+    if (invocation.subcommand == Subcommand::kIdentify) return CheckIdentifyCombination(invocation, armor);
     if (IsFileSubcommand(invocation.subcommand)) return CheckFileCombination(invocation, armor);
     if (invocation.toText) return UsageError(subcommand, "--to-text applies to encrypt and decrypt");
-    if (armor || invocation.suffix != nullptr)
-        return UsageError(subcommand, "--armor and --suffix apply to encrypt and decrypt");
+    if (armor || invocation.suffix != nullptr || invocation.recursive || invocation.outputFolder != nullptr)
+        return UsageError(subcommand, "--armor, --suffix, -r and --output-dir apply to encrypt and decrypt");
     if (invocation.operands.size() > 1) return UsageError(subcommand, "one TEXT at most (quote it)");
     if (invocation.subcommand == Subcommand::kEncryptText && invocation.outputFile != nullptr
         && invocation.form != TextForm::kRaw)
@@ -135,7 +164,7 @@ Parsed ParseOptions(int argc, char** argv, Invocation& invocation, bool& armor)
     const Subcommand* subcommand = &invocation.subcommand;
     opterr = 0;
     optind = 1;
-    for (int option; (option = getopt_long(argc, argv, ":o:qhV", kOptions, nullptr)) != -1;) {
+    for (int option; (option = getopt_long(argc, argv, ":o:rqhV", kOptions, nullptr)) != -1;) {
         switch (option) {
         case kPass:
             if (!ParsePasswordSource(optarg, invocation.password))
@@ -162,8 +191,19 @@ Parsed ParseOptions(int argc, char** argv, Invocation& invocation, bool& armor)
         case kSuffix:
             invocation.suffix = optarg;
             break;
+        case kRecursive:
+            invocation.recursive = true;
+            break;
+        case kOutputFolder:
+            invocation.outputFolder = optarg;
+            break;
         case kAllowEmptyPassword:
             invocation.allowEmptyPassword = true;
+            break;
+        case kPasswordEncoding:
+            if (!PasswordEncodingKnown(optarg))
+                return UsageError(subcommand, "--password-encoding: iconv knows no encoding ", optarg);
+            invocation.passwordEncoding = optarg;
             break;
         case kQuiet:
             invocation.quiet = true;
@@ -213,7 +253,8 @@ Parsed ParseCommandLine(int argc, char** argv, Invocation& invocation)
     if (parsed != Parsed::kRun) return parsed;
     const Parsed combined = CheckCombination(invocation, armor);
     if (combined != Parsed::kRun) return combined;
-    if (invocation.password.kind == PasswordSource::Kind::kTerminal && !TerminalAvailable())
+    if (invocation.subcommand != Subcommand::kIdentify
+        && invocation.password.kind == PasswordSource::Kind::kTerminal && !TerminalAvailable())
         return UsageError(&invocation.subcommand, "no --pass given and no terminal to ask for the password");
     return Parsed::kRun;
 }

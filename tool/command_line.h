@@ -8,7 +8,7 @@
 #include "password_source.h"
 #include "text_forms.h"
 
-enum class Subcommand { kEncrypt, kDecrypt, kEncryptText, kDecryptText };
+enum class Subcommand { kEncrypt, kDecrypt, kEncryptText, kDecryptText, kIdentify };
 
 struct Invocation {
     Subcommand subcommand = Subcommand::kEncrypt;
@@ -17,11 +17,16 @@ struct Invocation {
     bool toText = false;
     bool quiet = false;
     bool allowEmptyPassword = false;
+    // --password-encoding ENC: the password's bytes as a host working in ENC
+    // passes them; null: as given.
+    const char* passwordEncoding = nullptr;
     // --to-text and the text subcommands: the text's form. INPUT OUTPUT:
     // the armour (kRaw: none).
     TextForm form = TextForm::kRaw;
     const char* outputFile = nullptr; // -o FILE
     const char* suffix = nullptr; // --suffix SUFFIX: every operand an INPUT
+    bool recursive = false; // -r: with --suffix, every regular file under the folders named
+    const char* outputFolder = nullptr; // --output-dir DIR: with --suffix, the outputs under DIR
     std::vector<const char*> operands;
 };
 

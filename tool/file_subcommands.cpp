@@ -2,10 +2,12 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "armour_streams.h"
+#include "batch_output.h"
 #include "corvanel_encrypt.h"
 #include "descriptor_source.h"
 #include "exit_status.h"
@@ -14,6 +16,7 @@
 #include "library_call.h"
 #include "operations.h"
 #include "output_file.h"
+#include "password_encoding.h"
 #include "progress.h"
 #include "raw_ciphertext_guard.h"
 #include "standard_streams.h"
@@ -53,7 +56,8 @@ int FileToFile(const Invocation& invocation, bool encrypting, const char* inputN
         return kExitFailure;
     SecretBuffer askedPassword;
     if (givenPassword == nullptr
-        && !ObtainPassword(invocation.password, encrypting, invocation.allowEmptyPassword, askedPassword))
+        && !ObtainPasswordIn(invocation.passwordEncoding, invocation.password, encrypting,
+            invocation.allowEmptyPassword, askedPassword))
         return kExitFailure;
     const SecretBuffer& password = givenPassword != nullptr ? *givenPassword : askedPassword;
 
@@ -77,42 +81,38 @@ int FileToFile(const Invocation& invocation, bool encrypting, const char* inputN
     return output.Commit() ? kExitSuccess : kExitFailure;
 }
 
-// The output of one INPUT of a batch: SUFFIX added, or for decryption taken
-// off. False when a decryption's INPUT does not end in it.
-bool BatchOutputName(const char* input, const char* suffix, bool encrypting, std::string& output)
-{
-    output = input;
-    if (encrypting) {
-        output += suffix;
-        return true;
-    }
-    const std::size_t length = std::strlen(suffix);
-    if (output.size() <= length || output.compare(output.size() - length, length, suffix) != 0) return false;
-    output.resize(output.size() - length);
-    return true;
-}
-
-// Every operand on its own, with one password; each is reported.
+// Every input on its own, with one password; each is reported, then the
+// tally.
 int Batch(const Invocation& invocation, bool encrypting)
 {
     SecretBuffer password;
-    if (!ObtainPassword(invocation.password, encrypting, invocation.allowEmptyPassword, password))
+    if (!ObtainPasswordIn(invocation.passwordEncoding, invocation.password, encrypting,
+            invocation.allowEmptyPassword, password))
         return kExitFailure;
-    int status = kExitSuccess;
-    for (const char* input : invocation.operands) {
+    BatchTally tally;
+    std::vector<BatchInput> inputs;
+    ListBatchInputs(invocation.operands, invocation.recursive, inputs, tally);
+    for (const BatchInput& input : inputs) {
         std::string output;
-        if (!BatchOutputName(input, invocation.suffix, encrypting, output)) {
-            ReportFailure("%s: does not end in %s", input, invocation.suffix);
-            status = kExitFailure;
+        const BatchOutcome named
+            = NameBatchOutput(input, invocation.suffix, encrypting, invocation.outputFolder, output);
+        if (named == BatchOutcome::kSkipped) {
+            ++tally.skipped;
             continue;
         }
-        if (FileToFile(invocation, encrypting, input, output.c_str(), &password) != kExitSuccess) {
-            status = kExitFailure;
+        const bool done = named == BatchOutcome::kNamed
+            && (invocation.outputFolder == nullptr || MakeOutputFolders(output))
+            && FileToFile(invocation, encrypting, input.path.c_str(), output.c_str(), &password)
+                == kExitSuccess;
+        if (!done) {
+            ++tally.failed;
             continue;
         }
-        ReportFileDone(input, encrypting ? "encrypted" : "decrypted", output.c_str());
+        ReportFileDone(input.path.c_str(), encrypting ? "encrypted" : "decrypted", output.c_str());
+        ++tally.done;
     }
-    return status;
+    ReportTally(tally);
+    return tally.failed == 0 ? kExitSuccess : kExitFailure;
 }
 
 // Takes the bytes of a decryption and compares them with text as they come.
@@ -184,7 +184,8 @@ int FileToText(const Invocation& invocation, bool encrypting)
     InputSnapshot input;
     if (!input.Take(invocation.operands[0])) return kExitFailure;
     SecretBuffer password;
-    if (!ObtainPassword(invocation.password, encrypting, invocation.allowEmptyPassword, password))
+    if (!ObtainPasswordIn(invocation.passwordEncoding, invocation.password, encrypting,
+            invocation.allowEmptyPassword, password))
         return kExitFailure;
     const std::uint64_t size = input.Size();
     DescriptorSource source;

@@ -1,47 +1,108 @@
 #include "help_text.h"
 
+#include <cstdint>
+
+#include "ciphertext_form.h"
+
 namespace {
+
+// Which subcommands an option belongs to: one bit each.
+constexpr std::uint32_t Bit(Subcommand subcommand)
+{
+    return 1u << static_cast<unsigned>(subcommand);
+}
+constexpr std::uint32_t kEncrypt = Bit(Subcommand::kEncrypt);
+constexpr std::uint32_t kDecrypt = Bit(Subcommand::kDecrypt);
+constexpr std::uint32_t kEncryptText = Bit(Subcommand::kEncryptText);
+constexpr std::uint32_t kDecryptText = Bit(Subcommand::kDecryptText);
+constexpr std::uint32_t kIdentify = Bit(Subcommand::kIdentify);
+constexpr std::uint32_t kWithPassword = kEncrypt | kDecrypt | kEncryptText | kDecryptText;
+constexpr std::uint32_t kEvery = kWithPassword | kIdentify;
+
+struct OptionHelp {
+    std::uint32_t subcommands;
+    const char* lines;
+};
+
+// In the order --help shows them.
+constexpr OptionHelp kOptionHelp[] = {
+    {kEncrypt,
+        "  --armor      write the ciphertext as base64 lines of at most 76 characters,\n"
+        "               so that any file travels as text\n"
+        "  --hex        with --armor: hex lines instead\n"},
+    {kDecrypt,
+        "  --armor      read INPUT as base64 lines\n"
+        "  --hex        with --armor: hex armour\n"},
+    {kEncrypt,
+        "  --suffix S   every operand is an INPUT, written to INPUT followed by S;\n"
+        "               each file is reported, the password asked once\n"},
+    {kDecrypt,
+        "  --suffix S   every operand is an INPUT ending in S, written to INPUT without S;\n"
+        "               each file is reported, the password asked once\n"},
+    {kEncrypt | kDecrypt,
+        "  -r, --recursive\n"
+        "               with --suffix: every regular file under the folders named;\n"
+        "               symbolic links are not followed but skipped, and so are\n"
+        "               files found that already end in S (encrypt) or do not (decrypt)\n"
+        "  --output-dir DIR\n"
+        "               with --suffix: each output under DIR at the input's relative\n"
+        "               path (a folder named keeps its last name), folders made as needed;\n"
+        "               a line at the end counts the files done, failed and skipped\n"},
+    {kEncrypt,
+        "  --to-text    the library's text form on standard output\n"
+        "  --hex, --base64\n"
+        "               with --to-text: that text as hex or base64\n"},
+    {kDecrypt, "  --to-text    the plaintext on standard output, as the library's text form gives it\n"},
+    {kEncryptText,
+        "  --hex        write the ciphertext as lower-case hex and a newline\n"
+        "  --base64     write the ciphertext as base64 and a newline\n"
+        "  -o FILE      write the ciphertext's raw bytes to FILE\n"},
+    {kDecryptText,
+        "  --hex        read the ciphertext as hex\n"
+        "  --base64     read the ciphertext as base64\n"
+        "  -o FILE      write the plaintext to FILE\n"},
+    {kEncrypt | kEncryptText,
+        "  --force      replace an existing OUTPUT; write raw ciphertext to a terminal\n"},
+    {kDecrypt | kDecryptText, "  --force      replace an existing OUTPUT\n"},
+    {kEncrypt | kEncryptText, "  --allow-empty-password\n               encrypt with an empty password\n"},
+    {kWithPassword,
+        "  --pass SRC   where the password comes from:\n"
+        "                 pass:PASSWORD  the password itself (visible to other users)\n"
+        "                 env:VAR        the environment variable VAR\n"
+        "                 file:PATH      the first line of the file PATH\n"
+        "                 fd:N           the first line read from file descriptor N\n"
+        "                 stdin          the first line of standard input\n"
+        "               Without it the password is asked on the terminal.\n"
+        "  --password-encoding ENC\n"
+        "               the password (taken as UTF-8) in the bytes a host working in\n"
+        "               ENC passes: cp1252, cp850, latin1, utf-8, any that iconv knows\n"},
+    {kEvery,
+        "  -q, --quiet  no messages; the exit status still tells\n"
+        "  -h, --help   show this help\n"
+        "  -V, --version\n"},
+};
 
 constexpr const char* kEncryptUsage
     = "usage: corvanel encrypt [OPTIONS] [--armor [--hex]] INPUT OUTPUT\n"
-      "       corvanel encrypt [OPTIONS] [--armor [--hex]] --suffix SUFFIX INPUT...\n"
+      "       corvanel encrypt [OPTIONS] [--armor [--hex]] [-r] [--output-dir DIR] --suffix SUFFIX INPUT...\n"
       "       corvanel encrypt [OPTIONS] --to-text [--hex|--base64] INPUT\n";
 constexpr const char* kDecryptUsage
     = "usage: corvanel decrypt [OPTIONS] [--armor [--hex]] INPUT OUTPUT\n"
-      "       corvanel decrypt [OPTIONS] [--armor [--hex]] --suffix SUFFIX INPUT...\n"
+      "       corvanel decrypt [OPTIONS] [--armor [--hex]] [-r] [--output-dir DIR] --suffix SUFFIX INPUT...\n"
       "       corvanel decrypt [OPTIONS] --to-text INPUT\n";
 constexpr const char* kEncryptTextUsage
     = "usage: corvanel encrypt-text [OPTIONS] [--hex|--base64] [-o FILE] [TEXT]\n";
 constexpr const char* kDecryptTextUsage
     = "usage: corvanel decrypt-text [OPTIONS] [--hex|--base64] [-o FILE] [TEXT]\n";
+constexpr const char* kIdentifyUsage = "usage: corvanel identify [-q] FILE...\n";
 
 constexpr const char* kSecurityNote
     = "Security: 40-bit keys and no integrity check: this protects against casual reading only.\n";
 
-constexpr const char* kFileHelp
+constexpr const char* kFileNote
     = "INPUT '-' is standard input, OUTPUT '-' standard output. OUTPUT is replaced\n"
       "only once complete (a symbolic link is followed); a FIFO or device is\n"
-      "written directly.\n\n"
-      "  --armor      write (encrypt) or read (decrypt) the ciphertext as base64\n"
-      "               lines of at most 76 characters, so that any file travels as text\n"
-      "  --hex        with --armor: hex lines instead\n"
-      "  --suffix S   every operand is an INPUT: encrypt writes INPUT followed by S,\n"
-      "               decrypt takes S off; each file is reported, the password asked once\n";
-
-constexpr const char* kCommonHelp
-    = "  --force      replace an existing OUTPUT; write raw ciphertext to a terminal\n"
-      "  --allow-empty-password\n"
-      "               encrypt with an empty password (decrypting takes one anyway)\n"
-      "  -q, --quiet  no messages; the exit status still tells\n";
-
-constexpr const char* kPasswordHelp
-    = "  --pass SRC   where the password comes from:\n"
-      "                 pass:PASSWORD  the password itself (visible to other users)\n"
-      "                 env:VAR        the environment variable VAR\n"
-      "                 file:PATH      the first line of the file PATH\n"
-      "                 fd:N           the first line read from file descriptor N\n"
-      "                 stdin          the first line of standard input\n"
-      "               Without it the password is asked on the terminal.\n";
+      "written directly, and a character device such as /dev/null needs no --force.\n";
 
 const char* UsageOf(Subcommand subcommand)
 {
@@ -54,6 +115,8 @@ const char* UsageOf(Subcommand subcommand)
         return kEncryptTextUsage;
     case Subcommand::kDecryptText:
         return kDecryptTextUsage;
+    case Subcommand::kIdentify:
+        return kIdentifyUsage;
     }
     return kEncryptUsage;
 }
@@ -71,16 +134,27 @@ const char* DescriptionOf(Subcommand subcommand)
                "whole (a zero byte) is refused, not cut.\n";
     case Subcommand::kEncryptText:
         return "Encrypts TEXT (absent or '-': all of standard input) into a ciphertext\n"
-               "text on standard output, or with -o into the file FILE.\n\n"
-               "  --hex        write the ciphertext as lower-case hex and a newline\n"
-               "  --base64     write the ciphertext as base64 and a newline\n"
-               "  -o FILE      write the ciphertext's raw bytes to FILE\n";
+               "text on standard output, or with -o into the file FILE.\n";
     case Subcommand::kDecryptText:
         return "Decrypts the ciphertext TEXT (absent or '-': all of standard input) into\n"
-               "a text on standard output, or with -o into the file FILE.\n\n"
-               "  --hex        read the ciphertext as hex\n"
-               "  --base64     read the ciphertext as base64\n"
-               "  -o FILE      write the plaintext to FILE\n";
+               "a text on standard output, or with -o into the file FILE.\n";
+    case Subcommand::kIdentify:
+        return "Tells for each FILE ('-': standard input) which of the library's layouts\n"
+               "it has, in a line 'FILE: KIND'. No password is needed: it is told from\n"
+               "the length and the bytes, from what each layout can and cannot hold.\n\n"
+               "  stream form      a zero byte: from cEncryptFile, cEncryptFileText or\n"
+               "                   encrypt; no piece-form text holds one\n"
+               "  piece form       the text form of cEncryptText and cEncryptTextFile:\n"
+               "                   no zero byte in %llu bytes or more, where a stream\n"
+               "                   ciphertext holds one all but once in a million\n"
+               "  armoured stream form\n"
+               "                   hex or base64 lines (encrypt --armor)\n"
+               "  either form      no zero byte, too short to tell: up to 56 bytes both\n"
+               "                   layouts are the same message, and below %llu bytes a\n"
+               "                   stream ciphertext lacks a zero byte often enough\n"
+               "  not a ciphertext of ours\n"
+               "                   empty, or not whole 8-byte blocks\n\n"
+               "Exit status 0 when every FILE could be read, whatever its kind.\n";
     }
     return "";
 }
@@ -93,7 +167,7 @@ void PrintUsage(std::FILE* stream, const Subcommand* subcommand)
         std::fputs(UsageOf(*subcommand), stream);
         return;
     }
-    std::fputs("usage: corvanel encrypt|decrypt|encrypt-text|decrypt-text [OPTIONS] ...\n"
+    std::fputs("usage: corvanel encrypt|decrypt|encrypt-text|decrypt-text|identify [OPTIONS] ...\n"
                "       corvanel -h|--help | -V|--version | SUBCOMMAND --help\n",
         stream);
 }
@@ -103,24 +177,22 @@ void PrintHelp(const Subcommand* subcommand)
     if (subcommand != nullptr) {
         std::fputs(UsageOf(*subcommand), stdout);
         std::fputc('\n', stdout);
-        std::fputs(DescriptionOf(*subcommand), stdout);
+        const auto shortestPiece = static_cast<unsigned long long>(kShortestProvenPieceForm);
+        std::printf(DescriptionOf(*subcommand), shortestPiece, shortestPiece);
         if (*subcommand == Subcommand::kEncrypt || *subcommand == Subcommand::kDecrypt) {
             std::fputc('\n', stdout);
-            std::fputs(kFileHelp, stdout);
-            std::fputs("  --to-text    the library's text form on standard output\n"
-                       "  --hex, --base64\n"
-                       "               with encrypt --to-text: that text as hex or base64\n",
-                stdout);
+            std::fputs(kFileNote, stdout);
         }
-        std::fputs(kCommonHelp, stdout);
-        std::fputs(kPasswordHelp, stdout);
-        std::fputs("  -h, --help   show this help\n  -V, --version\n\n", stdout);
+        std::fputc('\n', stdout);
+        for (const OptionHelp& option : kOptionHelp)
+            if ((option.subcommands & Bit(*subcommand)) != 0) std::fputs(option.lines, stdout);
+        std::fputc('\n', stdout);
         std::fputs(kSecurityNote, stdout);
         return;
     }
     std::fputs("corvanel: password-based encryption of files and texts.\n\n", stdout);
-    for (const Subcommand each :
-        {Subcommand::kEncrypt, Subcommand::kDecrypt, Subcommand::kEncryptText, Subcommand::kDecryptText})
+    for (const Subcommand each : {Subcommand::kEncrypt, Subcommand::kDecrypt, Subcommand::kEncryptText,
+             Subcommand::kDecryptText, Subcommand::kIdentify})
         std::fputs(UsageOf(each), stdout);
     std::fputs("       corvanel -V|--version\n\n"
                "Exit status: 0 success, 1 the operation failed, 2 usage error.\n"

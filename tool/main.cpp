@@ -29,9 +29,17 @@ int main(int argc, char** argv)
             const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
             if (nowhere >= 0) dup2(nowhere, STDERR_FILENO);
         }
-        const bool onFiles
-            = invocation.subcommand == Subcommand::kEncrypt || invocation.subcommand == Subcommand::kDecrypt;
-        return onFiles ? RunFileSubcommand(invocation) : RunTextSubcommand(invocation);
+        switch (invocation.subcommand) {
+        case Subcommand::kEncrypt:
+        case Subcommand::kDecrypt:
+            return RunFileSubcommand(invocation);
+        case Subcommand::kEncryptText:
+        case Subcommand::kDecryptText:
+            return RunTextSubcommand(invocation);
+        case Subcommand::kIdentify:
+            return RunIdentify(invocation);
+        }
+        return kExitUsage;
     } catch (const std::bad_alloc&) {
         ReportFailure("out of memory for the input's size");
         return kExitFailure;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "broken_pipe.h"
 #include "file_endpoints.h"
 #include "stream_buffers.h"
 #include "tool_messages.h"
@@ -64,7 +65,8 @@ bool OutputFile::Open(const char* name, bool replace, const struct stat* input)
         ReportFailure("%s: is the input itself", name);
         return false;
     }
-    if (exists && !replace) {
+    // A character device (/dev/null, a terminal) keeps nothing to lose.
+    if (exists && !replace && !S_ISCHR(output.st_mode)) {
         ReportFailure("%s: exists (use --force to replace it)", name);
         return false;
     }
@@ -90,6 +92,7 @@ bool OutputFile::Accept(const std::uint8_t* bytes, std::size_t count)
     FileSink file(destination_.stream);
     if (file.Accept(bytes, count)) return true;
     writeError_ = errno != 0 ? errno : EIO;
+    EndIfReaderGone(writeError_);
     return false;
 }
 
@@ -104,6 +107,7 @@ bool OutputFile::Commit()
         = standardOutput_ ? CloseStream(destination_.stream) : CommitDestination(destination_, !replace_);
     destination_.stream = nullptr;
     if (placed) return true;
+    EndIfReaderGone(errno);
     if (errno == EEXIST && !standardOutput_)
         ReportFailure("%s: exists (use --force to replace it)", subject_.c_str());
     else

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "broken_pipe.h"
 #include "tool_messages.h"
 
 bool ReadStandardInput(SecretBuffer& bytes)
@@ -30,6 +31,7 @@ bool WriteStandardOutput(const char* bytes, std::size_t count)
         const ssize_t written = write(STDOUT_FILENO, bytes, count);
         if (written < 0 && errno == EINTR) continue;
         if (written < 0) {
+            EndIfReaderGone(errno);
             ReportSystemFailure("writing standard output");
             return false;
         }

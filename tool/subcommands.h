@@ -9,3 +9,6 @@ int RunFileSubcommand(const Invocation& invocation);
 
 // encrypt-text and decrypt-text: a text to standard output, or with -o to a file.
 int RunTextSubcommand(const Invocation& invocation);
+
+// identify: which ciphertext layout each FILE has, told without a password.
+int RunIdentify(const Invocation& invocation);

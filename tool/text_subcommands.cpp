@@ -8,6 +8,7 @@
 #include "library_call.h"
 #include "operations.h"
 #include "output_file.h"
+#include "password_encoding.h"
 #include "raw_ciphertext_guard.h"
 #include "standard_streams.h"
 #include "subcommands.h"
@@ -53,7 +54,8 @@ int TextToFile(const Invocation& invocation, bool encrypting, const SecretBuffer
     if (!output.Open(invocation.outputFile, invocation.force, nullptr)) return kExitFailure;
     if (encrypting && RefusesRawCiphertext(output.IsTerminal(), invocation.force)) return kExitFailure;
     SecretBuffer password;
-    if (!ObtainPassword(invocation.password, encrypting, invocation.allowEmptyPassword, password))
+    if (!ObtainPasswordIn(invocation.passwordEncoding, invocation.password, encrypting,
+            invocation.allowEmptyPassword, password))
         return kExitFailure;
     HostEndpoints endpoints;
     endpoints.text = text.Text();
@@ -77,7 +79,8 @@ int TextToText(const Invocation& invocation, bool encrypting, const SecretBuffer
         && RefusesRawCiphertext(isatty(STDOUT_FILENO) != 0, invocation.force))
         return kExitFailure;
     SecretBuffer password;
-    if (!ObtainPassword(invocation.password, encrypting, invocation.allowEmptyPassword, password))
+    if (!ObtainPasswordIn(invocation.passwordEncoding, invocation.password, encrypting,
+            invocation.allowEmptyPassword, password))
         return kExitFailure;
     const std::uint64_t size = text.Size();
     HostEndpoints endpoints;

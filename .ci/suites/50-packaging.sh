@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian packages from a clean copy of the tree as a distribution
 # would, checks them with lintian, installs them all, builds and runs the
-# example hosts and the tool against the installed files only, then purges the
-# packages and checks that nothing of them is left.
+# example hosts (C, C++, Python, C# under mono) and the tool against the
+# installed files only, then purges the packages and checks that nothing of
+# them is left.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -10,7 +11,7 @@ export DEBIAN_FRONTEND=noninteractive
 apt_get() { timeout 600 apt-get -q -y -o DPkg::Lock::Timeout=600 "$@"; }
 apt_get update
 apt_get install --no-install-recommends build-essential debhelper devscripts dpkg-dev lintian \
-  git cmake g++ make pkgconf python3
+  git cmake g++ make pkgconf python3 mono-mcs mono-runtime
 
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
@@ -82,6 +83,12 @@ cmake --build "$examples/cpp-host/build" >/dev/null
 "$examples/cpp-host/build/host" "$examples/sample-cpp" "open sesame"
 
 /usr/bin/python3 "$examples/python-host/host.py" "$examples/sample-python" "open sesame"
+
+# The C# host finds the installed library through its mono configuration and
+# checks its own results against the known answer.
+mcs -warnaserror+ -out:"$examples/csharp-host/CorvanelHost.exe" "$examples/csharp-host/Host.cs"
+mono "$examples/csharp-host/CorvanelHost.exe" | tee "$work/csharp-host.out"
+grep -qx "all agree" "$work/csharp-host.out" || fail "the C# host disagrees"
 
 [ "$(stat -c %s "$examples/sample-c.enc")" = $((8 * (100003 / 8 + 1))) ] ||
   fail "stream format size of $(stat -c %s "$examples/sample-c.enc") bytes"

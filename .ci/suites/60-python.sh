@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The Python package: builds the wheel with Debian's tools, installs it into a
-# fresh virtual environment and runs its tests there, from outside the source
-# tree so that only the installed package can be imported, beside the C
-# library of the default build for the interop tests.
+# The Python package: builds the source package and the wheel with Debian's
+# tools, installs the source package into a fresh virtual environment and
+# runs the tests there, from outside the source tree so that only the
+# installed package can be imported, beside the C library of the default
+# build for the interop tests.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 repository="$PWD"
@@ -23,11 +24,15 @@ fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 rm -rf python/build python/src/*.egg-info
-CFLAGS="-Werror" /usr/bin/python3 -m build --wheel --no-isolation --outdir "$work/dist" python
-# System site packages give the venv Debian's pytest and pycryptodome; the
-# tests check that corvanel_encrypt itself comes from the wheel.
+# The source package and the wheel built from it, as a Python developer
+# builds them; then the source package alone installed offline into a fresh
+# virtual environment, which proves that it carries everything it needs.
+CFLAGS="-Werror" /usr/bin/python3 -m build --no-isolation --outdir "$work/dist" python
+# System site packages give the venv Debian's build tools, pytest and
+# pycryptodome; the tests check that corvanel_encrypt itself comes from the
+# source package.
 /usr/bin/python3 -m venv --system-site-packages "$work/venv"
-"$work/venv/bin/python" -m pip install --no-index --no-deps "$work"/dist/*.whl
+CFLAGS="-Werror" "$work/venv/bin/python" -m pip install --no-index --no-build-isolation "$work"/dist/corvanel_encrypt-*.tar.gz
 cd "$work"
 CORVANEL_LIBRARY="$repository/build/libcorvanelencrypt.so.1" timeout 600 \
   "$work/venv/bin/python" -m pytest -p no:cacheprovider "$repository/python/tests"

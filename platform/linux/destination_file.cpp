@@ -1,15 +1,29 @@
-// The temporary is renamed over the file it stands for, which replaces that
-// file in one step: a reader sees the old contents or the new, never a part.
-// Where the file system allows it, the temporary has no name until the commit
-// (O_TMPFILE), so a host that dies in the middle of a call leaves nothing.
+// The call writes an unnamed file (O_TMPFILE) in the destination's folder,
+// which the commit links in: straight to the name where there was no file,
+// or under a name of its own that lasts one rename over the old file, which
+// replaces it in one step. A host that dies in the middle of a call leaves
+// nothing, and a reader sees the old contents or the new, never a part.
+//
+// A name is walked once, component by component, and every later step goes
+// through the descriptor of the folder it ended in, never through a name
+// that could be swapped meanwhile. Links are followed only where the kernel's
+// rule for shared folders (fs.protected_symlinks) lets this caller follow
+// them, whether or not the running kernel enforces it: another user's link in
+// a sticky folder that everyone may write must not make a privileged caller
+// write where that user chose.
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <new>
 
 #include "file_names.h"
 #include "platform.h"
@@ -20,90 +34,103 @@ namespace {
 // As many as the kernel follows in one name.
 constexpr int kMostLinksFollowed = 40;
 constexpr int kMostNameAttempts = 100;
+// The kernel's bounds on one file's list of attribute names and on a value.
+constexpr std::size_t kAttributeListBytes = 65536;
+constexpr std::size_t kAttributeValueBytes = 65536;
 
-// Opens, relative to base, the folder of path and copies its last component
-// into leaf. False for a last component that names no file of its own ("",
-// "." or "..") or that does not fit.
-bool OpenFolderOf(int base, const char* path, int& folder, char (&leaf)[NAME_MAX + 1])
+// In a folder that is sticky and that everyone may write, a link is followed
+// only when it is the caller's own or the folder's owner's.
+bool MayFollow(int folder, const struct stat& link)
 {
-    const char* slash = std::strrchr(path, '/');
-    const char* last = slash == nullptr ? path : slash + 1;
-    if (*last == 0 || std::strcmp(last, ".") == 0 || std::strcmp(last, "..") == 0) return false;
-    if (std::strlen(last) > NAME_MAX) return false;
-    char folderPath[PATH_MAX] = ".";
-    if (slash != nullptr) {
-        const std::size_t length = slash == path ? 1 : std::size_t(slash - path);
-        if (length >= sizeof folderPath) return false;
-        std::memcpy(folderPath, path, length);
-        folderPath[length] = 0;
-    }
-    folder = openat(base, folderPath, O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) return false;
-    std::strcpy(leaf, last);
+    struct stat status;
+    if (fstat(folder, &status) != 0) return false;
+    const bool shared = (status.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+    return !shared || link.st_uid == geteuid() || link.st_uid == status.st_uid;
+}
+
+// An entry of /proc/self/fd is a link whose text ("/memfd:x (deleted)",
+// "pipe:[4711]") need not name the file it opens: only the kernel follows it.
+bool IsProcessFileSystem(int folder)
+{
+    struct statfs status;
+    return fstatfs(folder, &status) == 0 && status.f_type == PROC_SUPER_MAGIC;
+}
+
+// Puts the text of link in front of rest, which path holds from its start.
+bool Splice(int link, const char* rest, char (&path)[2 * PATH_MAX])
+{
+    char spliced[2 * PATH_MAX];
+    const ssize_t length = readlinkat(link, "", spliced, PATH_MAX);
+    const std::size_t restLength = std::strlen(rest);
+    if (length <= 0 || length >= PATH_MAX || std::size_t(length) + restLength >= sizeof spliced) return false;
+    std::memcpy(spliced + length, rest, restLength + 1);
+    std::memcpy(path, spliced, std::size_t(length) + restLength + 1);
     return true;
 }
 
-// Finds the file that name designates, following symbolic links to their
-// end, which may be a file that does not exist yet.
-bool LocateTarget(const char* name, DestinationFile& destination)
+bool Arrive(int folder, const char* name, DestinationFile& destination)
 {
-    if (!OpenFolderOf(AT_FDCWD, name, destination.folder, destination.name)) return false;
-    for (int links = 0; links <= kMostLinksFollowed; ++links) {
+    destination.folder = folder;
+    std::strcpy(destination.name, name);
+    return true;
+}
+
+// Walks name to the folder that holds the file it designates, which may not
+// exist yet, following the links the caller may follow, and leaves that
+// folder open in destination.folder and the file's name there in
+// destination.name. kernelFollows tells that the name is such an entry of
+// /proc. False for a name that ends in a folder or in a link not followed.
+bool WalkTo(const char* name, DestinationFile& destination, bool& kernelFollows)
+{
+    char path[2 * PATH_MAX];
+    const std::size_t length = std::strlen(name);
+    if (length == 0 || length >= PATH_MAX) return false;
+    std::memcpy(path, name, length + 1);
+    int folder = open(path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const char* rest = path;
+    int links = 0;
+    while (folder >= 0) {
+        while (*rest == '/') ++rest;
+        const char* end = std::strchr(rest, '/');
+        if (end == nullptr) end = rest + std::strlen(rest);
+        const std::size_t size = std::size_t(end - rest);
+        if (size == 0 || size > NAME_MAX) break;
+        char component[NAME_MAX + 1];
+        std::memcpy(component, rest, size);
+        component[size] = 0;
+        const bool last = *end == 0;
+        const int entry = openat(folder, component, O_PATH | O_NOFOLLOW | O_CLOEXEC);
         struct stat status;
-        if (fstatat(destination.folder, destination.name, &status, AT_SYMLINK_NOFOLLOW) != 0
-            || !S_ISLNK(status.st_mode))
-            return true;
-        char target[PATH_MAX];
-        const ssize_t length = readlinkat(destination.folder, destination.name, target, sizeof target - 1);
-        if (length <= 0) break;
-        target[length] = 0;
-        int next = -1;
-        const bool found = OpenFolderOf(destination.folder, target, next, destination.name);
-        close(destination.folder);
-        destination.folder = next;
-        if (!found) return false;
+        if (entry < 0 || fstat(entry, &status) != 0) {
+            const bool missing = entry < 0 && errno == ENOENT;
+            if (entry >= 0) close(entry);
+            if (!last || !missing) break;
+            return Arrive(folder, component, destination);
+        }
+        if (S_ISLNK(status.st_mode) && !(last && IsProcessFileSystem(folder))) {
+            const bool followed
+                = ++links <= kMostLinksFollowed && MayFollow(folder, status) && Splice(entry, end, path);
+            close(entry);
+            if (!followed) break;
+            rest = path;
+            if (*rest == '/') {
+                close(folder);
+                folder = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+            }
+            continue;
+        }
+        if (last) {
+            close(entry);
+            kernelFollows = S_ISLNK(status.st_mode);
+            return Arrive(folder, component, destination);
+        }
+        // A folder on the way; anything else fails the next step.
+        close(folder);
+        folder = entry;
+        rest = end;
     }
-    close(destination.folder);
-    destination.folder = -1;
+    if (folder >= 0) close(folder);
     return false;
-}
-
-// A link's text need not name the file that the link opens: an entry of
-// /proc/self/fd reads "/memfd:x (deleted)", "/folder/name (deleted)" or
-// "pipe:[4711]". The target found is what the name designates only when it is
-// that same file, or when neither exists.
-bool TargetIsWhatTheNameOpens(const char* name, const DestinationFile& destination)
-{
-    struct stat opened;
-    struct stat target;
-    if (stat(name, &opened) != 0)
-        return errno == ENOENT
-            && fstatat(destination.folder, destination.name, &target, AT_SYMLINK_NOFOLLOW) != 0
-            && errno == ENOENT;
-    return fstatat(destination.folder, destination.name, &target, AT_SYMLINK_NOFOLLOW) == 0
-        && target.st_dev == opened.st_dev && target.st_ino == opened.st_ino;
-}
-
-enum class Placement { Create, Replace, Direct };
-
-// A file is replaced only where "wb" could open it, so that the call refuses
-// what it refused before: a file without write permission, a read-only file
-// system. A file of several names is written directly: replacing one name
-// would part it from the others. So is a file mounted over another (as
-// containers mount some of /etc), which nothing can be renamed over.
-Placement PlacementOf(const DestinationFile& destination, struct stat& status)
-{
-    if (fstatat(destination.folder, destination.name, &status, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? Placement::Create : Placement::Direct;
-    struct statx mount;
-    if (!S_ISREG(status.st_mode) || status.st_nlink != 1
-        || statx(destination.folder, destination.name, AT_SYMLINK_NOFOLLOW, 0, &mount) != 0
-        || (mount.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0)
-        return Placement::Direct;
-    const int file = openat(destination.folder, destination.name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (file < 0) return Placement::Direct;
-    close(file);
-    return Placement::Replace;
 }
 
 // A name beside the file that nothing else uses: attempt tells the tries of
@@ -120,109 +147,175 @@ void MakeTemporaryName(char (&name)[NAME_MAX + 1], int attempt)
     *digit = 0;
 }
 
-// Gives the temporary a fresh name, by creating it under one (make is openat
-// or linkat), until a name is free.
-template <typename Make> bool WithFreshName(DestinationFile& destination, Make&& make)
-{
-    for (int attempt = 0; attempt < kMostNameAttempts; ++attempt) {
-        MakeTemporaryName(destination.temporary, attempt);
-        if (make(destination.temporary)) return true;
-        if (errno != EEXIST) break;
-    }
-    destination.temporary[0] = 0;
-    return false;
-}
-
 // The unnamed file's entry under /proc, through which it gets its name.
 void ProcessEntry(int file, char (&entry)[32])
 {
     std::snprintf(entry, sizeof entry, "/proc/self/fd/%d", file);
 }
 
-int CreateTemporary(DestinationFile& destination, mode_t mode)
+enum class Temporary { Made, NotPossibleHere, Failed };
+
+// An unnamed file in the folder. Where the file system has none, or the
+// caller may not create files in the folder, the destination is written
+// directly; any other failure (no descriptor, inode, space or memory left)
+// passes and fails the call.
+Temporary MakeUnnamedFile(int folder, mode_t mode, int& file)
 {
-    int file = openat(destination.folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-    if (file >= 0) {
-        // Without /proc the unnamed file could never be named.
-        char entry[32];
-        ProcessEntry(file, entry);
-        if (access(entry, F_OK) == 0) {
-            destination.unnamed = true;
-            return file;
-        }
-        close(file);
+    file = openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (file < 0) {
+        const bool notPossible = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL || errno == EACCES
+            || errno == EPERM || errno == EROFS;
+        return notPossible ? Temporary::NotPossibleHere : Temporary::Failed;
     }
-    WithFreshName(destination, [&](const char* name) {
-        file = openat(destination.folder, name, O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
-        return file >= 0;
-    });
-    return destination.temporary[0] != 0 ? file : -1;
+    // Without /proc the unnamed file could never be named.
+    char entry[32];
+    ProcessEntry(file, entry);
+    if (access(entry, F_OK) == 0) return Temporary::Made;
+    close(file);
+    file = -1;
+    return Temporary::NotPossibleHere;
 }
 
-// The replacement is owned as the file was and has its mode. Where the owner
-// cannot be kept, the file is not replaced but written directly.
-bool TakeOverPermissions(int file, const struct stat& old)
+bool Listed(const char* names, std::size_t size, const char* name)
+{
+    for (const char* at = names; at < names + size; at += std::strlen(at) + 1)
+        if (std::strcmp(at, name) == 0) return true;
+    return false;
+}
+
+// The temporary gets exactly the old file's extended attributes, its access
+// control list among them: those the folder's default list gave it at its
+// creation and the old file lacks are taken away again.
+bool CopyAttributes(int old, int temporary)
+{
+    const std::unique_ptr<char[]> room(
+        new (std::nothrow) char[2 * kAttributeListBytes + kAttributeValueBytes]);
+    if (room == nullptr) return false;
+    char* const oldNames = room.get();
+    char* const ownNames = oldNames + kAttributeListBytes;
+    char* const value = ownNames + kAttributeListBytes;
+    ssize_t oldSize = flistxattr(old, oldNames, kAttributeListBytes);
+    if (oldSize < 0 && errno == ENOTSUP) oldSize = 0;
+    ssize_t ownSize = flistxattr(temporary, ownNames, kAttributeListBytes);
+    if (ownSize < 0 && errno == ENOTSUP) ownSize = 0;
+    if (oldSize < 0 || ownSize < 0) return false;
+    for (const char* name = oldNames; name < oldNames + oldSize; name += std::strlen(name) + 1) {
+        const ssize_t size = fgetxattr(old, name, value, kAttributeValueBytes);
+        if (size < 0 || fsetxattr(temporary, name, value, std::size_t(size), 0) != 0) return false;
+    }
+    for (const char* name = ownNames; name < ownNames + ownSize; name += std::strlen(name) + 1)
+        if (!Listed(oldNames, std::size_t(oldSize), name) && fremovexattr(temporary, name) != 0) return false;
+    return true;
+}
+
+enum class TakeOver { Done, OwnerNotPossible, Failed };
+
+// The replacement is owned as the old file was, then given its attributes
+// (a change of owner clears some) and last its mode (which the change of
+// owner may have stripped of set-id bits). An owner the caller cannot give
+// the file leaves it to be written directly, which keeps the old owner.
+TakeOver TakeOverPermissions(int old, const struct stat& status, int temporary)
 {
     struct stat created;
-    if (fstat(file, &created) != 0) return false;
-    if ((created.st_uid != old.st_uid || created.st_gid != old.st_gid)
-        && fchown(file, old.st_uid, old.st_gid) != 0)
-        return false;
-    return fchmod(file, old.st_mode & 07777) == 0;
+    if (fstat(temporary, &created) != 0) return TakeOver::Failed;
+    if ((created.st_uid != status.st_uid || created.st_gid != status.st_gid)
+        && fchown(temporary, status.st_uid, status.st_gid) != 0)
+        return errno == EPERM ? TakeOver::OwnerNotPossible : TakeOver::Failed;
+    if (!CopyAttributes(old, temporary) || fchmod(temporary, status.st_mode & 07777) != 0)
+        return TakeOver::Failed;
+    return TakeOver::Done;
 }
 
-void ForgetTemporary(DestinationFile& destination)
+// A file is replaced only when it is a regular file of one name and not
+// mounted over another (as containers mount some of /etc): nothing can be
+// renamed over a mount, and replacing one name of several would part it from
+// the others.
+bool Replaceable(int file, const struct stat& status)
 {
-    if (destination.temporary[0] != 0) unlinkat(destination.folder, destination.temporary, 0);
+    struct statx mount;
+    return S_ISREG(status.st_mode) && status.st_nlink == 1 && statx(file, "", AT_EMPTY_PATH, 0, &mount) == 0
+        && (mount.stx_attributes & STATX_ATTR_MOUNT_ROOT) == 0;
+}
+
+// Written directly, the file is the one opened, emptied as "wb" empties it.
+int Emptied(int file, const struct stat& status)
+{
+    if (!S_ISREG(status.st_mode) || ftruncate(file, 0) == 0) return file;
+    close(file);
+    return -1;
+}
+
+// The descriptor the stream writes: an unnamed file, or the destination
+// itself where it must be written directly. -1 when the call must fail.
+int OpenForWriting(DestinationFile& destination, bool kernelFollows)
+{
+    const int follow = kernelFollows ? 0 : O_NOFOLLOW;
+    const int old = openat(destination.folder, destination.name, O_WRONLY | O_NOCTTY | O_CLOEXEC | follow);
+    struct stat status;
+    if (old < 0 && errno == ENOENT && !kernelFollows) {
+        // A new file: 0666 under the umask or the folder's default list, as
+        // "wb" creates it.
+        int file = -1;
+        const Temporary made = MakeUnnamedFile(destination.folder, 0666, file);
+        destination.unnamed = made == Temporary::Made;
+        if (made != Temporary::NotPossibleHere) return file;
+        return openat(destination.folder, destination.name,
+            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+    }
+    if (old < 0) return -1;
+    if (fstat(old, &status) != 0) {
+        close(old);
+        return -1;
+    }
+    if (kernelFollows || !Replaceable(old, status)) return Emptied(old, status);
+    // Private until it has the old file's owner and attributes.
+    int file = -1;
+    const Temporary made = MakeUnnamedFile(destination.folder, 0600, file);
+    if (made == Temporary::NotPossibleHere) return Emptied(old, status);
+    const TakeOver takeOver
+        = made == Temporary::Made ? TakeOverPermissions(old, status, file) : TakeOver::Failed;
+    if (takeOver == TakeOver::Done) {
+        close(old);
+        destination.unnamed = destination.replaces = true;
+        return file;
+    }
+    if (file >= 0) close(file);
+    if (takeOver == TakeOver::OwnerNotPossible) return Emptied(old, status);
+    close(old);
+    return -1;
+}
+
+void Forget(DestinationFile& destination)
+{
     if (destination.folder >= 0) close(destination.folder);
     destination = {};
 }
 
-bool OpenTemporary(const char* name, DestinationFile& destination)
-{
-    if (!LocateTarget(name, destination)) return false;
-    struct stat old;
-    const Placement placement
-        = TargetIsWhatTheNameOpens(name, destination) ? PlacementOf(destination, old) : Placement::Direct;
-    if (placement == Placement::Direct) {
-        ForgetTemporary(destination);
-        return false;
-    }
-    // Created private; a replacement is given the old file's mode once it is
-    // its owner's, a new file the mode "wb" would give it.
-    const int file = CreateTemporary(destination, placement == Placement::Replace ? 0600 : 0666);
-    std::FILE* stream = nullptr;
-    if (file >= 0 && (placement == Placement::Create || TakeOverPermissions(file, old)))
-        stream = fdopen(file, "wb");
-    if (stream == nullptr && file >= 0) close(file);
-    // A stream that gets no buffer is closed, its descriptor with it.
-    destination.stream = WithStreamBuffer(stream);
-    if (destination.stream != nullptr) return true;
-    ForgetTemporary(destination);
-    return false;
-}
-
-bool NameUnnamedTemporary(DestinationFile& destination)
+// A new file is linked straight to its name; where a file took that name
+// meanwhile, or there was an old one, the unnamed file is linked under a name
+// of its own that lasts only for the rename over it. With keepExisting, a
+// file that took the name meanwhile stays, and the link fails with EEXIST.
+bool LinkIn(const DestinationFile& destination, bool keepExisting)
 {
     char entry[32];
     ProcessEntry(fileno(destination.stream), entry);
-    return WithFreshName(destination, [&](const char* name) {
-        return linkat(AT_FDCWD, entry, destination.folder, name, AT_SYMLINK_FOLLOW) == 0;
-    });
-}
-
-// Where the file system cannot rename without replacing, the caller's look
-// before the open is all that keeps an existing file.
-bool PutInPlace(const DestinationFile& destination, bool keepExisting)
-{
-    if (keepExisting) {
-        if (renameat2(destination.folder, destination.temporary, destination.folder, destination.name,
-                RENAME_NOREPLACE)
-            == 0)
+    if (!destination.replaces) {
+        if (linkat(AT_FDCWD, entry, destination.folder, destination.name, AT_SYMLINK_FOLLOW) == 0)
             return true;
-        if (errno != EINVAL && errno != ENOSYS) return false;
+        if (errno != EEXIST || keepExisting) return false;
     }
-    return renameat(destination.folder, destination.temporary, destination.folder, destination.name) == 0;
+    char temporary[NAME_MAX + 1];
+    for (int attempt = 0; attempt < kMostNameAttempts; ++attempt) {
+        MakeTemporaryName(temporary, attempt);
+        if (linkat(AT_FDCWD, entry, destination.folder, temporary, AT_SYMLINK_FOLLOW) != 0) {
+            if (errno == EEXIST) continue;
+            return false;
+        }
+        if (renameat(destination.folder, temporary, destination.folder, destination.name) == 0) return true;
+        unlinkat(destination.folder, temporary, 0);
+        return false;
+    }
+    return false;
 }
 
 } // namespace
@@ -231,20 +324,25 @@ bool OpenDestinationStream(const wchar_t* name, DestinationFile& destination)
 {
     char bytes[kNameBytes];
     NarrowName(name, bytes);
-    if (OpenTemporary(bytes, destination)) return true;
-    destination.stream = OpenStreamForWriting(name);
-    return destination.stream != nullptr;
+    bool kernelFollows = false;
+    if (!WalkTo(bytes, destination, kernelFollows)) return false;
+    const int file = OpenForWriting(destination, kernelFollows);
+    std::FILE* stream = file >= 0 ? fdopen(file, "wb") : nullptr;
+    if (stream == nullptr && file >= 0) close(file);
+    // A stream that gets no buffer is closed, its descriptor with it.
+    destination.stream = WithStreamBuffer(stream);
+    if (destination.stream != nullptr) return true;
+    Forget(destination);
+    return false;
 }
 
 bool CommitDestination(DestinationFile& destination, bool keepExisting)
 {
     bool written = std::fflush(destination.stream) == 0;
-    if (written && destination.unnamed) written = NameUnnamedTemporary(destination);
+    if (written && destination.unnamed) written = LinkIn(destination, keepExisting);
     written = CloseStream(destination.stream) && written;
-    if (written && destination.temporary[0] != 0) written = PutInPlace(destination, keepExisting);
-    if (written) destination.temporary[0] = 0;
     const int error = errno;
-    ForgetTemporary(destination);
+    Forget(destination);
     errno = error;
     return written;
 }
@@ -252,5 +350,5 @@ bool CommitDestination(DestinationFile& destination, bool keepExisting)
 void DiscardDestination(DestinationFile& destination)
 {
     CloseStream(destination.stream);
-    ForgetTemporary(destination);
+    Forget(destination);
 }

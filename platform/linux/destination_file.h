@@ -1,6 +1,6 @@
-// A destination file while a call writes it: the folder that holds the file
-// (the target of a symbolic link), the file's name there, and the temporary
-// beside it. Written directly, it has no folder.
+// A destination file while a call writes it: the folder that holds the file,
+// opened once, the file's name there, and how the written bytes take their
+// place. Written directly, it has nothing to put in place.
 #pragma once
 
 #include <climits>
@@ -10,8 +10,9 @@ struct DestinationFile {
     std::FILE* stream = nullptr;
     int folder = -1;
     char name[NAME_MAX + 1] = "";
-    // Empty while the temporary has no name: it is then created unnamed and
-    // given one only at the commit, or has none because there is none.
-    char temporary[NAME_MAX + 1] = "";
+    // The stream writes an unnamed file, which the commit links in: straight
+    // to name where there was no file, or over the old one through a name of
+    // its own that lasts one rename.
     bool unnamed = false;
+    bool replaces = false;
 };

@@ -2,6 +2,8 @@
 // to ask for.
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "file_names.h"
 #include "platform.h"
 #include "stream_buffers.h"
@@ -31,6 +33,9 @@ std::FILE* OpenStreamForReading(const wchar_t* name)
     std::FILE* stream = OpenStream(name, "rb");
     if (stream != nullptr && IsFolder(stream)) {
         std::fclose(stream);
+        // As a failed open does, it says why: hosts built with these
+        // sources report it.
+        errno = EISDIR;
         return nullptr;
     }
     return WithStreamBuffer(stream);

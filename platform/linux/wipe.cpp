@@ -1,6 +1,6 @@
 #include <string.h>
 
-#include "platform.h"
+#include "wipe.h"
 
 void WipeSecret(void* bytes, std::size_t size)
 {

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "platform.h"
+#include "wipe.h"
 
 void WipeSecret(void* bytes, std::size_t size)
 {

@@ -1,12 +1,15 @@
 // The eight operations for Python, built with the library's own sources. Each
-// function takes its arguments as bytes, copies them into buffers of its own,
-// runs the library's frame with the interpreter lock released, and returns
-// the call's message (empty on success) with the output text (empty for a
-// file destination). The package's Python layer turns paths, str and
-// messages into bytes and exceptions.
+// function takes its arguments as bytes-like objects, runs the library's frame
+// with the interpreter lock released, and returns the call's message (empty
+// on success), the operating system's error number after the call and the
+// output text (empty for a file destination). The package's Python layer
+// turns paths, str and messages into bytes and exceptions.
 #include <pybind11/pybind11.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -18,38 +21,64 @@ namespace py = pybind11;
 
 namespace {
 
-// An argument copied out of its Python object, so that other threads may run
-// while the library reads it, and wiped when the call is over: it may be a
-// password or a plaintext.
-class OwnedBytes {
+// A bytes-like argument as the library reads it: terminated by a zero byte,
+// and unchanged while the call runs without the interpreter lock. A bytes
+// object is all that already (Python ends every one with a zero byte and
+// none can change), so it is read in place; any other buffer (bytearray,
+// memoryview, array, mmap, ...) is copied, in whatever layout it has, and the
+// copy wiped when the call is over: it may be a password or a plaintext.
+class ByteArgument {
 public:
-    OwnedBytes(const py::bytes& value, const char* what)
-        : bytes_(value)
+    ByteArgument(const py::object& value, const char* what)
     {
+        if (PyBytes_CheckExact(value.ptr())) {
+            data_ = PyBytes_AS_STRING(value.ptr());
+            size_ = std::size_t(PyBytes_GET_SIZE(value.ptr()));
+        } else {
+            CopyBuffer(value, what);
+        }
         // The library's arguments end at their first zero byte: the rest
         // would be dropped without a word.
-        if (bytes_.find('\0') != std::string::npos)
+        if (std::memchr(data_, 0, size_) != nullptr)
             throw py::value_error(std::string(what) + " holds a zero byte");
     }
-    explicit OwnedBytes(std::size_t size)
-        : bytes_(size, '\0')
+    ~ByteArgument()
     {
+        if (copy_ != nullptr) WipeSecret(copy_.get(), size_);
     }
-    ~OwnedBytes() { WipeSecret(bytes_.data(), bytes_.size()); }
-    OwnedBytes(const OwnedBytes&) = delete;
-    OwnedBytes& operator=(const OwnedBytes&) = delete;
+    ByteArgument(const ByteArgument&) = delete;
+    ByteArgument& operator=(const ByteArgument&) = delete;
 
-    char* data() { return bytes_.data(); }
-    std::size_t size() const { return bytes_.size(); }
+    const char* data() const { return data_; }
+    std::size_t size() const { return size_; }
 
 private:
-    std::string bytes_;
+    void CopyBuffer(const py::object& value, const char* what)
+    {
+        Py_buffer view;
+        if (PyObject_GetBuffer(value.ptr(), &view, PyBUF_FULL_RO) != 0) {
+            PyErr_Clear();
+            throw py::type_error(std::string(what) + " must be str or a bytes-like object, not "
+                + Py_TYPE(value.ptr())->tp_name);
+        }
+        size_ = std::size_t(view.len);
+        copy_.reset(new char[size_ + 1]);
+        const int copied = PyBuffer_ToContiguous(copy_.get(), &view, view.len, 'C');
+        PyBuffer_Release(&view);
+        if (copied != 0) throw py::error_already_set();
+        copy_[size_] = 0;
+        data_ = copy_.get();
+    }
+
+    std::unique_ptr<char[]> copy_;
+    const char* data_ = nullptr;
+    std::size_t size_ = 0;
 };
 
 // A source file's size now, or 0 where there is none to tell: the library
 // then reports the file itself, and a file that grows meanwhile fails the
 // call rather than overrun the output.
-std::size_t FileSize(OwnedBytes& name)
+std::size_t FileSize(const ByteArgument& name)
 {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(std::filesystem::path(name.data()), error);
@@ -57,7 +86,7 @@ std::size_t FileSize(OwnedBytes& name)
 }
 
 // The output text's capacity that the public header gives for this source.
-std::size_t OutputCapacity(const Operation& operation, OwnedBytes& source)
+std::size_t OutputCapacity(const Operation& operation, const ByteArgument& source)
 {
     if (operation.source == Endpoint::File) {
         const std::size_t size = FileSize(source);
@@ -82,45 +111,65 @@ py::str MessageText(const wchar_t* message)
         PyUnicode_DecodeLatin1(bytes.data(), Py_ssize_t(bytes.size()), nullptr));
 }
 
-py::tuple RunToText(const Operation& operation, const py::bytes& source, const py::bytes& password)
+// The frame run without the interpreter lock. A failed open leaves the
+// operating system's word in errno: the frame's clean-up after it makes no
+// call that fails, and only successful ones follow.
+int RunUnlocked(const Operation& operation, const char* source, char* destination, std::size_t capacity,
+    const char* password, wchar_t (&message)[kStatusCapacity])
 {
-    OwnedBytes ownedSource(source, SourceKind(operation));
-    OwnedBytes ownedPassword(password, "password");
-    wchar_t message[kStatusCapacity];
-    std::size_t length;
-    OwnedBytes output(OutputCapacity(operation, ownedSource));
-    {
-        py::gil_scoped_release unlocked;
-        RunOperationForHost(
-            operation, ownedSource.data(), output.data(), output.size(), ownedPassword.data(), message);
-        length = std::char_traits<char>::length(output.data());
-    }
-    return py::make_tuple(MessageText(message), py::bytes(output.data(), length));
+    py::gil_scoped_release unlocked;
+    errno = 0;
+    RunOperationForHost(operation, source, destination, capacity, password, message);
+    return errno;
 }
 
-py::tuple RunToFile(const Operation& operation, const py::bytes& source, const py::bytes& destination,
-    const py::bytes& password)
+// The output text is the bytes object returned: the library writes into it,
+// and it is cut to the text's length afterwards, with no copy on the way.
+py::tuple RunToText(const Operation& operation, const py::object& source, const py::object& password)
 {
-    OwnedBytes ownedSource(source, SourceKind(operation));
-    OwnedBytes ownedDestination(destination, "destination");
-    OwnedBytes ownedPassword(password, "password");
+    const ByteArgument ownedSource(source, SourceKind(operation));
+    const ByteArgument ownedPassword(password, "password");
+    const std::size_t capacity = OutputCapacity(operation, ownedSource);
+    PyObject* output = PyBytes_FromStringAndSize(nullptr, Py_ssize_t(capacity));
+    if (output == nullptr) throw py::error_already_set();
+    char* text = PyBytes_AS_STRING(output);
+    // The library empties the output text it is given, up to its terminator.
+    text[0] = 0;
     wchar_t message[kStatusCapacity];
-    {
-        py::gil_scoped_release unlocked;
-        // A file destination has no output text, so no capacity to state.
-        RunOperationForHost(
-            operation, ownedSource.data(), ownedDestination.data(), 0, ownedPassword.data(), message);
+    const int systemError
+        = RunUnlocked(operation, ownedSource.data(), text, capacity, ownedPassword.data(), message);
+    std::size_t length = std::strlen(text);
+    // What a failed decryption appended is plaintext that nobody will see.
+    if (message[0] != 0) {
+        WipeSecret(text, length);
+        length = 0;
     }
-    return py::make_tuple(MessageText(message), py::bytes());
+    if (_PyBytes_Resize(&output, Py_ssize_t(length)) != 0) throw py::error_already_set();
+    const py::bytes result = py::reinterpret_steal<py::bytes>(output);
+    return py::make_tuple(MessageText(message), systemError, result);
+}
+
+py::tuple RunToFile(const Operation& operation, const py::object& source, const py::object& destination,
+    const py::object& password)
+{
+    const ByteArgument ownedSource(source, SourceKind(operation));
+    const ByteArgument ownedDestination(destination, "destination");
+    const ByteArgument ownedPassword(password, "password");
+    wchar_t message[kStatusCapacity];
+    // A file destination has no output text, so no capacity to state; the
+    // library does not write through its name.
+    const int systemError = RunUnlocked(operation, ownedSource.data(),
+        const_cast<char*>(ownedDestination.data()), 0, ownedPassword.data(), message);
+    return py::make_tuple(MessageText(message), systemError, py::bytes());
 }
 
 template <const Operation& operation>
-py::tuple ToFile(const py::bytes& source, const py::bytes& destination, const py::bytes& password)
+py::tuple ToFile(const py::object& source, const py::object& destination, const py::object& password)
 {
     return RunToFile(operation, source, destination, password);
 }
 
-template <const Operation& operation> py::tuple ToText(const py::bytes& source, const py::bytes& password)
+template <const Operation& operation> py::tuple ToText(const py::object& source, const py::object& password)
 {
     return RunToText(operation, source, password);
 }
@@ -130,6 +179,8 @@ template <const Operation& operation> py::tuple ToText(const py::bytes& source, 
 PYBIND11_MODULE(_native, module)
 {
     module.doc() = "The library's eight operations over bytes; see the corvanel_encrypt package.";
+    // The project's version, which setup.py reads from the top CMakeLists.txt.
+    module.attr("__version__") = CORVANEL_PACKAGE_VERSION;
     using py::arg;
     module.def("encrypt_file", &ToFile<kEncryptFile>, arg("source"), arg("destination"), arg("password"));
     module.def("decrypt_file", &ToFile<kDecryptFile>, arg("source"), arg("destination"), arg("password"));

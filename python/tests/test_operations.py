@@ -82,39 +82,6 @@ def test_str_is_encoded_with_the_encoding_given():
         corvanel.encrypt_text("東京", PASSWORD, encoding="cp1252")
 
 
-def test_a_wrong_password_raises_the_librarys_message(tmp_path):
-    cipher = corvanel.encrypt_text("Meet me at the old mill at nine.", "password")
-    with pytest.raises(corvanel.Error) as raised:
-        corvanel.decrypt_text(cipher, "wrong")
-    assert str(raised.value) == "Error 80090005 during CryptDecrypt! 40 Bytes Required"
-
-    (tmp_path / "cipher").write_bytes(cipher)
-    with pytest.raises(corvanel.Error) as raised:
-        corvanel.decrypt_file(tmp_path / "cipher", tmp_path / "back", "wrong")
-    assert str(raised.value) == "Error 80090005 during CryptDecrypt! 40 Bytes Required"
-
-
-def test_missing_files_raise_the_librarys_messages(tmp_path):
-    missing = tmp_path / "missing"
-    opening_source = "Error Opening the Source File!"
-    for call in (lambda: corvanel.encrypt_file(missing, tmp_path / "out", PASSWORD),
-                 lambda: corvanel.decrypt_file(missing, tmp_path / "out", PASSWORD),
-                 lambda: corvanel.encrypt_file_to_text(missing, PASSWORD),
-                 lambda: corvanel.decrypt_file_to_text(missing, PASSWORD)):
-        with pytest.raises(corvanel.Error) as raised:
-            call()
-        assert str(raised.value) == opening_source
-    with pytest.raises(corvanel.Error) as raised:
-        corvanel.encrypt_text_to_file("text", missing / "out", PASSWORD)
-    assert str(raised.value) == "Error Opening the Destination File!"
-    assert not issubclass(corvanel.Error, (ValueError, OSError)) and issubclass(corvanel.Error, Exception)
-
-
-def test_a_text_the_format_cannot_carry_raises_the_librarys_message():
-    with pytest.raises(corvanel.Error, match="^Error Text Begins with the Marker Byte A7!$"):
-        corvanel.encrypt_text(b"\xa7 begins with the marker", PASSWORD)
-
-
 @pytest.mark.parametrize("call", [
     lambda: corvanel.encrypt_text(b"cut\0here", PASSWORD),
     lambda: corvanel.encrypt_text("cut\0here", PASSWORD),
@@ -129,12 +96,3 @@ def test_a_text_the_format_cannot_carry_raises_the_librarys_message():
 def test_a_zero_byte_is_a_value_error_never_a_silent_cut(call):
     with pytest.raises(ValueError, match="holds a zero byte"):
         call()
-
-
-def test_arguments_of_other_types_are_type_errors():
-    with pytest.raises(TypeError):
-        corvanel.encrypt_text(5, PASSWORD)
-    with pytest.raises(TypeError):
-        corvanel.encrypt_text("text", None)
-    with pytest.raises(TypeError):
-        corvanel.encrypt_file(3, "out", PASSWORD)

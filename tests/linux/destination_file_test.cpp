@@ -1,17 +1,27 @@
 // How a destination file takes the call's output on Linux: through a
-// symbolic link to its target, with the old file's mode, directly where it is
-// no regular file of one name or no temporary can be made beside it, and
-// untouched when writing the temporary fails.
+// symbolic link to its target where the caller may follow it, with the old
+// file's owner, mode, access list and attributes, directly where it is no
+// regular file of one name or no temporary can be made beside it, untouched
+// when writing the temporary fails or it cannot be made, and under no name but
+// its own except for the one rename over an old file.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
 
 #include <filesystem>
 #include <functional>
@@ -45,6 +55,38 @@ bool HoldsForAnUnprivilegedUser(const std::function<bool()>& check)
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Another local user, who may make links and files in shared folders.
+constexpr uid_t kOtherUser = 4321;
+
+// An attribute's value, or "(none)" where the file has none.
+std::string AttributeOf(const std::string& name, const char* attribute)
+{
+    char value[4096];
+    const ssize_t size = getxattr(name.c_str(), attribute, value, sizeof value);
+    return size < 0 ? "(none)" : std::string(value, std::size_t(size));
+}
+
+// The result of shell command, 0 where it ran and succeeded.
+int RunCommand(const std::string& command)
+{
+    return std::system((command + " >/dev/null 2>&1").c_str());
+}
+
+// Runs call in a child process with limits set by limit (which may also
+// change the child's mounts or fill its file system) and gives its result,
+// or -1 where it did not end by itself within ten seconds.
+int InChild(const std::function<bool()>& limit, const std::function<std::int32_t()>& call)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(10);
+        _exit(limit() ? int(call()) : 100);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class DestinationFile : public ::testing::Test {
@@ -222,6 +264,245 @@ TEST_F(DestinationFile, FailedWriteOfTheTemporaryLeavesTheFileAsItWas)
     EXPECT_EQ(LastMessage(), "Error Writing the Destination File!");
     EXPECT_TRUE(ReadFile(Path("destination")) == old);
     EXPECT_EQ(NamesIn(folder_.path()), (std::vector<std::string> {"destination", "plain"}));
+}
+
+// Another user's link in a sticky folder that everyone may write points into
+// a folder only the caller may write: followed, it would make the caller
+// create or replace a file of that user's choosing. It is followed only where
+// the link is the caller's or the folder owner's, as the kernel's rule for
+// shared folders has it, whether or not the kernel enforces that rule.
+TEST_F(DestinationFile, LinkInAStickyFolderIsFollowedOnlyForItsOwner)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to make another user's links";
+    std::filesystem::create_directory(Path("private"));
+    chmod(Path("private").c_str(), 0700);
+    std::filesystem::create_directory(Path("shared"));
+    chmod(Path("shared").c_str(), 01777);
+    struct Case {
+        const char* link;
+        const char* target;
+        const char* written;
+        uid_t linkOwner;
+        uid_t folderOwner;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"shared/out", "../private/x", "private/x", kOtherUser, 0, false},
+        {"shared/out", "../private/x", "private/x", 0, 0, true},
+        {"shared/out", "../private/x", "private/x", kOtherUser, kOtherUser, true},
+        // On the way to the file, not only as its last name.
+        {"shared/folder", "../private", "private/x", kOtherUser, 0, false},
+        {"shared/folder", "../private", "private/x", 0, 0, true},
+    };
+    for (const Case& test : cases) {
+        for (const bool existing : {false, true}) {
+            SCOPED_TRACE(std::string(test.link) + " owned by " + std::to_string(test.linkOwner)
+                + " in a folder of " + std::to_string(test.folderOwner)
+                + (existing ? ", over an old file" : ", no file yet"));
+            std::filesystem::remove(Path(test.written));
+            if (existing) WriteFile(Path(test.written), "old");
+            std::filesystem::remove(Path(test.link));
+            std::filesystem::create_symlink(test.target, Path(test.link));
+            ASSERT_EQ(lchown(Path(test.link).c_str(), test.linkOwner, test.linkOwner), 0);
+            ASSERT_EQ(chown(Path("shared").c_str(), test.folderOwner, test.folderOwner), 0);
+            const std::string name
+                = std::string(test.link) + (std::strcmp(test.link, "shared/folder") == 0 ? "/x" : "");
+            if (test.followed) {
+                EXPECT_EQ(Encrypt(Path(name)), 0) << LastMessage();
+                EXPECT_TRUE(ReadFile(Path(test.written)) == expected_);
+                EXPECT_TRUE(std::filesystem::is_symlink(Path(test.link)));
+            } else {
+                EXPECT_EQ(Encrypt(Path(name)), 1);
+                EXPECT_EQ(LastMessage(), "Error Opening the Destination File!");
+                EXPECT_EQ(ReadFile(Path(test.written)), existing ? "old" : "");
+                EXPECT_EQ(FileExists(Path(test.written)), existing);
+            }
+        }
+    }
+    EXPECT_EQ(NamesIn(Path("private")), (std::vector<std::string> {"x"}));
+}
+
+// The other user swaps a file and a link of theirs under the name while the
+// caller writes it: no step after the walk goes through the name again, so
+// the link's target is never made.
+TEST_F(DestinationFile, LinkSwappedInDuringTheCallIsNeverFollowed)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to make another user's links";
+    std::filesystem::create_directory(Path("private"));
+    chmod(Path("private").c_str(), 0700);
+    std::filesystem::create_directory(Path("shared"));
+    chmod(Path("shared").c_str(), 01777);
+    WriteFile(Path("plain"), "short");
+    std::atomic<bool> done {false};
+    std::thread swapper([&] {
+        const std::string name = Path("shared/out");
+        const std::string link = Path("shared/link");
+        const std::string file = Path("shared/file");
+        while (!done) {
+            symlink("../private/x", link.c_str());
+            lchown(link.c_str(), kOtherUser, kOtherUser);
+            rename(link.c_str(), name.c_str());
+            const int created = open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            if (created >= 0) close(created);
+            rename(file.c_str(), name.c_str());
+        }
+    });
+    int made = 0;
+    for (int call = 0; call < 2000; ++call) {
+        Encrypt(Path("shared/out"));
+        if (FileExists(Path("private/x"))) {
+            ++made;
+            std::filesystem::remove(Path("private/x"));
+        }
+    }
+    done = true;
+    swapper.join();
+    EXPECT_EQ(made, 0);
+}
+
+// A user whom the old file's access list shuts out must not be able to read
+// what replaces it, and a folder's default list must not let anyone in whom
+// the old file kept out.
+TEST_F(DestinationFile, ReplacementKeepsTheOldFilesAccessListAndAttributes)
+{
+    const std::string name = Path("destination");
+    WriteFile(name, "old");
+    chmod(name.c_str(), 0644);
+    if (RunCommand("setfacl -m u:" + std::to_string(kOtherUser) + ":--- '" + name + "'") != 0
+        || RunCommand("setfattr -n user.origin -v ledger '" + name + "'") != 0)
+        GTEST_SKIP() << "needs setfacl and setfattr on a file system with access lists";
+    const std::string list = AttributeOf(name, "system.posix_acl_access");
+    ASSERT_NE(list, "(none)");
+    ASSERT_EQ(Encrypt(name), 0) << LastMessage();
+    EXPECT_TRUE(ReadFile(name) == expected_);
+    EXPECT_EQ(AttributeOf(name, "system.posix_acl_access"), list);
+    EXPECT_EQ(AttributeOf(name, "user.origin"), "ledger");
+    EXPECT_EQ(ModeOf(name), 0644u);
+
+    // The folder's default list would give the other user what the old
+    // file, made before that list, does not.
+    std::filesystem::create_directory(Path("listed"));
+    const std::string inListed = Path("listed/destination");
+    WriteFile(inListed, "old");
+    chmod(inListed.c_str(), 0640);
+    ASSERT_EQ(
+        RunCommand("setfacl -d -m u:" + std::to_string(kOtherUser) + ":rw '" + Path("listed") + "'"), 0);
+    ASSERT_EQ(Encrypt(inListed), 0) << LastMessage();
+    EXPECT_EQ(AttributeOf(inListed, "system.posix_acl_access"), "(none)");
+    EXPECT_EQ(ModeOf(inListed), 0640u);
+    EXPECT_EQ(NamesIn(Path("listed")), (std::vector<std::string> {"destination"}));
+}
+
+// A file capability may be set only by a privileged caller: an unprivileged
+// owner cannot give it to the replacement, and then keeps the old file
+// rather than a replacement without it.
+TEST_F(DestinationFile, AttributeThatCannotBeCopiedLeavesTheOldFile)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to set a file capability";
+    const std::string name = Path("destination");
+    WriteFile(name, "old");
+    // Before the capability, which a change of owner clears.
+    ASSERT_EQ(chown(name.c_str(), 65534, 65534), 0);
+    vfs_cap_data capability {};
+    capability.magic_etc = VFS_CAP_REVISION_2 | VFS_CAP_FLAGS_EFFECTIVE;
+    capability.data[0].permitted = 1u << CAP_NET_BIND_SERVICE;
+    if (setxattr(name.c_str(), "security.capability", &capability, XATTR_CAPS_SZ_2, 0) != 0)
+        GTEST_SKIP() << "no file capabilities here";
+    chmod(folder_.path().c_str(), 0777);
+    chmod(Path("plain").c_str(), 0644);
+    EXPECT_TRUE(HoldsForAnUnprivilegedUser([&] {
+        return Encrypt(name) == 1 && LastMessage() == "Error Opening the Destination File!"
+            && ReadFile(name) == "old";
+    }));
+    EXPECT_NE(AttributeOf(name, "security.capability"), "(none)");
+    EXPECT_EQ(NamesIn(folder_.path()), (std::vector<std::string> {"destination", "plain"}));
+}
+
+// Where the temporary cannot be made for a reason that passes (no
+// descriptor, no inode left), writing the old file directly would leave
+// garbage in it when the call then fails: the call fails at once instead.
+TEST_F(DestinationFile, TemporaryThatCannotBeMadeForNowFailsTheCallAndLeavesTheOldFile)
+{
+    const std::string name = Path("destination");
+    // The lowest free descriptor, from which the call takes its own.
+    const int lowest = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(lowest, 0);
+    close(lowest);
+    for (int spare = 0; spare < 8; ++spare) {
+        SCOPED_TRACE("descriptors left to the call: " + std::to_string(spare));
+        WriteFile(name, "old");
+        const int result = InChild(
+            [&] {
+                // No other descriptor is open above the lowest free one.
+                const rlimit limit {rlim_t(lowest + spare), rlim_t(lowest + spare)};
+                return setrlimit(RLIMIT_NOFILE, &limit) == 0;
+            },
+            [&] { return FailToDecrypt(name); });
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(ReadFile(name), "old");
+        EXPECT_EQ(NamesIn(folder_.path()), (std::vector<std::string> {"destination", "plain"}));
+    }
+}
+
+TEST_F(DestinationFile, FileSystemOutOfInodesFailsTheCallAndLeavesTheOldFile)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a file system";
+    const std::string mounted = Path("mounted");
+    std::filesystem::create_directory(mounted);
+    const std::string name = mounted + "/destination";
+    const int result = InChild(
+        [&] {
+            // A mount namespace of the child's own: the tmpfs goes when it ends.
+            if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+                || mount("tmpfs", mounted.c_str(), "tmpfs", 0, "nr_inodes=8,size=1m") != 0)
+                return false;
+            WriteFile(name, "old");
+            for (int i = 0;; ++i) {
+                const int file
+                    = open((mounted + "/filler" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT, 0600);
+                if (file < 0) return errno == ENOSPC;
+                close(file);
+            }
+        },
+        [&] {
+            const bool failed = Encrypt(name) == 1 && LastMessage() == "Error Opening the Destination File!"
+                && FailToDecrypt(name) == 1 && LastMessage() == "Error Opening the Destination File!";
+            return std::int32_t(failed && ReadFile(name) == "old" ? 0 : 1);
+        });
+    EXPECT_EQ(result, 0);
+}
+
+// The names the folder sees made while a call writes a destination: a new
+// file only under its own name, a replacement under a temporary one that is
+// at once renamed over the old file.
+TEST_F(DestinationFile, OnlyAReplacementHasAMomentaryNameOfItsOwn)
+{
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, folder_.path().c_str(), IN_CREATE | IN_MOVED_FROM | IN_MOVED_TO), 0);
+    const auto namesMade = [&] {
+        std::vector<std::string> names;
+        alignas(inotify_event) char events[4096];
+        ssize_t size = 0;
+        while ((size = read(watch, events, sizeof events)) > 0)
+            for (char* at = events; at < events + size;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                const std::string eventName = event->name;
+                const std::string kind = (event->mask & IN_CREATE) != 0 ? "create "
+                    : (event->mask & IN_MOVED_FROM) != 0                ? "from "
+                                                                        : "to ";
+                names.push_back(kind + (eventName.rfind(".corvanel-", 0) == 0 ? ".corvanel-*" : eventName));
+                at += sizeof(inotify_event) + event->len;
+            }
+        return names;
+    };
+    ASSERT_EQ(Encrypt(Path("new")), 0) << LastMessage();
+    EXPECT_EQ(namesMade(), (std::vector<std::string> {"create new"}));
+    ASSERT_EQ(Encrypt(Path("new")), 0) << LastMessage();
+    EXPECT_EQ(namesMade(), (std::vector<std::string> {"create .corvanel-*", "from .corvanel-*", "to new"}));
+    EXPECT_EQ(FailToDecrypt(Path("failed")), 1);
+    EXPECT_EQ(namesMade(), (std::vector<std::string> {}));
+    close(watch);
 }
 
 } // namespace

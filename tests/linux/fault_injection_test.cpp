@@ -4,7 +4,8 @@
 // was and an output text keeps what was appended before the failure, and every
 // handle obtained is released, hash before key before context. A failing
 // release changes nothing: its result is not looked at, and the releases after
-// it are still made.
+// it are still made. A call that throws instead fails the operation with the
+// library's own message, never the host.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "corvanel_encrypt.h"
+#include "messages.h"
 #include "provider_seam.h"
 #include "status.h"
 #include "test_support.h"
@@ -335,6 +337,50 @@ TEST_P(FaultInjection, EveryProviderCallFailsInTurn)
             EXPECT_EQ(outcome.output, good.output.substr(0, expected.kept));
         EXPECT_EQ(outcome.files, good.files);
         EXPECT_EQ(made, expected.calls);
+        ASSERT_EQ(OpenProviderHandles(), 0u);
+    }
+}
+
+// Whatever the handles of the call that threw while releasing them left open.
+void ReleaseEveryLeftOver(const Handles& handles)
+{
+    CryptDestroyHash(handles.hash);
+    CryptDestroyKey(handles.key);
+    CryptReleaseContext(handles.context, 0);
+}
+
+TEST_P(FaultInjection, EveryProviderCallThrowingInTurnFailsTheCallWithItsOwnMessage)
+{
+    StartProviderCallLog();
+    const Outcome good = Perform();
+    ASSERT_EQ(good.result, 0) << good.message;
+    const std::vector<ProviderCall> calls = RecordedCalls();
+    const std::size_t lastCipherCall
+        = std::size_t(std::find_if(calls.rbegin(), calls.rend(), IsCipherCall).base() - calls.begin()) - 1;
+
+    for (std::size_t throwing = 0; throwing < calls.size(); ++throwing) {
+        const ProviderCall call = calls[throwing];
+        const unsigned occurrence
+            = unsigned(std::count(calls.begin(), calls.begin() + std::ptrdiff_t(throwing), call));
+        SCOPED_TRACE(testing::Message()
+            << "throwing call " << throwing << ": " << CallName(call) << " #" << occurrence);
+        const Handles next = HandlesOfTheNextCall();
+        ThrowFromProviderCall(call, occurrence);
+        const Outcome outcome = Perform();
+
+        EXPECT_EQ(outcome.result, 1);
+        EXPECT_EQ(outcome.message, kMessageUnexpectedFailure);
+        EXPECT_EQ(outcome.files, good.files);
+        ReleaseEveryLeftOver(next);
+        if (throwing > lastCipherCall) {
+            // The files were closed before the releases: the output is in place.
+            EXPECT_EQ(outcome.output, good.output);
+        } else if (operation().fileDestination) {
+            EXPECT_EQ(outcome.output, kOldDestination);
+        } else {
+            const std::size_t kept = IsCipherCall(call) ? operation().cipherCalls.at(occurrence).kept : 0;
+            EXPECT_EQ(outcome.output, good.output.substr(0, kept));
+        }
         ASSERT_EQ(OpenProviderHandles(), 0u);
     }
 }

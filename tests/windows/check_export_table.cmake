@@ -1,7 +1,8 @@
 # The DLL is built for the MACHINE given (the PE header's code: 014c for
 # 32-bit x86, 8664 for x86-64), its export table holds exactly the eight
-# functions, under their plain names, at ordinals 1 to 8, and it imports
-# nothing but system DLLs.
+# functions, under their plain names, at ordinals 1 to 8, it imports
+# nothing but system DLLs, and its headers name Windows Vista (6.0), the
+# oldest Windows that has everything it imports (GetTickCount64).
 function(read_little_endian offset size into)
   file(READ ${LIBRARY} bytes OFFSET ${offset} LIMIT ${size} HEX)
   set(value "")
@@ -52,3 +53,12 @@ foreach(import IN LISTS imports)
     message(FATAL_ERROR "${LIBRARY} needs ${dll}, which is not a system DLL")
   endif()
 endforeach()
+
+foreach(field IN ITEMS MajorOSystemVersion MinorOSystemVersion MajorSubsystemVersion MinorSubsystemVersion)
+  string(REGEX MATCH "${field}[ \t]+([0-9]+)" _ "${headers}")
+  list(APPEND versions "${field}=${CMAKE_MATCH_1}")
+endforeach()
+set(vista MajorOSystemVersion=6 MinorOSystemVersion=0 MajorSubsystemVersion=6 MinorSubsystemVersion=0)
+if(NOT versions STREQUAL vista)
+  message(FATAL_ERROR "${LIBRARY}: ${versions}\nexpected: ${vista}")
+endif()

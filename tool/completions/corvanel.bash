@@ -1,19 +1,54 @@
 # bash completion for corvanel
+
+# Bash cuts words at every character of COMP_WORDBREAKS, ':' among them, so
+# that COMP_WORDS splits env:VAR in three. The words are taken from the line
+# itself, cut at white space only, and each answer is trimmed back to the
+# part after the last ':' that bash cut at.
+_corvanel_trim_colon()
+{
+    local current=$1
+    [[ $current == *:* && $COMP_WORDBREAKS == *:* ]] || return
+    local prefix=${current%"${current##*:}"}
+    local i
+    for i in "${!COMPREPLY[@]}"; do
+        COMPREPLY[i]=${COMPREPLY[i]#"$prefix"}
+    done
+}
+
 _corvanel()
 {
-    local current=${COMP_WORDS[COMP_CWORD]}
-    local previous=${COMP_WORDS[COMP_CWORD-1]}
-    if [[ $COMP_CWORD -eq 1 ]]; then
-        COMPREPLY=($(compgen -W "encrypt decrypt encrypt-text decrypt-text -h --help -V --version" -- "$current"))
+    local line=${COMP_LINE:0:COMP_POINT}
+    local -a words
+    read -ra words <<<"$line"
+    [[ $line == *[[:space:]] ]] && words+=("")
+    local count=${#words[@]}
+    local current=${words[count - 1]}
+    local previous=${words[count - 2]}
+    COMPREPLY=()
+    if ((count == 2)); then
+        COMPREPLY=($(compgen -W "encrypt decrypt encrypt-text decrypt-text identify -h --help -V --version" -- "$current"))
         return
     fi
     case $previous in
         --pass)
-            COMPREPLY=($(compgen -W "pass: env: file: fd: stdin" -- "$current"))
-            [[ ${#COMPREPLY[@]} -eq 1 && $COMPREPLY == *: ]] && compopt -o nospace 2>/dev/null
+            if [[ $current == env:* ]]; then
+                COMPREPLY=($(compgen -P env: -v -- "${current#env:}"))
+            elif [[ $current == file:* ]]; then
+                compopt -o filenames 2>/dev/null
+                COMPREPLY=($(compgen -P file: -f -- "${current#file:}"))
+            else
+                COMPREPLY=($(compgen -W "pass: env: file: fd: stdin" -- "$current"))
+                [[ ${#COMPREPLY[@]} -eq 1 && $COMPREPLY == *: ]] && compopt -o nospace 2>/dev/null
+            fi
+            _corvanel_trim_colon "$current"
             return
             ;;
-        -o)
+        --password-encoding)
+            COMPREPLY=($(compgen -W "cp1252 cp850 latin1 utf-8" -- "$current"))
+            return
+            ;;
+        -o | --output-dir)
+            compopt -o filenames 2>/dev/null
             COMPREPLY=($(compgen -f -- "$current"))
             return
             ;;
@@ -21,27 +56,25 @@ _corvanel()
             return
             ;;
     esac
-    if [[ $current == env:* ]]; then
-        COMPREPLY=($(compgen -P env: -v -- "${current#env:}"))
-        return
-    fi
-    if [[ $current == file:* ]]; then
-        COMPREPLY=($(compgen -P file: -f -- "${current#file:}"))
-        return
-    fi
-    local options="--pass --force --allow-empty-password -q --quiet -h --help"
-    case ${COMP_WORDS[1]} in
-        encrypt) options+=" --armor --hex --base64 --suffix --to-text" ;;
-        decrypt) options+=" --armor --hex --suffix --to-text" ;;
-        encrypt-text | decrypt-text) options+=" --hex --base64 -o" ;;
+    local options="-q --quiet -h --help"
+    local password="--pass --password-encoding"
+    case ${words[1]} in
+        encrypt) options+=" $password --force --allow-empty-password --armor --hex --base64 --suffix -r --recursive --output-dir --to-text" ;;
+        decrypt) options+=" $password --force --armor --hex --suffix -r --recursive --output-dir --to-text" ;;
+        encrypt-text) options+=" $password --force --allow-empty-password --hex --base64 -o" ;;
+        decrypt-text) options+=" $password --force --hex --base64 -o" ;;
+        identify) ;;
         *) return ;;
     esac
     if [[ $current == -* ]]; then
         COMPREPLY=($(compgen -W "$options" -- "$current"))
         return
     fi
-    case ${COMP_WORDS[1]} in
-        encrypt | decrypt) COMPREPLY=($(compgen -f -- "$current")) ;;
+    case ${words[1]} in
+        encrypt | decrypt | identify)
+            compopt -o filenames 2>/dev/null
+            COMPREPLY=($(compgen -f -- "$current"))
+            ;;
     esac
 }
-complete -o filenames -F _corvanel corvanel
+complete -F _corvanel corvanel

@@ -167,7 +167,8 @@ TEST_F(OutputKinds, BatchHandlesEachFileAndReportsTheOneThatFailed)
         "corvanel: " + (folder / "one") + ": encrypted into " + (folder / "one.enc") + "\n"
             + "corvanel: " + (folder / "two.enc") + ": exists (use --force to replace it)\n"
             + "corvanel: " + (folder / "missing") + ": no such file\n" + "corvanel: " + (folder / "three")
-            + ": encrypted into " + (folder / "three.enc") + "\n");
+            + ": encrypted into " + (folder / "three.enc") + "\n"
+            + "corvanel: 2 done, 2 failed, 0 skipped\n");
     for (const char* name : {"one", "three"}) std::remove((folder / name).c_str());
 
     const ToolResult decrypted = RunTool({{"decrypt", "--suffix", ".enc", "-q", "--pass", "pass:pw",

@@ -18,10 +18,10 @@ namespace {
 // A run that takes longer has hung (a prompt nobody answers).
 constexpr auto kHangLimit = std::chrono::seconds(60);
 
-std::vector<char*> ArgumentVector(const std::vector<std::string>& arguments)
+std::vector<char*> ArgumentVector(const std::string& program, const std::vector<std::string>& arguments)
 {
     std::vector<char*> vector;
-    vector.push_back(const_cast<char*>(CORVANEL_TOOL));
+    vector.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& argument : arguments) vector.push_back(const_cast<char*>(argument.c_str()));
     vector.push_back(nullptr);
     return vector;
@@ -86,7 +86,8 @@ ToolResult RunTool(const ToolRequest& request)
     signal(SIGPIPE, SIG_IGN);
     int input[2], extra[2], output[2], error[2];
     Pipe(input), Pipe(extra), Pipe(output), Pipe(error);
-    std::vector<char*> arguments = ArgumentVector(request.arguments);
+    const std::string program = CORVANEL_TOOL;
+    std::vector<char*> arguments = ArgumentVector(program, request.arguments);
     const pid_t child = fork();
     if (child < 0) throw std::runtime_error("fork failed");
     if (child == 0) {
@@ -126,13 +127,19 @@ bool Echoes(int terminal)
 TerminalResult RunToolOnTerminal(const std::vector<std::string>& arguments,
     const std::vector<TerminalAnswer>& answers, const std::string& folder)
 {
-    std::vector<char*> argumentVector = ArgumentVector(arguments);
+    return RunProgramOnTerminal(CORVANEL_TOOL, arguments, answers, folder);
+}
+
+TerminalResult RunProgramOnTerminal(const std::string& program, const std::vector<std::string>& arguments,
+    const std::vector<TerminalAnswer>& answers, const std::string& folder)
+{
+    std::vector<char*> argumentVector = ArgumentVector(program, arguments);
     int terminal = -1;
     const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
     if (child < 0) throw std::runtime_error("forkpty failed");
     if (child == 0) {
         if (chdir(folder.c_str()) != 0) _exit(127);
-        execv(argumentVector[0], argumentVector.data());
+        execvp(argumentVector[0], argumentVector.data());
         _exit(127);
     }
     TerminalResult result;

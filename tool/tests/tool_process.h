@@ -41,3 +41,8 @@ struct TerminalAnswer {
 // its prompt after the previous answer's: never before the question it answers.
 TerminalResult RunToolOnTerminal(const std::vector<std::string>& arguments,
     const std::vector<TerminalAnswer>& answers, const std::string& folder);
+
+// The same for another program (found on PATH), such as age, which reads
+// passphrases from its terminal only.
+TerminalResult RunProgramOnTerminal(const std::string& program, const std::vector<std::string>& arguments,
+    const std::vector<TerminalAnswer>& answers, const std::string& folder);

@@ -35,7 +35,14 @@ TEST(Usage, WrongCommandLinesExitWithStatusTwoAndAUsageLine)
             "--hex and --base64 exclude each other"},
         {{"encrypt-text", "--to-text", "--pass", "pass:pw", "t"}, "--to-text applies to encrypt and decrypt"},
         {{"encrypt-text", "--pass", "pass:pw", "one", "two"}, "one TEXT at most"},
-        {{"decrypt-text", "--armor", "--pass", "pass:pw", "t"}, "--armor and --suffix apply to encrypt and"},
+        {{"decrypt-text", "--armor", "--pass", "pass:pw", "t"},
+            "--armor, --suffix, -r and --output-dir apply to"},
+        {{"encrypt", "-r", "--pass", "pass:pw", "in", "out"}, "-r and --output-dir go with --suffix SUFFIX"},
+        {{"decrypt", "--output-dir", "d", "--pass", "pass:pw", "in", "out"},
+            "-r and --output-dir go with --suffix SUFFIX"},
+        {{"decrypt", "--output-dir", "", "--suffix", ".enc", "--pass", "pass:pw", "in"},
+            "--output-dir needs a DIR"},
+        {{"decrypt-text", "-r", "--pass", "pass:pw", "t"}, "--armor, --suffix, -r and --output-dir apply to"},
         {{"encrypt-text", "--base64", "-o", "out", "--pass", "pass:pw", "t"},
             "-o FILE receives the raw ciphertext"},
         {{"encrypt-text", "--pass", "stdin"}, "--pass stdin needs TEXT on the command line"},
@@ -44,6 +51,10 @@ TEST(Usage, WrongCommandLinesExitWithStatusTwoAndAUsageLine)
         {{"decrypt", "--to-text", "--pass", "stdin", "-"}, "--pass stdin needs INPUT other than '-'"},
         {{"encrypt", "in", "out"}, "no --pass given and no terminal to ask for the password"},
         {{"encrypt-text", "t"}, "no --pass given and no terminal"},
+        {{"identify", "--pass", "pass:pw", "f"}, "identify needs no password"},
+        {{"identify", "--password-encoding", "cp1252", "f"}, "identify needs no password"},
+        {{"identify", "--armor", "f"}, "identify takes FILEs and -q only"},
+        {{"identify"}, "identify needs at least one FILE"},
     };
     for (const auto& each : cases) {
         ScratchFolder folder;

@@ -216,7 +216,11 @@ bool CryptDecrypt(
     const bool wholeBlocks = *count % kRc2BlockSize == 0 && !(final && *count == 0);
     if (wholeBlocks)
         CbcDecryptOnCrew(entry->crew, entry->schedule, entry->chain, data, *count / kRc2BlockSize);
-    if (!final) return wholeBlocks || Fail(kErrorBadData);
+    if (!final) {
+        if (!wholeBlocks) return Fail(kErrorBadData);
+        InjectedCount(*count);
+        return true;
+    }
     // A final call ends the message, whether its data are refused or not.
     std::memset(entry->chain.value, 0, sizeof entry->chain.value);
     std::size_t unpadded;

@@ -2,16 +2,22 @@
 
 #include <atomic>
 #include <mutex>
+#include <system_error>
 
 #include "provider_tables.h"
 
 namespace {
+
+// What the armed fault does to its call: fail it, throw, or (a decryption
+// that is not final) report a block fewer than it decrypted.
+enum class Effect { Fail, Throw, Shorten };
 
 struct Fault {
     bool armed;
     ProviderCall call;
     ErrorCode code;
     unsigned skippedCalls;
+    Effect effect;
 };
 
 // Calls may come from many threads at once. Until a test arms a fault or
@@ -26,6 +32,27 @@ ProviderCallLog callLog;
 void UpdateWatching()
 {
     watching.store(fault.armed || recording, std::memory_order_relaxed);
+}
+
+// Whether the armed fault of that effect takes effect on this call: once,
+// after the calls it was to skip. Called under the guard.
+bool FaultStrikes(ProviderCall call, Effect effect)
+{
+    if (!fault.armed || fault.call != call || fault.effect != effect) return false;
+    if (fault.skippedCalls > 0) {
+        --fault.skippedCalls;
+        return false;
+    }
+    fault.armed = false;
+    UpdateWatching();
+    return true;
+}
+
+void Arm(const Fault& armed)
+{
+    const std::lock_guard<std::mutex> lock(seamGuard);
+    fault = armed;
+    UpdateWatching();
 }
 
 template <typename Entry> ProviderEntryBytes BytesOf(const Entry& entry)
@@ -43,22 +70,33 @@ bool InjectedFailure(ProviderCall call, ErrorCode& code)
         if (callLog.count < kProviderCallLogCapacity) callLog.calls[callLog.count] = call;
         ++callLog.count;
     }
-    if (!fault.armed || fault.call != call) return false;
-    if (fault.skippedCalls > 0) {
-        --fault.skippedCalls;
-        return false;
-    }
-    fault.armed = false;
-    UpdateWatching();
+    if (FaultStrikes(call, Effect::Throw))
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    if (!FaultStrikes(call, Effect::Fail)) return false;
     code = fault.code;
     return true;
 }
 
+void InjectedCount(ByteCount& count)
+{
+    if (!watching.load(std::memory_order_relaxed)) return;
+    const std::lock_guard<std::mutex> lock(seamGuard);
+    if (FaultStrikes(ProviderCall::Decrypt, Effect::Shorten)) count -= kRc2BlockSize;
+}
+
 void FailProviderCall(ProviderCall call, ErrorCode code, unsigned skippedCalls)
 {
-    const std::lock_guard<std::mutex> lock(seamGuard);
-    fault = {true, call, code, skippedCalls};
-    UpdateWatching();
+    Arm({true, call, code, skippedCalls, Effect::Fail});
+}
+
+void ThrowFromProviderCall(ProviderCall call, unsigned skippedCalls)
+{
+    Arm({true, call, 0, skippedCalls, Effect::Throw});
+}
+
+void ShortenProviderDecryption(unsigned skippedCalls)
+{
+    Arm({true, ProviderCall::Decrypt, 0, skippedCalls, Effect::Shorten});
 }
 
 void ClearProviderFault()

@@ -23,6 +23,13 @@ enum class ProviderCall {
 // The call of that kind after skippedCalls more such calls fails with code,
 // once. Only one fault is armed at a time.
 void FailProviderCall(ProviderCall call, ErrorCode code, unsigned skippedCalls = 0);
+// The same, but the call throws std::system_error, as a lock the system
+// refuses would. For calls on the calling thread only.
+void ThrowFromProviderCall(ProviderCall call, unsigned skippedCalls = 0);
+// The decryption that is not final after skippedCalls more such decryptions
+// succeeds but reports one block fewer than it was given, once: a count no
+// provider gives there, which its callers must not take on trust.
+void ShortenProviderDecryption(unsigned skippedCalls = 0);
 void ClearProviderFault();
 
 constexpr std::size_t kProviderCallLogCapacity = 64;
@@ -52,5 +59,9 @@ ProviderEntryBytes EntryBehind(std::uintptr_t handle);
 void ForgetKeyContainers();
 
 // Called by the provider at the start of each call: records the call, and
-// true with the code to report when the armed fault makes it fail now.
+// true with the code to report when the armed fault makes it fail now, or
+// throws when the fault is a throw.
 bool InjectedFailure(ProviderCall call, ErrorCode& code);
+// Called by the provider after a decryption that is not final succeeded: the
+// count to report, as the armed fault may have shortened it.
+void InjectedCount(ByteCount& count);

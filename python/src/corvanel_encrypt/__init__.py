@@ -6,21 +6,35 @@ are the same as the library's on Linux and Windows.
 
 Paths are ``str``, ``bytes`` or ``os.PathLike`` (``str`` paths are encoded
 with the file system's encoding). Texts, ciphertexts and passwords are ``str``
-or ``bytes``; a ``str`` is encoded with ``encoding``, UTF-8 unless given (a
-program sharing data with Windows hosts passes their code page, e.g.
-``"cp1252"``). Only the first 255 bytes of a password count. A text or password
-holding a zero byte cannot be passed to the library and raises ``ValueError``.
+or any bytes-like object (``bytes``, ``bytearray``, ``memoryview``, anything
+with the buffer protocol); a ``str`` is encoded with ``encoding``, UTF-8
+unless given (a program sharing data with Windows hosts passes their code
+page, e.g. ``"cp1252"``). Only the first 255 bytes of a password count. A text
+or password holding a zero byte cannot be passed to the library and raises
+``ValueError``.
 
-A failed operation raises :class:`Error` with the library's message. Calls
-release the interpreter lock while they run.
+A failed operation raises :class:`Error` (or one of its subclasses) and
+changes nothing: a destination file is as it was before the call, and none is
+created where there was none. Calls release the interpreter lock while they
+run.
 """
+import errno as _errno
 import os
-from typing import Union
+import re
+from typing import TYPE_CHECKING, Union
 
 from . import _native
 
+if TYPE_CHECKING:
+    from _typeshed import ReadableBuffer
+
 __all__ = [
     "Error",
+    "FileOpeningError",
+    "FileMissingError",
+    "FilePermissionError",
+    "FileIsADirectoryError",
+    "WrongPasswordError",
     "encrypt_file",
     "decrypt_file",
     "encrypt_text",
@@ -31,32 +45,101 @@ __all__ = [
     "decrypt_text_to_file",
 ]
 
+__version__: str = _native.__version__
+
 PathArgument = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
-TextArgument = Union[str, bytes]
+# str, or anything with the buffer protocol (bytes, bytearray, memoryview, ...).
+TextArgument = Union[str, "ReadableBuffer"]
 
 
 class Error(Exception):
-    """A failed operation. ``str(error)`` is the library's message, such as
-    ``"Error Opening the Source File!"``. A destination file keeps what was
-    written before the failure."""
+    """A failed operation, which changed nothing: a destination file is byte
+    for byte as it was before the call, and none is created where there was
+    none (a pipe or device written directly keeps what reached it; see the
+    README). ``message`` is the library's message, such as ``"Error Opening
+    the Source File!"``, and ``operation`` the name of the function that
+    failed, such as ``"encrypt_file"``."""
+
+    def __init__(self, message: str, operation: str):
+        super().__init__(message, operation)
+        self.message = message
+        self.operation = operation
+
+    def __str__(self) -> str:
+        return self.message
+
+
+class FileOpeningError(Error, OSError):
+    """A file that could not be opened, with the operating system's reason:
+    ``errno``, ``strerror`` and ``filename`` as in :class:`OSError`. The
+    common reasons are raised as the subclasses that are also
+    :class:`FileNotFoundError`, :class:`PermissionError` and
+    :class:`IsADirectoryError`, so ``except FileNotFoundError`` catches
+    them."""
+
+    def __init__(self, message: str, operation: str, errno: int, filename: PathArgument):
+        OSError.__init__(self, errno, os.strerror(errno), filename)
+        self.message = message
+        self.operation = operation
+
+    def __str__(self) -> str:
+        return f"{self.message} {OSError.__str__(self)}"
+
+
+class FileMissingError(FileOpeningError, FileNotFoundError):
+    """The file, or a folder on its way, does not exist."""
+
+
+class FilePermissionError(FileOpeningError, PermissionError):
+    """The file or its folder may not be read or written by this process."""
+
+
+class FileIsADirectoryError(FileOpeningError, IsADirectoryError):
+    """The name is a folder, where a file is needed."""
+
+
+class WrongPasswordError(Error):
+    """The decryption failed: the password is wrong, or the ciphertext is
+    damaged or not one of this format. The format has no check of its own, so
+    it cannot tell the two apart; and a wrong password may also yield other
+    bytes without any failure."""
+
+
+_KINDS_BY_ERRNO = {
+    _errno.ENOENT: FileMissingError,
+    _errno.EACCES: FilePermissionError,
+    _errno.EPERM: FilePermissionError,
+    _errno.EISDIR: FileIsADirectoryError,
+}
+_OPENING_SOURCE = "Error Opening the Source File!"
+_OPENING_DESTINATION = "Error Opening the Destination File!"
+# A decryption whose length or padding is wrong (NTE_BAD_DATA): all the
+# format can say of a wrong password or damaged data.
+_BAD_DATA = re.compile(r"Error 80090005 during CryptDecrypt!")
 
 
 def _name(path: PathArgument) -> bytes:
     return os.fsencode(path)
 
 
-def _bytes(value: TextArgument, encoding: str, what: str) -> bytes:
-    if isinstance(value, str):
-        return value.encode(encoding)
-    if isinstance(value, bytes):
-        return value
-    raise TypeError(f"{what} must be str or bytes, not {type(value).__name__}")
+def _bytes(value: TextArgument, encoding: str) -> object:
+    return value.encode(encoding) if isinstance(value, str) else value
 
 
-def _result(outcome: "tuple[str, bytes]") -> bytes:
-    message, output = outcome
+def _failure(operation: str, message: str, errno: int, source=None, destination=None) -> Error:
+    named = {_OPENING_SOURCE: source, _OPENING_DESTINATION: destination}.get(message)
+    if named is not None and errno != 0:
+        kind = _KINDS_BY_ERRNO.get(errno, FileOpeningError)
+        return kind(message, operation, errno, os.fspath(named))
+    if _BAD_DATA.match(message):
+        return WrongPasswordError(message, operation)
+    return Error(message, operation)
+
+
+def _result(outcome: "tuple[str, int, bytes]", operation: str, source=None, destination=None) -> bytes:
+    message, errno, output = outcome
     if message:
-        raise Error(message)
+        raise _failure(operation, message, errno, source, destination)
     return output
 
 
@@ -64,21 +147,24 @@ def encrypt_file(source: PathArgument, destination: PathArgument, password: Text
                  *, encoding: str = "utf-8") -> None:
     """Encrypts the file source into the file destination (stream format).
 
-    The destination is created or replaced; naming the source itself fails.
+    The destination is created, or replaced once the call has succeeded;
+    naming the source itself fails. Raises :class:`FileOpeningError` (also
+    the matching :class:`OSError`) for a file that cannot be opened.
     """
-    _result(_native.encrypt_file(_name(source), _name(destination),
-                                 _bytes(password, encoding, "password")))
+    _result(_native.encrypt_file(_name(source), _name(destination), _bytes(password, encoding)),
+            "encrypt_file", source, destination)
 
 
 def decrypt_file(source: PathArgument, destination: PathArgument, password: TextArgument,
                  *, encoding: str = "utf-8") -> None:
     """Decrypts the stream-format file source into the file destination.
 
-    A wrong password fails with the library's decryption message, or yields
-    other bytes: the format has no check.
+    A wrong password raises :class:`WrongPasswordError`, or yields other
+    bytes: the format has no check. The destination is left as it was on
+    any failure.
     """
-    _result(_native.decrypt_file(_name(source), _name(destination),
-                                 _bytes(password, encoding, "password")))
+    _result(_native.decrypt_file(_name(source), _name(destination), _bytes(password, encoding)),
+            "decrypt_file", source, destination)
 
 
 def encrypt_text(text: TextArgument, password: TextArgument, *, encoding: str = "utf-8") -> bytes:
@@ -87,17 +173,17 @@ def encrypt_text(text: TextArgument, password: TextArgument, *, encoding: str = 
     Fails for a text that begins with byte 0xA7, or whose 0xA7 bytes leave no
     place to cut it into pieces.
     """
-    return _result(_native.encrypt_text(_bytes(text, encoding, "text"),
-                                        _bytes(password, encoding, "password")))
+    return _result(_native.encrypt_text(_bytes(text, encoding), _bytes(password, encoding)), "encrypt_text")
 
 
 def decrypt_text(ciphertext: TextArgument, password: TextArgument, *, encoding: str = "utf-8") -> bytes:
     """Returns the text that encrypt_text turned into ciphertext.
 
-    A decrypted piece keeps only its bytes before a zero byte.
+    A decrypted piece keeps only its bytes before a zero byte. A wrong
+    password raises :class:`WrongPasswordError`, or yields other bytes.
     """
-    return _result(_native.decrypt_text(_bytes(ciphertext, encoding, "ciphertext"),
-                                        _bytes(password, encoding, "password")))
+    return _result(_native.decrypt_text(_bytes(ciphertext, encoding), _bytes(password, encoding)),
+                   "decrypt_text")
 
 
 def encrypt_file_to_text(source: PathArgument, password: TextArgument, *, encoding: str = "utf-8") -> bytes:
@@ -106,7 +192,8 @@ def encrypt_file_to_text(source: PathArgument, password: TextArgument, *, encodi
     Fails when the ciphertext holds a zero byte, which a text cannot carry: in
     practice only small files fit.
     """
-    return _result(_native.encrypt_file_to_text(_name(source), _bytes(password, encoding, "password")))
+    return _result(_native.encrypt_file_to_text(_name(source), _bytes(password, encoding)),
+                   "encrypt_file_to_text", source)
 
 
 def decrypt_file_to_text(source: PathArgument, password: TextArgument, *, encoding: str = "utf-8") -> bytes:
@@ -115,14 +202,15 @@ def decrypt_file_to_text(source: PathArgument, password: TextArgument, *, encodi
     The 0xA7 bytes at the start of every 1000-byte chunk are dropped, and a
     chunk is kept only up to a zero byte.
     """
-    return _result(_native.decrypt_file_to_text(_name(source), _bytes(password, encoding, "password")))
+    return _result(_native.decrypt_file_to_text(_name(source), _bytes(password, encoding)),
+                   "decrypt_file_to_text", source)
 
 
 def encrypt_text_to_file(text: TextArgument, destination: PathArgument, password: TextArgument,
                          *, encoding: str = "utf-8") -> None:
     """Writes the piece-format ciphertext of text into the file destination."""
-    _result(_native.encrypt_text_to_file(_bytes(text, encoding, "text"), _name(destination),
-                                         _bytes(password, encoding, "password")))
+    _result(_native.encrypt_text_to_file(_bytes(text, encoding), _name(destination), _bytes(password, encoding)),
+            "encrypt_text_to_file", destination=destination)
 
 
 def decrypt_text_to_file(ciphertext: TextArgument, destination: PathArgument, password: TextArgument,
@@ -131,5 +219,6 @@ def decrypt_text_to_file(ciphertext: TextArgument, destination: PathArgument, pa
 
     Every decrypted byte is written, those after a zero byte as zeros.
     """
-    _result(_native.decrypt_text_to_file(_bytes(ciphertext, encoding, "ciphertext"), _name(destination),
-                                         _bytes(password, encoding, "password")))
+    _result(_native.decrypt_text_to_file(_bytes(ciphertext, encoding), _name(destination),
+                                         _bytes(password, encoding)),
+            "decrypt_text_to_file", destination=destination)

@@ -19,3 +19,5 @@ constexpr const wchar_t* kMessageTextCannotBePieced
 constexpr const wchar_t* kMessageZeroByteInCiphertext
     = L"Error Ciphertext Holds a Zero Byte and Cannot Be a Text!";
 constexpr const wchar_t* kMessageResultDoesNotFit = L"Error Result Does Not Fit in the Output Text!";
+// What the library's own code threw, which no host may have to catch.
+constexpr const wchar_t* kMessageUnexpectedFailure = L"Error Unexpected Failure Inside the Library!";

@@ -7,13 +7,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "cipher_block.h"
 #include "file_name_limit.h"
 
 constexpr std::size_t kMaxPasswordChars = 255;
 constexpr std::size_t kPasswordCapacity = kMaxPasswordChars + 1;
 constexpr std::size_t kFileNameCapacity = kMaxFileNameChars + 1;
-// One read of the source plus the block that a final encryption adds.
-constexpr std::size_t kDataCapacity = 1008;
+// One read of the source (kReadChunk) plus the block that a final encryption
+// adds.
+constexpr std::size_t kDataCapacity = 1000 + kCipherBlock;
 
 extern thread_local wchar_t widePassword[kPasswordCapacity];
 extern thread_local std::uint8_t passwordBytes[kPasswordCapacity];

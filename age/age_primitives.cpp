@@ -1,0 +1,168 @@
+#include "age_primitives.h"
+
+#include <openssl/core_names.h>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/kdf.h>
+#include <openssl/params.h>
+#include <openssl/rand.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+#include "wipe.h"
+
+namespace {
+
+bool Derive(const char* algorithm, const OSSL_PARAM* params, std::uint8_t key[kDerivedKeySize])
+{
+    EVP_KDF* kdf = EVP_KDF_fetch(nullptr, algorithm, nullptr);
+    EVP_KDF_CTX* context = kdf != nullptr ? EVP_KDF_CTX_new(kdf) : nullptr;
+    const bool derived = context != nullptr && EVP_KDF_derive(context, key, kDerivedKeySize, params) == 1;
+    EVP_KDF_CTX_free(context);
+    EVP_KDF_free(kdf);
+    return derived;
+}
+
+// OpenSSL's parameters take non-const pointers to what they only read.
+void* Readable(const void* bytes)
+{
+    return const_cast<void*>(bytes);
+}
+
+} // namespace
+
+bool RandomBytes(std::uint8_t* bytes, std::size_t count)
+{
+    return count <= INT_MAX && RAND_bytes(bytes, static_cast<int>(count)) == 1;
+}
+
+bool HkdfSha256(const std::uint8_t* ikm, std::size_t ikmSize, const std::uint8_t* salt, std::size_t saltSize,
+    const char* info, std::uint8_t key[kDerivedKeySize])
+{
+    char digest[] = "SHA256";
+    // An empty salt is left out: HKDF-Extract then keys HMAC with zeros,
+    // which is what an empty key is padded to anyway.
+    const OSSL_PARAM saltParam = saltSize > 0
+        ? OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, Readable(salt), saltSize)
+        : OSSL_PARAM_construct_end();
+    const OSSL_PARAM params[] = {
+        OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0),
+        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, Readable(ikm), ikmSize),
+        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO, Readable(info), std::strlen(info)),
+        saltParam,
+        OSSL_PARAM_construct_end(),
+    };
+    return Derive("HKDF", params, key);
+}
+
+bool HmacSha256(const std::uint8_t key[kDerivedKeySize], const std::uint8_t* message, std::size_t size,
+    std::uint8_t mac[kMacSize])
+{
+    EVP_MAC* hmac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+    EVP_MAC_CTX* context = hmac != nullptr ? EVP_MAC_CTX_new(hmac) : nullptr;
+    char digest[] = "SHA256";
+    const OSSL_PARAM params[] = {
+        OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+        OSSL_PARAM_construct_end(),
+    };
+    std::size_t written = 0;
+    const bool done = context != nullptr && EVP_MAC_init(context, key, kDerivedKeySize, params) == 1
+        && EVP_MAC_update(context, message, size) == 1 && EVP_MAC_final(context, mac, &written, kMacSize) == 1
+        && written == kMacSize;
+    EVP_MAC_CTX_free(context);
+    EVP_MAC_free(hmac);
+    return done;
+}
+
+bool Scrypt(const std::uint8_t* passphrase, std::size_t passphraseSize, const std::uint8_t* salt,
+    std::size_t saltSize, int workFactor, std::uint8_t key[kDerivedKeySize])
+{
+    std::uint64_t n = std::uint64_t(1) << workFactor;
+    std::uint32_t r = 8;
+    std::uint32_t p = 1;
+    // scrypt needs 128 r N bytes; OpenSSL's default ceiling of 32 MiB would
+    // refuse the default work factor. Twice that leaves room for the rest.
+    std::uint64_t maxMemory = 2 * 128 * std::uint64_t(r) * n;
+    const OSSL_PARAM params[] = {
+        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_PASSWORD, Readable(passphrase), passphraseSize),
+        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, Readable(salt), saltSize),
+        OSSL_PARAM_construct_uint64(OSSL_KDF_PARAM_SCRYPT_N, &n),
+        OSSL_PARAM_construct_uint32(OSSL_KDF_PARAM_SCRYPT_R, &r),
+        OSSL_PARAM_construct_uint32(OSSL_KDF_PARAM_SCRYPT_P, &p),
+        OSSL_PARAM_construct_uint64(OSSL_KDF_PARAM_SCRYPT_MAXMEM, &maxMemory),
+        OSSL_PARAM_construct_end(),
+    };
+    return Derive("SCRYPT", params, key);
+}
+
+ChaChaPoly::ChaChaPoly()
+    : context_(EVP_CIPHER_CTX_new())
+{
+}
+
+ChaChaPoly::~ChaChaPoly()
+{
+    EVP_CIPHER_CTX_free(context_);
+}
+
+bool ChaChaPoly::Seal(const std::uint8_t key[kDerivedKeySize], const std::uint8_t nonce[kAeadNonceSize],
+    const std::uint8_t* plain, std::size_t size, std::uint8_t* sealed)
+{
+    int written = 0;
+    int finalWritten = 0;
+    return context_ != nullptr && size <= INT_MAX
+        && EVP_EncryptInit_ex(context_, EVP_chacha20_poly1305(), nullptr, key, nonce) == 1
+        && EVP_EncryptUpdate(context_, sealed, &written, plain, static_cast<int>(size)) == 1
+        && EVP_EncryptFinal_ex(context_, sealed + written, &finalWritten) == 1
+        && std::size_t(written + finalWritten) == size
+        && EVP_CIPHER_CTX_ctrl(context_, EVP_CTRL_AEAD_GET_TAG, kAeadTagSize, sealed + size) == 1;
+}
+
+bool ChaChaPoly::Open(const std::uint8_t key[kDerivedKeySize], const std::uint8_t nonce[kAeadNonceSize],
+    const std::uint8_t* sealed, std::size_t sealedSize, std::uint8_t* plain)
+{
+    if (context_ == nullptr || sealedSize < kAeadTagSize || sealedSize > INT_MAX) return false;
+    const std::size_t size = sealedSize - kAeadTagSize;
+    int written = 0;
+    int finalWritten = 0;
+    const bool opened = EVP_DecryptInit_ex(context_, EVP_chacha20_poly1305(), nullptr, key, nonce) == 1
+        && EVP_CIPHER_CTX_ctrl(context_, EVP_CTRL_AEAD_SET_TAG, kAeadTagSize, Readable(sealed + size)) == 1
+        && EVP_DecryptUpdate(context_, plain, &written, sealed, static_cast<int>(size)) == 1
+        && EVP_DecryptFinal_ex(context_, plain + written, &finalWritten) == 1
+        && std::size_t(written + finalWritten) == size;
+    if (!opened) WipeSecret(plain, size);
+    return opened;
+}
+
+Sha256::Sha256()
+    : context_(EVP_MD_CTX_new())
+{
+    if (context_ != nullptr && EVP_DigestInit_ex(context_, EVP_sha256(), nullptr) != 1) {
+        EVP_MD_CTX_free(context_);
+        context_ = nullptr;
+    }
+}
+
+Sha256::~Sha256()
+{
+    EVP_MD_CTX_free(context_);
+}
+
+bool Sha256::Add(const std::uint8_t* bytes, std::size_t count)
+{
+    return context_ != nullptr && EVP_DigestUpdate(context_, bytes, count) == 1;
+}
+
+bool Sha256::Finish(std::uint8_t digest[kDigestSize])
+{
+    unsigned int written = 0;
+    return context_ != nullptr && EVP_DigestFinal_ex(context_, digest, &written) == 1
+        && written == kDigestSize;
+}
+
+bool SameBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t count)
+{
+    return CRYPTO_memcmp(a, b, count) == 0;
+}

@@ -1,0 +1,24 @@
+// How reading or writing an age file ends: success or the one reason it
+// failed, each with one message.
+#pragma once
+
+enum class AgeResult {
+    kOk,
+    kNotAgeFile,
+    kMalformedHeader,
+    kNotPassphraseFile,
+    kWorkFactorTooLarge,
+    kWrongPassphrase,
+    kHeaderMacMismatch,
+    kDamagedPayload,
+    kEmptyLastChunk,
+    kMissingLastChunk,
+    kTrailingData,
+    kInputFailed,
+    kOutputFailed,
+    kPrimitiveFailed,
+};
+
+// Plain words for result, as a message after the file's name. Input and
+// output failures say only that much: the stream that failed knows why.
+const char* AgeResultWords(AgeResult result);

@@ -1,0 +1,6 @@
+// Windows makes no process by copying another.
+#include "platform.h"
+
+void OnFork(void (*)(), void (*)())
+{
+}

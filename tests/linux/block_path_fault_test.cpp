@@ -1,0 +1,199 @@
+// The contracts of file decryption past the 2 MB of a block, where the
+// provider's calls are made a block at a time on a thread of the call's own:
+// a provider failure there, a count it should never give, and a read that
+// fails in the middle of the file each fail the call with their one message
+// and leave an existing destination as it was; and the two blocks, which
+// held plaintext, are zero when they are given back.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "block_decryption.h"
+#include "corvanel_encrypt.h"
+#include "file_endpoints.h"
+#include "messages.h"
+#include "provider_seam.h"
+#include "released_memory.h"
+#include "sink.h"
+#include "status.h"
+#include "stream_transfer.h"
+#include "test_support.h"
+
+namespace {
+
+constexpr const char* kPassword = "past the first block";
+constexpr ErrorCode kInjectedCode = 0x80090020;
+const std::string kOldDestination = "the destination before the call";
+
+// 5 MB of letters: two whole blocks and a last one, whole as a text.
+std::string Plain()
+{
+    std::string plain;
+    for (std::size_t i = 0; i < 5 * 1000 * 1000 + 77; ++i) plain += char('a' + i % 26);
+    return plain;
+}
+
+class BlockPathFaults : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ClearProviderFault();
+        WriteFile(folder_.Path("plain"), Plain());
+        std::string cipher = folder_.Path("cipher");
+        ASSERT_EQ(cEncryptFile(folder_.Path("plain").c_str(), cipher.data(), kPassword, 0, 0), 0);
+    }
+    void TearDown() override { ClearProviderFault(); }
+
+    // Decrypts the ciphertext into an existing file, or into a text, with the
+    // fault armed; expects the call to fail with message and to leave the
+    // destination as it was, no temporary and no handle.
+    void ExpectFailure(Export run, const std::wstring& message)
+    {
+        WriteFile(folder_.Path("destination"), kOldDestination);
+        const std::vector<std::string> before = NamesIn(folder_.path());
+        std::string destination = folder_.Path("destination");
+        std::vector<char> text(CORVANEL_DECRYPT_FILE_TEXT_CAPACITY(Plain().size() + 8), 0);
+        WatchReleasesOfSize(2 * kBlockBytes);
+        const std::int32_t result = run(folder_.Path("cipher").c_str(),
+            run == cDecryptFile ? destination.data() : text.data(), kPassword, 0, 0);
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(std::wstring(statusMessage), message);
+        EXPECT_TRUE(ReadFile(folder_.Path("destination")) == kOldDestination);
+        EXPECT_EQ(NamesIn(folder_.path()), before);
+        EXPECT_EQ(OpenProviderHandles(), 0u);
+        const WatchedReleases released = ReleasesSeen();
+        EXPECT_EQ(released.count, 1u);
+        EXPECT_EQ(released.zeroed, 1u) << "the blocks kept plaintext";
+    }
+
+    TempFolder folder_;
+};
+
+TEST_F(BlockPathFaults, ProviderFailureInAnyBlockFailsTheCallWithTheDecryptionMessage)
+{
+    // The first two decryptions are of whole blocks; the third is the first
+    // chunk of the block where the file ends.
+    const struct {
+        unsigned skipped;
+        std::wstring message;
+    } cases[] = {
+        {0, L"Error 80090020 during CryptDecrypt! 2000000 Bytes Required"},
+        {1, L"Error 80090020 during CryptDecrypt! 2000000 Bytes Required"},
+        {2, L"Error 80090020 during CryptDecrypt! 1000 Bytes Required"},
+    };
+    for (Export run : {cDecryptFile, cDecryptFileText}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                << (run == cDecryptFile ? "to a file" : "to a text") << ", decryption #" << c.skipped);
+            FailProviderCall(ProviderCall::Decrypt, kInjectedCode, c.skipped);
+            ExpectFailure(run, c.message);
+        }
+    }
+}
+
+TEST_F(BlockPathFaults, ShortCountFromADecryptionThatIsNotFinalIsRefused)
+{
+    // A block's call, and a chunk's call in the last block, each returning a
+    // block fewer than they were given.
+    const struct {
+        unsigned skipped;
+        std::wstring message;
+    } cases[] = {
+        {0, L"Error 80090005 during CryptDecrypt! 1999992 Bytes Required"},
+        {2, L"Error 80090005 during CryptDecrypt! 992 Bytes Required"},
+    };
+    for (Export run : {cDecryptFile, cDecryptFileText}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                << (run == cDecryptFile ? "to a file" : "to a text") << ", decryption #" << c.skipped);
+            ShortenProviderDecryption(c.skipped);
+            ExpectFailure(run, c.message);
+        }
+    }
+}
+
+TEST_F(BlockPathFaults, SuccessGivesBackTheBlocksZero)
+{
+    std::string destination = folder_.Path("back");
+    WatchReleasesOfSize(2 * kBlockBytes);
+    ASSERT_EQ(cDecryptFile(folder_.Path("cipher").c_str(), destination.data(), kPassword, 0, 0), 0);
+    EXPECT_TRUE(ReadFile(destination) == Plain());
+    const WatchedReleases released = ReleasesSeen();
+    EXPECT_EQ(released.count, 1u);
+    EXPECT_EQ(released.zeroed, 1u) << "the blocks kept plaintext";
+}
+
+// A stream over bytes whose reads fail once readable bytes have been read.
+class FailingSource {
+public:
+    FailingSource(std::string bytes, std::size_t readable)
+        : bytes_(std::move(bytes))
+        , readable_(readable)
+    {
+        const cookie_io_functions_t functions {Read, nullptr, nullptr, nullptr};
+        stream_ = fopencookie(this, "rb", functions);
+        EXPECT_NE(stream_, nullptr);
+    }
+    ~FailingSource() { std::fclose(stream_); }
+    FailingSource(const FailingSource&) = delete;
+    FailingSource& operator=(const FailingSource&) = delete;
+
+    std::FILE* stream() const { return stream_; }
+
+private:
+    static ssize_t Read(void* cookie, char* into, std::size_t size)
+    {
+        auto& source = *static_cast<FailingSource*>(cookie);
+        if (source.at_ == source.readable_) return -1;
+        const std::size_t count = std::min(size, source.readable_ - source.at_);
+        std::memcpy(into, source.bytes_.data() + source.at_, count);
+        source.at_ += count;
+        return ssize_t(count);
+    }
+
+    std::string bytes_;
+    std::size_t readable_;
+    std::size_t at_ = 0;
+    std::FILE* stream_;
+};
+
+class RecordingSink final : public Sink {
+public:
+    bool Accept(const std::uint8_t* bytes, std::size_t count) override
+    {
+        chunks.emplace_back(reinterpret_cast<const char*>(bytes), count);
+        return true;
+    }
+    std::vector<std::string> chunks;
+};
+
+TEST(BlockPathReadError, FailsWithTheReadMessageAfterTheChunksAChunkAtATimeGives)
+{
+    const std::string cipher = ProviderKey(kPassword).Encrypt(RandomBytes(5 * 1000 * 1000, 60));
+    for (const std::size_t readable : {std::size_t(1500), kBlockBytes - 1, kBlockBytes, kBlockBytes + 1,
+             kBlockBytes + 2500, 2 * kBlockBytes + 8, cipher.size() - 1}) {
+        SCOPED_TRACE(testing::Message() << "reads fail after " << readable << " bytes");
+        std::vector<std::string> chunksOf[2];
+        int path = 0;
+        for (auto transfer : {TransferByChunk, StreamTransfer}) {
+            // A key of its own: a failed message leaves a key's chain within it.
+            const ProviderKey key(kPassword);
+            const FailingSource source(cipher, readable);
+            FileSource file(source.stream());
+            RecordingSink sink;
+            SetStatus(L"");
+            EXPECT_FALSE(transfer(Direction::Decrypt, key.key(), file, sink));
+            EXPECT_EQ(std::wstring(statusMessage), kMessageReadingSource);
+            chunksOf[path++] = sink.chunks;
+        }
+        // Every chunk whose bytes and byte of look-ahead could be read.
+        EXPECT_GE(chunksOf[0].size() + 1, readable / kReadChunk);
+        EXPECT_TRUE(chunksOf[1] == chunksOf[0])
+            << "by block " << chunksOf[1].size() << " chunks, by chunk " << chunksOf[0].size();
+    }
+}
+
+} // namespace

@@ -1,0 +1,23 @@
+// The library hashes the password's bytes as it is handed them, and a
+// Windows host hands them in its code page: "Müller" is 4d fc 6c 6c 65 72 in
+// cp1252, 4d 81 6c 6c 65 72 in cp850, and 4d c3 bc 6c 6c 65 72 as typed on a
+// UTF-8 terminal. The tool takes every password as UTF-8 and, asked to,
+// converts it (through iconv) into the bytes such a host would have passed.
+#pragma once
+
+#include "password_source.h"
+#include "secret_buffer.h"
+
+// Whether iconv converts UTF-8 into encoding.
+bool PasswordEncodingKnown(const char* encoding);
+
+// password, UTF-8, as encoding's bytes. Reports and returns false when it is
+// not UTF-8, holds a character that encoding lacks, or would hold a zero byte.
+bool EncodePassword(const char* encoding, const SecretBuffer& password, SecretBuffer& encoded);
+
+// Whether every byte is ASCII, which reads the same in every code page here.
+bool IsAscii(const SecretBuffer& password);
+
+// ObtainPassword, then, unless encoding is null, EncodePassword.
+bool ObtainPasswordIn(const char* encoding, const PasswordSource& source, bool encrypting, bool allowEmpty,
+    SecretBuffer& password);
