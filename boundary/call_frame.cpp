@@ -89,9 +89,8 @@ void RunOnEndpoints(const Operation& operation, const HostEndpoints& endpoints, 
     // As in Run: what the work throws, a face's source or sink included,
     // fails the call, and the cipher is released.
     try {
-        SourceTextCanBeRun(operation, endpoints.text) && AcquireCipher(cipher)
-            && Transfer(
-                operation, cipher.key, endpoints.text, endpoints.source, endpoints.destination, output);
+        if (SourceTextCanBeRun(operation, endpoints.text) && AcquireCipher(cipher))
+            Transfer(operation, cipher.key, endpoints.text, endpoints.source, endpoints.destination, output);
     } catch (...) {
         SetStatus(kMessageUnexpectedFailure);
     }

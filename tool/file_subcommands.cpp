@@ -1,10 +1,9 @@
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "armour_streams.h"
 #include "batch_output.h"
@@ -19,7 +18,6 @@
 #include "password_encoding.h"
 #include "progress.h"
 #include "raw_ciphertext_guard.h"
-#include "standard_streams.h"
 #include "subcommands.h"
 #include "text_result.h"
 #include "tool_messages.h"

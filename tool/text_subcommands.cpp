@@ -1,7 +1,7 @@
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
-
-#include <unistd.h>
 
 #include "corvanel_encrypt.h"
 #include "exit_status.h"
