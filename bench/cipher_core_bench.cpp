@@ -7,6 +7,7 @@
 
 #include "cbc.h"
 #include "cbc_decrypt_paths.h"
+#include "cbc_encrypt_messages_paths.h"
 #include "md5.h"
 #include "openssl_rc2.h"
 #include "rc2.h"
@@ -43,12 +44,54 @@ void CbcEncryptChunk(benchmark::State& state)
     const std::size_t bytes = std::size_t(state.range(0));
     CbcChain chain {};
     for (auto _ : state) {
-        CbcEncrypt(core.schedule, chain, core.data, bytes / kRc2BlockSize);
+        CbcEncrypt(core.schedule, chain, core.data, bytes / kCipherBlock);
         benchmark::DoNotOptimize(core.data);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations() * bytes));
 }
 BENCHMARK(CbcEncryptChunk)->Arg(kChunkBytes)->Arg(kWindowBytes);
+
+// Text pieces: count messages of 7 blocks each, every encryption path.
+void CbcEncryptMessages(benchmark::State& state, CbcEncryptMessagesPath (*getPath)())
+{
+    CoreFixture& core = Core();
+    const CbcEncryptMessagesPath encrypt = getPath();
+    if (encrypt == nullptr) {
+        state.SkipWithError("the processor cannot run this path");
+        return;
+    }
+    const std::size_t count = std::size_t(state.range(0));
+    constexpr std::size_t kPieceBlocks = kWindowBytes / kCipherBlock;
+    std::uint8_t* messages[128];
+    std::size_t blocks[128];
+    for (std::size_t i = 0; i < count; ++i) {
+        messages[i] = core.data + i * kWindowBytes;
+        blocks[i] = kPieceBlocks;
+    }
+    for (auto _ : state) {
+        encrypt(core.schedule, messages, blocks, count);
+        benchmark::DoNotOptimize(core.data);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations() * count * kWindowBytes));
+}
+BENCHMARK_CAPTURE(CbcEncryptMessages, one_by_one, CbcEncryptMessagesOneByOnePath)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(128);
+BENCHMARK_CAPTURE(CbcEncryptMessages, avx2_lanes, CbcEncryptMessagesAvx2LanesPath)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(128);
+BENCHMARK_CAPTURE(CbcEncryptMessages, avx512_lanes, CbcEncryptMessagesAvx512LanesPath)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(128);
 
 void CbcDecryptChunk(benchmark::State& state, CbcDecryptPath (*getPath)())
 {
@@ -61,15 +104,21 @@ void CbcDecryptChunk(benchmark::State& state, CbcDecryptPath (*getPath)())
     const std::size_t bytes = std::size_t(state.range(0));
     CbcChain chain {};
     for (auto _ : state) {
-        decrypt(core.schedule, chain, core.data, bytes / kRc2BlockSize);
+        decrypt(core.schedule, chain, core.data, bytes / kCipherBlock);
         benchmark::DoNotOptimize(core.data);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations() * bytes));
 }
-BENCHMARK_CAPTURE(CbcDecryptChunk, two_blocks, CbcDecryptTwoBlocksPath)->Arg(kChunkBytes)->Arg(kWindowBytes);
+BENCHMARK_CAPTURE(CbcDecryptChunk, two_blocks, CbcDecryptTwoBlocksPath)
+    ->Arg(kChunkBytes)
+    ->Arg(kWindowBytes)
+    ->Arg(16)
+    ->Arg(32);
 BENCHMARK_CAPTURE(CbcDecryptChunk, simd_lanes, CbcDecryptSimdLanesPath)
     ->Arg(kChunkBytes)
     ->Arg(kWindowBytes)
+    ->Arg(16)
+    ->Arg(32)
     ->Arg(kLongBytes);
 
 // The two parts of a key's set-up, each a chain of dependent steps.

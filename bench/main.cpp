@@ -66,13 +66,21 @@ int main(int argc, char** argv)
     reporter.PrintSpeedup("CBC decrypt, 1000-byte chunk, SIMD lanes", "CbcDecryptChunk/simd_lanes/1000",
         "OpenSslChunk/decrypt/1000", "-");
     reporter.PrintSpeedup(
+        "cEncryptText 1 MiB vs low-level pieces", "EncryptText1MiB", "LowLevelEncryptPieces1MiB", ">= 6x");
+    reporter.PrintSpeedup(
         "cEncryptText 1 MiB vs same pieces", "EncryptText1MiB", "OpenSslEncryptPieces1MiB", ">= 1.6x");
     reporter.PrintSpeedup("cEncryptText 1 MiB vs one message a piece", "EncryptText1MiB",
         "OpenSslEncryptMessages1MiB", ">= 1.6x");
     reporter.PrintSpeedup(
+        "cDecryptText 1 MiB vs low-level windows", "DecryptText1MiB", "LowLevelDecryptPieces1MiB", ">= 8x");
+    reporter.PrintSpeedup(
         "cDecryptText 1 MiB vs 56-byte messages", "DecryptText1MiB", "OpenSslDecryptPieces1MiB", ">= 3x");
     reporter.PrintSpeedup(
         "cEncryptText 14 bytes vs MD5+context+encrypt", "SmallEncryptText", "OpenSslSmallEncrypt", ">= 2x");
+    reporter.PrintSpeedup(
+        "cEncryptText 14 bytes vs low-level calls", "SmallEncryptText", "LowLevelSmallEncrypt", ">= 1.15x");
+    reporter.PrintSpeedup(
+        "cDecryptText 14 bytes vs low-level calls", "SmallDecryptText", "LowLevelSmallDecrypt", ">= 1.15x");
     reporter.PrintSpeedup("  same, OpenSSL naming algorithms per call", "SmallEncryptText",
         "OpenSslSmallEncryptNamingAlgorithms", "-");
     benchmark::Shutdown();

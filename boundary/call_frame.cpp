@@ -108,7 +108,7 @@ bool EndpointsGiven(const Operation& operation, const HostEndpoints& endpoints)
 
 // Around every call: the message emptied, the arguments checked, and the
 // working buffers wiped whatever happened.
-template <typename Call> void RunFrame(bool argumentsGiven, Call&& call)
+template <typename Call> void RunFrame(const Operation& operation, bool argumentsGiven, Call&& call)
 {
     SetStatus(L"");
     // Nothing the library throws may reach the host, which calls through C
@@ -122,15 +122,15 @@ template <typename Call> void RunFrame(bool argumentsGiven, Call&& call)
     } catch (...) {
         SetStatus(kMessageUnexpectedFailure);
     }
-    WipeWorkingBuffers();
+    WipeWorkingBuffers(operation.source == Endpoint::File);
 }
 
 } // namespace
 
 std::int32_t RunOperation(const Operation& operation, const char* source, char* destination,
-    const char* password, std::int32_t showErrors)
+    const char* password, std::int32_t showErrors) noexcept
 {
-    RunFrame(source != nullptr && destination != nullptr && password != nullptr,
+    RunFrame(operation, source != nullptr && destination != nullptr && password != nullptr,
         [&] { Run(operation, source, destination, OutputText::kUnstatedCapacity, password); });
     if (StatusIsEmpty()) return 0;
     if ((showErrors & 0xff) != 0) ShowMessage(statusMessage);
@@ -138,17 +138,17 @@ std::int32_t RunOperation(const Operation& operation, const char* source, char* 
 }
 
 void RunOperationForHost(const Operation& operation, const char* source, char* destination,
-    std::size_t capacity, const char* password, wchar_t (&message)[kStatusCapacity])
+    std::size_t capacity, const char* password, wchar_t (&message)[kStatusCapacity]) noexcept
 {
-    RunFrame(source != nullptr && destination != nullptr && password != nullptr,
+    RunFrame(operation, source != nullptr && destination != nullptr && password != nullptr,
         [&] { Run(operation, source, destination, capacity, password); });
     std::wmemcpy(message, statusMessage, kStatusCapacity);
 }
 
 void RunOperationOnEndpoints(const Operation& operation, const HostEndpoints& endpoints, const char* password,
-    wchar_t (&message)[kStatusCapacity])
+    wchar_t (&message)[kStatusCapacity]) noexcept
 {
-    RunFrame(EndpointsGiven(operation, endpoints) && password != nullptr,
+    RunFrame(operation, EndpointsGiven(operation, endpoints) && password != nullptr,
         [&] { RunOnEndpoints(operation, endpoints, password); });
     std::wmemcpy(message, statusMessage, kStatusCapacity);
 }

@@ -1,5 +1,8 @@
 // The frame every export runs in: set up the arguments and endpoints, make
-// the key, run the transfer, then close, release, wipe and report.
+// the key, run the transfer, then close, release, wipe and report. Nothing
+// the core throws leaves the frame: it fails the call with a message of its
+// own, so that neither the exports nor the Python module's entry end their
+// host.
 #pragma once
 
 #include <cstddef>
@@ -11,14 +14,14 @@
 #include "status.h"
 
 std::int32_t RunOperation(const Operation& operation, const char* source, char* destination,
-    const char* password, std::int32_t showErrors);
+    const char* password, std::int32_t showErrors) noexcept;
 
 // For hosts built with the library's sources that report failures themselves:
 // the same frame, which shows nothing and copies the call's message (empty on
 // success) into message. A text destination holds at most capacity bytes,
 // terminator included; a result that would not fit fails the call.
 void RunOperationForHost(const Operation& operation, const char* source, char* destination,
-    std::size_t capacity, const char* password, wchar_t (&message)[kStatusCapacity]);
+    std::size_t capacity, const char* password, wchar_t (&message)[kStatusCapacity]) noexcept;
 
 // What a face built on the core (the tool, the Python module) brings to a
 // call in place of file names: the bytes of a file source, and where the
@@ -38,4 +41,4 @@ struct HostEndpoints {
 // call as a missing argument does. The face opens, finishes and closes its
 // endpoints itself: a sink's bytes are only handed on, never committed.
 void RunOperationOnEndpoints(const Operation& operation, const HostEndpoints& endpoints, const char* password,
-    wchar_t (&message)[kStatusCapacity]);
+    wchar_t (&message)[kStatusCapacity]) noexcept;

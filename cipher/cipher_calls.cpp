@@ -1,8 +1,18 @@
 #include "cipher_calls.h"
 
+#include "final_messages.h"
 #include "messages.h"
 #include "status.h"
 #include "working_buffers.h"
+
+namespace {
+
+bool WholeBlocks(ByteCount count)
+{
+    return count != 0 && count % kCipherBlock == 0;
+}
+
+} // namespace
 
 bool RunCipher(Direction direction, KeyHandle key, bool final, ByteCount& count)
 {
@@ -23,7 +33,7 @@ bool RunCipher(Direction direction, KeyHandle key, bool final, ByteCount& count)
     // the padding byte before the buffer and can fault. Such data are no
     // ciphertext: refused here with the code our own provider gives, so that
     // both builds agree on every input.
-    if (count == 0 || count % kCipherBlock != 0) {
+    if (!WholeBlocks(count)) {
         ReportDecryptFailure(kErrorBadData, count);
         return false;
     }
@@ -51,4 +61,26 @@ bool DecryptNotFinal(KeyHandle key, std::uint8_t* data, ByteCount& count, ErrorC
 void ReportDecryptFailure(ErrorCode code, ByteCount count)
 {
     SetStatus(kMessageDecrypt, code, std::int32_t(count));
+}
+
+bool EncryptMessages(
+    KeyHandle key, std::uint8_t* const* messages, ByteCount* counts, std::size_t count, std::size_t& done)
+{
+    if (EncryptFinalMessages(key, messages, counts, count, done)) return true;
+    SetStatus(kMessageEncrypt, GetLastError(), std::int32_t(counts[done]));
+    return false;
+}
+
+bool DecryptMessages(
+    KeyHandle key, std::uint8_t* data, ByteCount* counts, std::size_t count, std::size_t& done)
+{
+    std::size_t whole = 0;
+    while (whole < count && WholeBlocks(counts[whole])) ++whole;
+    if (!DecryptFinalMessages(key, data, counts, whole, done)) {
+        ReportDecryptFailure(GetLastError(), counts[done]);
+        return false;
+    }
+    if (whole == count) return true;
+    ReportDecryptFailure(kErrorBadData, counts[whole]);
+    return false;
 }

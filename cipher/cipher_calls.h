@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include <cstddef>
+
 #include "cipher_block.h"
 #include "crypto_api.h"
 #include "operation.h"
@@ -19,3 +21,12 @@ bool RunCipher(Direction direction, KeyHandle key, bool final, ByteCount& count)
 // platform's, for ReportDecryptFailure on the call's thread.
 bool DecryptNotFinal(KeyHandle key, std::uint8_t* data, ByteCount& count, ErrorCode& code);
 void ReportDecryptFailure(ErrorCode code, ByteCount count);
+
+// EncryptFinalMessages and DecryptFinalMessages (final_messages.h), each
+// failure reported as RunCipher reports it, for the message that failed.
+// Decrypting, a message that is empty or of no whole blocks is refused as
+// RunCipher refuses it, before the provider sees it.
+bool EncryptMessages(
+    KeyHandle key, std::uint8_t* const* messages, ByteCount* counts, std::size_t count, std::size_t& done);
+bool DecryptMessages(
+    KeyHandle key, std::uint8_t* data, ByteCount* counts, std::size_t count, std::size_t& done);

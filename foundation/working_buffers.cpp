@@ -1,12 +1,15 @@
 #include "working_buffers.h"
 
+#include <cstring>
+#include <cwchar>
+
 #include "conversions.h"
 #include "platform.h"
 
 thread_local wchar_t widePassword[kPasswordCapacity];
 thread_local std::uint8_t passwordBytes[kPasswordCapacity];
 thread_local std::uint8_t dataBuffer[kDataCapacity];
-thread_local std::uint8_t pieceBuffer[kDataCapacity];
+thread_local std::uint8_t messageBatch[kMessageBatchCapacity];
 
 void WidenFileName(wchar_t (&target)[kFileNameCapacity], const char* name)
 {
@@ -15,10 +18,11 @@ void WidenFileName(wchar_t (&target)[kFileNameCapacity], const char* name)
     target[whole ? copied : 0] = 0;
 }
 
-void WipeWorkingBuffers()
+void WipeWorkingBuffers(bool sourceWasRead)
 {
-    WipeSecret(widePassword, sizeof widePassword);
-    WipeSecret(passwordBytes, sizeof passwordBytes);
-    WipeSecret(dataBuffer, sizeof dataBuffer);
-    WipeSecret(pieceBuffer, sizeof pieceBuffer);
+    // Every call leaves the password buffers zero, and widening and
+    // narrowing write only up to the terminator: nothing lies beyond it.
+    WipeSecret(widePassword, (std::wcslen(widePassword) + 1) * sizeof widePassword[0]);
+    WipeSecret(passwordBytes, std::strlen(reinterpret_cast<const char*>(passwordBytes)) + 1);
+    if (sourceWasRead) WipeSecret(dataBuffer, sizeof dataBuffer);
 }

@@ -9,6 +9,7 @@
 
 #include "cipher_block.h"
 #include "file_name_limit.h"
+#include "final_messages.h"
 
 constexpr std::size_t kMaxPasswordChars = 255;
 constexpr std::size_t kPasswordCapacity = kMaxPasswordChars + 1;
@@ -20,12 +21,18 @@ constexpr std::size_t kDataCapacity = 1000 + kCipherBlock;
 extern thread_local wchar_t widePassword[kPasswordCapacity];
 extern thread_local std::uint8_t passwordBytes[kPasswordCapacity];
 extern thread_local std::uint8_t dataBuffer[kDataCapacity];
-extern thread_local std::uint8_t pieceBuffer[kDataCapacity];
+// The pieces of a text on their way through the cipher, many at once; the
+// piece loops wipe what they put there.
+constexpr std::size_t kMessageBatchCapacity = kFinalMessagesAtOnce * kFinalMessageCapacity;
+extern thread_local std::uint8_t messageBatch[kMessageBatchCapacity];
 
 // Widens a file name, terminated; a name longer than kMaxFileNameChars would
 // open another file than the caller named, so it becomes the empty name,
 // which opens nothing.
 void WidenFileName(wchar_t (&target)[kFileNameCapacity], const char* name);
 
-// Wipes the password, its bytes and every buffer that held data.
-void WipeWorkingBuffers();
+// Wipes the password and its bytes, and dataBuffer where the source was a
+// file: only a file's reads go through it. (The piece loops wipe
+// messageBatch themselves.) Only as far as a call can have written, so that
+// a small call pays for no more.
+void WipeWorkingBuffers(bool sourceWasRead);

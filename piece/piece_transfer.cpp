@@ -1,75 +1,179 @@
 #include "piece_transfer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "messages.h"
 #include "piece_codec.h"
 #include "piece_layout.h"
+#include "platform.h"
 #include "status.h"
 #include "working_buffers.h"
 
 namespace {
 
-// Encrypts the text at rest cut and marked as the candidate says.
-PieceResult EncodeCandidate(
-    KeyHandle key, const std::uint8_t* rest, const PieceCandidate& candidate, ByteCount& count)
+// A piece of a batch: where its text starts, its cut, the markers in front of
+// it in its current attempt, and once encoded the length of its cipher piece.
+struct BatchPiece {
+    std::size_t offset;
+    PieceCandidate cut;
+    std::size_t markers;
+    bool encoded;
+    ByteCount cipherBytes;
+};
+
+// Wipes the start of messageBatch that a loop filled, however it ends: the
+// pieces of the text pass through it in the clear. Only that much, so that a
+// short text pays for no more.
+class FilledBatch {
+public:
+    FilledBatch() = default;
+    FilledBatch(const FilledBatch&) = delete;
+    FilledBatch& operator=(const FilledBatch&) = delete;
+    ~FilledBatch() { WipeSecret(messageBatch, bytes_); }
+
+    void Cover(std::size_t bytes) { bytes_ = std::max(bytes_, bytes); }
+
+private:
+    std::size_t bytes_ = 0;
+};
+
+std::uint8_t* Slot(std::size_t piece)
 {
-    std::memcpy(pieceBuffer, rest, candidate.textBytes);
-    return EncodePiece(key, candidate.textBytes, candidate.fewestMarkers, candidate.mostMarkers, count);
+    return messageBatch + piece * kFinalMessageCapacity;
 }
 
-// Encodes the next piece with the first candidate that some marker count in
-// its range frees of zero bytes, and hands the cipher piece to the sink. The
-// first candidate nearly always does, so the others are worked out only when
-// it does not.
-bool EncryptNextPiece(KeyHandle key, const std::uint8_t* text, std::size_t length, std::size_t pieces,
-    std::size_t offset, Sink& sink, std::size_t& carried)
+// The next pieces, each cut as it most prefers, which is where it lands
+// whenever every piece before it did too: nearly always. Stops early at a
+// piece that has no cut.
+std::size_t GatherPieces(const std::uint8_t* text, std::size_t length, std::size_t pieces, std::size_t offset,
+    BatchPiece (&batch)[kFinalMessagesAtOnce])
 {
-    const std::uint8_t* rest = text + offset;
-    PieceCandidate chosen;
-    ByteCount count;
-    PieceResult result = PieceResult::NoZeroFreeMarkerCount;
-    if (FirstCandidatePiece(text, length, pieces, offset, chosen)) {
-        result = EncodeCandidate(key, rest, chosen, count);
-        if (result == PieceResult::NoZeroFreeMarkerCount) {
-            const PieceCandidates candidates = CandidatePieces(text, length, pieces, offset);
-            for (std::size_t next = 1;
-                 next < candidates.count && result == PieceResult::NoZeroFreeMarkerCount; ++next) {
-                chosen = candidates.items[next];
-                result = EncodeCandidate(key, rest, chosen, count);
+    std::size_t gathered = 0;
+    do {
+        PieceCandidate cut;
+        if (!FirstCandidatePiece(text, length, pieces + gathered, offset, cut)) break;
+        batch[gathered++] = {offset, cut, cut.fewestMarkers, false, 0};
+        offset += cut.textBytes;
+    } while (gathered < kFinalMessagesAtOnce && offset < length);
+    return gathered;
+}
+
+// Encodes each piece of the batch behind the fewest markers in its range that
+// free its ciphertext of zero bytes: every piece's attempt at once, then the
+// pieces whose ciphertext held a zero byte again with one marker more, until
+// each is encoded or out of markers. False when a cipher call failed (the
+// message is set), the pieces after it in that round left unencoded.
+bool EncodeBatch(KeyHandle key, const std::uint8_t* text, BatchPiece* batch, std::size_t gathered)
+{
+    BatchPiece* attempts[kFinalMessagesAtOnce];
+    std::uint8_t* messages[kFinalMessagesAtOnce];
+    ByteCount counts[kFinalMessagesAtOnce];
+    for (std::size_t i = 0; i < gathered; ++i) attempts[i] = batch + i;
+    for (std::size_t waiting = gathered; waiting > 0;) {
+        for (std::size_t i = 0; i < waiting; ++i) {
+            const BatchPiece& piece = *attempts[i];
+            messages[i] = Slot(std::size_t(&piece - batch));
+            std::memset(messages[i], kMarker, piece.markers);
+            std::memcpy(messages[i] + piece.markers, text + piece.offset, piece.cut.textBytes);
+            counts[i] = ByteCount(piece.markers + piece.cut.textBytes);
+        }
+        std::size_t done;
+        const bool encrypted = EncryptMessages(key, messages, counts, waiting, done);
+        std::size_t retried = 0;
+        for (std::size_t i = 0; i < done; ++i) {
+            BatchPiece& piece = *attempts[i];
+            if (std::memchr(messages[i], 0, counts[i]) == nullptr) {
+                piece.encoded = true;
+                piece.cipherBytes = counts[i];
+            } else if (piece.markers < piece.cut.mostMarkers) {
+                ++piece.markers;
+                attempts[retried++] = &piece;
             }
         }
+        if (!encrypted) return false;
+        waiting = retried;
     }
-    if (result == PieceResult::NoZeroFreeMarkerCount) {
-        SetStatus(kMessageTextCannotBePieced);
-        return false;
-    }
-    if (result == PieceResult::Failed || !sink.Accept(dataBuffer, count)) return false;
-    carried = chosen.textBytes;
     return true;
 }
 
+// Encodes the next piece with the first of its candidates after the most
+// preferred that some marker count in its range frees of zero bytes, each
+// tried as a batch of one, and hands the cipher piece to the sink: for a
+// piece whose most preferred cut found no such count, or that had no cut.
+bool EncryptWithOtherCandidates(KeyHandle key, const std::uint8_t* text, std::size_t length,
+    std::size_t pieces, std::size_t offset, Sink& sink, std::size_t& carried)
+{
+    const PieceCandidates candidates = CandidatePieces(text, length, pieces, offset);
+    for (std::size_t next = 1; next < candidates.count; ++next) {
+        const PieceCandidate& cut = candidates.items[next];
+        BatchPiece piece {offset, cut, cut.fewestMarkers, false, 0};
+        if (!EncodeBatch(key, text, &piece, 1)) return false;
+        if (!piece.encoded) continue;
+        carried = cut.textBytes;
+        return sink.Accept(Slot(0), piece.cipherBytes);
+    }
+    SetStatus(kMessageTextCannotBePieced);
+    return false;
+}
+
+// Pieces go through the cipher in batches, and to the sink in order: each
+// batch up to its first piece that is not encoded. Where that piece's cut ran
+// out of markers, it is cut otherwise on its own and the next batch starts
+// after it. After a failed cipher call, the pieces encoded in order before
+// the first that was not are in the sink.
 bool EncryptPieces(KeyHandle key, const std::uint8_t* text, std::size_t length, Sink& sink)
 {
+    BatchPiece batch[kFinalMessagesAtOnce];
+    FilledBatch filled;
     std::size_t pieces = 0;
     std::size_t offset = 0;
     do {
+        const std::size_t gathered = GatherPieces(text, length, pieces, offset, batch);
+        filled.Cover(std::max<std::size_t>(gathered, 1) * kFinalMessageCapacity);
+        const bool encrypted = EncodeBatch(key, text, batch, gathered);
+        std::size_t next = 0;
+        for (; next < gathered && batch[next].encoded; ++next, ++pieces) {
+            if (!sink.Accept(Slot(next), batch[next].cipherBytes)) return false;
+            offset += batch[next].cut.textBytes;
+        }
+        if (!encrypted) return false;
+        if (next == gathered && gathered != 0) continue;
         std::size_t carried;
-        if (!EncryptNextPiece(key, text, length, pieces, offset, sink, carried)) return false;
+        if (!EncryptWithOtherCandidates(key, text, length, pieces, offset, sink, carried)) return false;
         offset += carried;
         ++pieces;
     } while (offset < length);
     return true;
 }
 
+// Windows go through the cipher in batches, back to back in messageBatch,
+// and to the sink in order. After a failed cipher call, the pieces before the
+// window that failed are in the sink.
 bool DecryptPieces(KeyHandle key, const std::uint8_t* text, std::size_t length, Sink& sink)
 {
+    static_assert(kFinalMessagesAtOnce * kCipherPiece <= kMessageBatchCapacity);
+    FilledBatch filled;
     std::size_t offset = 0;
     do {
-        PlainBytes piece;
-        if (!DecodePiece(key, text, offset, length, piece)) return false;
-        if (!sink.Accept(piece.bytes, piece.count)) return false;
-        offset += kCipherPiece;
+        ByteCount counts[kFinalMessagesAtOnce];
+        std::size_t windows = 0;
+        std::size_t end = offset;
+        do {
+            const std::size_t window = std::min(kCipherPiece, length - end);
+            counts[windows++] = ByteCount(window);
+            end += window;
+        } while (windows < kFinalMessagesAtOnce && end < length);
+        filled.Cover(end - offset);
+        std::memcpy(messageBatch, text + offset, end - offset);
+        std::size_t done;
+        const bool decrypted = DecryptMessages(key, messageBatch, counts, windows, done);
+        for (std::size_t i = 0; i < done; ++i) {
+            const PlainBytes piece = PlainPiece(messageBatch + i * kCipherPiece, counts[i]);
+            if (!sink.Accept(piece.bytes, piece.count)) return false;
+        }
+        if (!decrypted) return false;
+        offset = end;
     } while (offset < length);
     return true;
 }

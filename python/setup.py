@@ -1,5 +1,5 @@
 """Builds the extension from the library's own C++ sources, so that the
-package needs no shared library at run time: the sources that
+package needs no shared library at run time: the sources and options that
 core_sources.txt lists for Linux, as the CMake build takes them, without the
 provider's test seam.
 
@@ -8,7 +8,9 @@ carries what the build takes of it (the list, its sources, the headers of
 their folders, the top CMakeLists.txt for the version) under library/, so
 that it builds on its own."""
 import os
+import platform
 import re
+import sysconfig
 from pathlib import Path
 
 from pybind11.setup_helpers import ParallelCompile, Pybind11Extension
@@ -18,18 +20,28 @@ from setuptools.command.sdist import sdist
 HERE = Path(__file__).resolve().parent
 PACKED_LIBRARY = HERE / "library"
 ROOT = PACKED_LIBRARY if PACKED_LIBRARY.is_dir() else HERE.parent
-SECTIONS = ("core", "shipped provider hook")
 
 
-def listed_sources():
-    sources, section = [], None
+def listed(*sections):
+    lines, section = [], None
     for line in (ROOT / "core_sources.txt").read_text().splitlines():
         if line.startswith("["):
             section = line.strip("[]")
-        elif line and not line.startswith("#") and section in SECTIONS:
+        elif line and not line.startswith("#") and section in sections:
             if not line.startswith("platform/windows/"):
-                sources.append(line)
-    return sources
+                lines.append(line)
+    return lines
+
+
+def listed_sources():
+    return listed("core", "shipped provider hook")
+
+
+def core_options():
+    compiler = os.environ.get("CC") or sysconfig.get_config_var("CC") or ""
+    if "gcc" in compiler and platform.machine() in ("x86_64", "AMD64"):
+        return listed("options of gcc on x86-64 linux")
+    return []
 
 
 def library_sources():
@@ -83,7 +95,7 @@ setup(
             include_dirs=include_folders(),
             cxx_std=17,
             define_macros=[("CORVANEL_PACKAGE_VERSION", f'"{VERSION}"')],
-            extra_compile_args=["-Wall", "-Wextra", "-Wpedantic"],
+            extra_compile_args=["-Wall", "-Wextra", "-Wpedantic", *core_options()],
         )
     ],
 )

@@ -28,10 +28,18 @@ bool DecryptWholeChunks(KeyHandle key, const std::uint8_t* block, std::size_t ch
     return true;
 }
 
-// The block where the file ends: every chunk in turn, the last one final.
+// The whole chunks of a block of size bytes before its last chunk, which
+// holds 1 to kReadChunk bytes (none in an empty file).
+std::size_t ChunksBeforeTheLast(std::size_t size)
+{
+    return size == 0 ? 0 : (size - 1) / kReadChunk;
+}
+
+// The block where a file of less than a block ends: every chunk in turn, the
+// last one final.
 bool DecryptLastBlock(KeyHandle key, const std::uint8_t* block, std::size_t size, Sink& sink)
 {
-    const std::size_t wholeChunks = size == 0 ? 0 : (size - 1) / kReadChunk;
+    const std::size_t wholeChunks = ChunksBeforeTheLast(size);
     const std::size_t lastStart = wholeChunks * kReadChunk;
     return DecryptWholeChunks(key, block, wholeChunks, sink)
         && DecryptChunk(key, block + lastStart, size - lastStart, true, sink);
@@ -43,8 +51,7 @@ bool DecryptLastBlock(KeyHandle key, const std::uint8_t* block, std::size_t size
 // unless one of those chunks fails first.
 bool DecryptUpToReadError(KeyHandle key, const std::uint8_t* block, std::size_t size, Sink& sink)
 {
-    const std::size_t wholeChunks = size == 0 ? 0 : (size - 1) / kReadChunk;
-    DecryptWholeChunks(key, block, wholeChunks, sink);
+    DecryptWholeChunks(key, block, ChunksBeforeTheLast(size), sink);
     return false;
 }
 
@@ -86,7 +93,9 @@ public:
     DecryptionBeside(const DecryptionBeside&) = delete;
     DecryptionBeside& operator=(const DecryptionBeside&) = delete;
 
-    void Start(std::uint8_t* block)
+    // Decrypts the first bytes of block, whole chunks, in one call that is
+    // not final.
+    void Start(std::uint8_t* block, std::size_t bytes)
     {
         if (!thread_.joinable() && !alone_) {
             try {
@@ -96,12 +105,13 @@ public:
             }
         }
         if (alone_) {
-            Decrypt(block);
+            Decrypt(block, bytes);
             return;
         }
         {
             const std::lock_guard<std::mutex> lock(guard_);
             block_ = block;
+            bytes_ = bytes;
         }
         changed_.notify_all();
     }
@@ -117,9 +127,9 @@ public:
     }
 
 private:
-    void Decrypt(std::uint8_t* block)
+    void Decrypt(std::uint8_t* block, std::size_t bytes)
     {
-        count_ = ByteCount(kBlockBytes);
+        count_ = ByteCount(bytes);
         decrypted_ = DecryptNotFinal(key_, block, count_, code_);
     }
 
@@ -130,8 +140,9 @@ private:
             changed_.wait(lock, [this] { return stopping_ || block_ != nullptr; });
             if (stopping_) return;
             std::uint8_t* block = block_;
+            const std::size_t bytes = bytes_;
             lock.unlock();
-            Decrypt(block);
+            Decrypt(block, bytes);
             lock.lock();
             block_ = nullptr;
             changed_.notify_all();
@@ -142,6 +153,7 @@ private:
     std::mutex guard_;
     std::condition_variable changed_;
     std::uint8_t* block_ = nullptr; // the block at work, null when none is
+    std::size_t bytes_ = 0;
     bool stopping_ = false;
     bool alone_ = false;
     ByteCount count_ = 0;
@@ -159,8 +171,16 @@ DecryptionBlocks::DecryptionBlocks()
 
 DecryptionBlocks::~DecryptionBlocks()
 {
+    Wipe();
+}
+
+void DecryptionBlocks::Wipe()
+{
     if (bytes_ == nullptr) return;
-    for (unsigned which = 0; which < 2; ++which) WipeSecret(Block(which), filled_[which]);
+    for (unsigned which = 0; which < 2; ++which) {
+        WipeSecret(Block(which), filled_[which]);
+        filled_[which] = 0;
+    }
 }
 
 bool DecryptionBlocks::Read(Source& source, unsigned which, std::size_t& size, bool& last)
@@ -170,7 +190,9 @@ bool DecryptionBlocks::Read(Source& source, unsigned which, std::size_t& size, b
     return read;
 }
 
-bool DecryptByBlock(KeyHandle key, Source& source, Sink& sink, DecryptionBlocks& blocks)
+namespace {
+
+bool DecryptEveryBlock(KeyHandle key, Source& source, Sink& sink, DecryptionBlocks& blocks)
 {
     unsigned current = 0;
     BlockRead read = ReadBlock(source, blocks, current);
@@ -179,17 +201,36 @@ bool DecryptByBlock(KeyHandle key, Source& source, Sink& sink, DecryptionBlocks&
     bool waiting = false;
     DecryptionBeside beside(key);
     for (;;) {
-        if (read.failed || read.last) {
-            if (waiting && !sink.AcceptChunks(blocks.Block(1 - current), kBlockBytes, kReadChunk))
-                return false;
-            if (read.failed) return DecryptUpToReadError(key, blocks.Block(current), read.size, sink);
+        const auto handOnPrevious = [&] {
+            return !waiting || sink.AcceptChunks(blocks.Block(1 - current), kBlockBytes, kReadChunk);
+        };
+        if (read.failed)
+            return handOnPrevious() && DecryptUpToReadError(key, blocks.Block(current), read.size, sink);
+        if (read.last && !waiting && read.size < kBlockBytes)
             return DecryptLastBlock(key, blocks.Block(current), read.size, sink);
+        // A file of a block or more: the last block's chunks before its last
+        // go in one call too, as every block's before it.
+        const std::size_t notFinal = read.last ? ChunksBeforeTheLast(read.size) * kReadChunk : kBlockBytes;
+        if (notFinal > 0) beside.Start(blocks.Block(current), notFinal);
+        if (!handOnPrevious()) return false;
+        if (read.last) {
+            if (notFinal > 0
+                && !(beside.Finish() && sink.AcceptChunks(blocks.Block(current), notFinal, kReadChunk)))
+                return false;
+            return DecryptChunk(key, blocks.Block(current) + notFinal, read.size - notFinal, true, sink);
         }
-        beside.Start(blocks.Block(current));
-        if (waiting && !sink.AcceptChunks(blocks.Block(1 - current), kBlockBytes, kReadChunk)) return false;
         read = ReadBlock(source, blocks, 1 - current);
         if (!beside.Finish()) return false;
         waiting = true;
         current = 1 - current;
     }
+}
+
+} // namespace
+
+bool DecryptByBlock(KeyHandle key, Source& source, Sink& sink, DecryptionBlocks& blocks)
+{
+    const bool decrypted = DecryptEveryBlock(key, source, sink, blocks);
+    blocks.Wipe();
+    return decrypted;
 }

@@ -18,7 +18,8 @@ constexpr std::size_t kBlockChunks = 2000;
 constexpr std::size_t kBlockBytes = kBlockChunks * kReadChunk;
 
 // The two blocks in turn. They hold plaintext once decrypted, so they are
-// wiped before they are given back, as far as reads filled them.
+// wiped, as far as reads filled them, when the decryption ends and again
+// before they are given back.
 class DecryptionBlocks {
 public:
     DecryptionBlocks();
@@ -31,6 +32,7 @@ public:
     std::uint8_t* Block(unsigned which) { return bytes_.get() + which * kBlockBytes; }
     // Reads up to kBlockBytes from source into the block, as Source::Read.
     bool Read(Source& source, unsigned which, std::size_t& size, bool& last);
+    void Wipe();
 
 private:
     std::unique_ptr<std::uint8_t[]> bytes_;
@@ -38,10 +40,10 @@ private:
 };
 
 // Decrypts the file as a read of one chunk at a time would: the chunks of a
-// block that the file goes on after are decrypted in one call that is not
-// final (which the provider may spread over threads), on a thread of the
-// call's own, joined before this returns; the block where the file ends goes
-// chunk by chunk. The sink receives the same chunks in the same order, on
-// the calling thread, and a failure comes with the same message after the
-// same chunks.
+// block are decrypted in one call that is not final (which the provider may
+// spread over threads), on a thread of the call's own, joined before this
+// returns, all but the last chunk in the block where the file ends, which
+// goes alone, final. A file of less than a block goes chunk by chunk. The sink receives the same chunks in
+// the same order, on the calling thread, and a failure comes with the same message after the same chunks. The
+// blocks are wiped when it returns.
 bool DecryptByBlock(KeyHandle key, Source& source, Sink& sink, DecryptionBlocks& blocks);

@@ -61,12 +61,14 @@ void ExpectSameAsByChunk(const std::string& path, const std::string& password, c
 }
 
 // Ciphertext sizes on both sides of the edges of the first blocks; past the
-// second edge the first of the two blocks is filled again.
+// second edge the first of the two blocks is filled again. The last: a last
+// block long enough that the provider shares its one call among threads.
 std::vector<std::size_t> SizesAroundBlockEdges()
 {
     std::vector<std::size_t> sizes;
     for (std::size_t edge : {kBlockBytes, 2 * kBlockBytes})
         for (long offset : {-1000L, -8L, 0L, 8L, 1000L}) sizes.push_back(std::size_t(long(edge) + offset));
+    sizes.push_back(kBlockBytes + 1500 * 1000);
     return sizes;
 }
 

@@ -121,6 +121,8 @@ TEST(Frame, WipesPasswordAndDataFromTheModuleStorageAfterEveryCall)
         const auto* bytes = static_cast<const std::uint8_t*>(buffer);
         return std::all_of(bytes, bytes + size, [](std::uint8_t b) { return b == 0; });
     };
+    // A long password, then shorter ones: each call wipes as far as its own.
+    EncryptText("confidential", RandomBytes(300, 3, 1));
     EncryptText("confidential", "hunter2");
     ASSERT_EQ(cEncryptFile(folder.Path("plain").c_str(), folder.Path("cipher").data(), "hunter2", 0, 0), 0);
     char output[64] = "";
@@ -128,7 +130,7 @@ TEST(Frame, WipesPasswordAndDataFromTheModuleStorageAfterEveryCall)
     EXPECT_TRUE(wiped(widePassword, sizeof widePassword));
     EXPECT_TRUE(wiped(passwordBytes, sizeof passwordBytes));
     EXPECT_TRUE(wiped(dataBuffer, sizeof dataBuffer));
-    EXPECT_TRUE(wiped(pieceBuffer, sizeof pieceBuffer));
+    EXPECT_TRUE(wiped(messageBatch, sizeof messageBatch));
 }
 
 } // namespace

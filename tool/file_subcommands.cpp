@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "age_decryption.h"
 #include "armour_streams.h"
 #include "batch_output.h"
 #include "corvanel_encrypt.h"
@@ -58,6 +59,10 @@ int FileToFile(const Invocation& invocation, bool encrypting, const char* inputN
             invocation.allowEmptyPassword, askedPassword))
         return kExitFailure;
     const SecretBuffer& password = givenPassword != nullptr ? *givenPassword : askedPassword;
+    int ageStatus = kExitFailure;
+    if (!encrypting && invocation.form == TextForm::kRaw
+        && DecryptsAsAgeFile(input, output, password, ageStatus))
+        return ageStatus;
 
     // Armour comes off INPUT when decrypting, goes on OUTPUT when encrypting.
     const bool armoured = invocation.form != TextForm::kRaw;

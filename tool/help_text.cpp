@@ -16,7 +16,8 @@ constexpr std::uint32_t kDecrypt = Bit(Subcommand::kDecrypt);
 constexpr std::uint32_t kEncryptText = Bit(Subcommand::kEncryptText);
 constexpr std::uint32_t kDecryptText = Bit(Subcommand::kDecryptText);
 constexpr std::uint32_t kIdentify = Bit(Subcommand::kIdentify);
-constexpr std::uint32_t kWithPassword = kEncrypt | kDecrypt | kEncryptText | kDecryptText;
+constexpr std::uint32_t kMigrate = Bit(Subcommand::kMigrate);
+constexpr std::uint32_t kWithPassword = kEncrypt | kDecrypt | kEncryptText | kDecryptText | kMigrate;
 constexpr std::uint32_t kEvery = kWithPassword | kIdentify;
 
 struct OptionHelp {
@@ -48,6 +49,24 @@ constexpr OptionHelp kOptionHelp[] = {
         "               with --suffix: each output under DIR at the input's relative\n"
         "               path (a folder named keeps its last name), folders made as needed;\n"
         "               a line at the end counts the files done, failed and skipped\n"},
+    {kMigrate,
+        "  --new-pass SRC\n"
+        "               the age passphrase, from a SRC as for --pass; without it the\n"
+        "               terminal asks twice (Enter keeps the old password), and with\n"
+        "               no terminal the old password is kept\n"
+        "  --work-factor N\n"
+        "               scrypt's work factor, 10 to 22 (default 18: about a second and\n"
+        "               256 MiB; each step doubles both)\n"
+        "  --form stream|piece\n"
+        "               the old files' form, where identify cannot tell it\n"
+        "  --remove     remove each old file once its age file is proven and on disk\n"
+        "  -r, --recursive\n"
+        "               every regular file under the folders named; symbolic links\n"
+        "               and files found that already end in .age are skipped\n"
+        "  --output-dir DIR\n"
+        "               each age file under DIR at the input's relative path (a folder\n"
+        "               named keeps its last name), folders made as needed\n"
+        "  --force      replace an existing INPUT.age\n"},
     {kEncrypt,
         "  --to-text    the library's text form on standard output\n"
         "  --hex, --base64\n"
@@ -65,6 +84,9 @@ constexpr OptionHelp kOptionHelp[] = {
         "  --force      replace an existing OUTPUT; write raw ciphertext to a terminal\n"},
     {kDecrypt | kDecryptText, "  --force      replace an existing OUTPUT\n"},
     {kEncrypt | kEncryptText, "  --allow-empty-password\n               encrypt with an empty password\n"},
+    {kEncrypt | kEncryptText,
+        "  --allow-long-password\n"
+        "               encrypt with a password over 255 bytes, of which the first 255 count\n"},
     {kWithPassword,
         "  --pass SRC   where the password comes from:\n"
         "                 pass:PASSWORD  the password itself (visible to other users)\n"
@@ -72,6 +94,7 @@ constexpr OptionHelp kOptionHelp[] = {
         "                 file:PATH      the first line of the file PATH\n"
         "                 fd:N           the first line read from file descriptor N\n"
         "                 stdin          the first line of standard input\n"
+        "               Lines end in LF or CRLF, within 4096 bytes.\n"
         "               Without it the password is asked on the terminal.\n"
         "  --password-encoding ENC\n"
         "               the password (taken as UTF-8) in the bytes a host working in\n"
@@ -95,6 +118,9 @@ constexpr const char* kEncryptTextUsage
 constexpr const char* kDecryptTextUsage
     = "usage: corvanel decrypt-text [OPTIONS] [--hex|--base64] [-o FILE] [TEXT]\n";
 constexpr const char* kIdentifyUsage = "usage: corvanel identify [-q] FILE...\n";
+constexpr const char* kMigrateUsage
+    = "usage: corvanel migrate [OPTIONS] [--new-pass SRC] [--work-factor N] [--form stream|piece]\n"
+      "                        [--remove] [-r] [--output-dir DIR] INPUT...\n";
 
 constexpr const char* kSecurityNote
     = "Security: 40-bit keys and no integrity check: this protects against casual reading only.\n";
@@ -117,6 +143,8 @@ const char* UsageOf(Subcommand subcommand)
         return kDecryptTextUsage;
     case Subcommand::kIdentify:
         return kIdentifyUsage;
+    case Subcommand::kMigrate:
+        return kMigrateUsage;
     }
     return kEncryptUsage;
 }
@@ -155,6 +183,14 @@ const char* DescriptionOf(Subcommand subcommand)
                "  not a ciphertext of ours\n"
                "                   empty, or not whole 8-byte blocks\n\n"
                "Exit status 0 when every FILE could be read, whatever its kind.\n";
+    case Subcommand::kMigrate:
+        return "Moves each old file INPUT into age's format (age-encryption.org/v1, one\n"
+               "scrypt recipient): decrypts it with the old password, in the form that\n"
+               "identify finds, writes INPUT.age, then reads that back and compares it\n"
+               "with the plaintext before it counts as done. A failure leaves no age file\n"
+               "and the old file as it was; a line at the end counts the files done,\n"
+               "failed and skipped. age -d reads the result, and so does corvanel decrypt.\n"
+               "Not in the Windows build, which has no OpenSSL.\n";
     }
     return "";
 }
@@ -167,7 +203,7 @@ void PrintUsage(std::FILE* stream, const Subcommand* subcommand)
         std::fputs(UsageOf(*subcommand), stream);
         return;
     }
-    std::fputs("usage: corvanel encrypt|decrypt|encrypt-text|decrypt-text|identify [OPTIONS] ...\n"
+    std::fputs("usage: corvanel encrypt|decrypt|encrypt-text|decrypt-text|identify|migrate [OPTIONS] ...\n"
                "       corvanel -h|--help | -V|--version | SUBCOMMAND --help\n",
         stream);
 }
@@ -192,7 +228,7 @@ void PrintHelp(const Subcommand* subcommand)
     }
     std::fputs("corvanel: password-based encryption of files and texts.\n\n", stdout);
     for (const Subcommand each : {Subcommand::kEncrypt, Subcommand::kDecrypt, Subcommand::kEncryptText,
-             Subcommand::kDecryptText, Subcommand::kIdentify})
+             Subcommand::kDecryptText, Subcommand::kIdentify, Subcommand::kMigrate})
         std::fputs(UsageOf(each), stdout);
     std::fputs("       corvanel -V|--version\n\n"
                "Exit status: 0 success, 1 the operation failed, 2 usage error.\n"

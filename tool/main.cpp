@@ -38,6 +38,8 @@ int main(int argc, char** argv)
             return RunTextSubcommand(invocation);
         case Subcommand::kIdentify:
             return RunIdentify(invocation);
+        case Subcommand::kMigrate:
+            return RunMigrateSubcommand(invocation);
         }
         return kExitUsage;
     } catch (const std::bad_alloc&) {

@@ -96,6 +96,11 @@ bool OutputFile::Accept(const std::uint8_t* bytes, std::size_t count)
     return false;
 }
 
+bool OutputFile::WriteOut()
+{
+    return std::fflush(destination_.stream) == 0;
+}
+
 bool OutputFile::AcceptChunks(const std::uint8_t* bytes, std::size_t count, std::size_t)
 {
     return Accept(bytes, count);

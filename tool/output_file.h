@@ -36,6 +36,12 @@ public:
     // errno of the write that failed; 0 while none has.
     int WriteError() const { return writeError_; }
 
+    // Writes out what the stream holds, so that the file has every byte so
+    // far (to read it back, or to sync it). False, with errno, on failure.
+    bool WriteOut();
+    // The file being written, open for writing only.
+    int Descriptor() const { return fileno(destination_.stream); }
+
     // Puts the finished file in place. Without replace it still refuses an
     // OUTPUT that appeared meanwhile. Reports and returns false on failure.
     bool Commit();

@@ -31,21 +31,42 @@ bool ParseDescriptor(const char* digits, int& descriptor)
     return true;
 }
 
-// Reads byte by byte so that nothing past the line is taken from a shared
-// descriptor.
-bool ReadFirstLine(int descriptor, const char* name, SecretBuffer& password)
+// The library takes a password's first 255 bytes. A line is read to far
+// more than that, so that a longer password is told apart from a source that
+// has no lines at all (file:/dev/zero), which fails at the bound.
+constexpr std::size_t kPasswordBytesUsed = 255;
+constexpr std::size_t kLongestPasswordLine = 4096;
+
+// Reads the first line, without its line end (LF or CRLF), or everything up to
+// the end of a source without one. A shared descriptor is read byte by byte,
+// so that nothing past the line is taken from it.
+bool ReadFirstLine(int descriptor, const char* name, bool shared, SecretBuffer& password)
 {
-    for (;;) {
-        char byte = 0;
-        const ssize_t count = read(descriptor, &byte, 1);
+    char line[kLongestPasswordLine + 1];
+    std::size_t held = 0;
+    const char* end = nullptr;
+    while (end == nullptr) {
+        if (held == sizeof line) {
+            WipeBytes(line, sizeof line);
+            ReportFailure("%s: no line end within the first %zu bytes", name, kLongestPasswordLine);
+            return false;
+        }
+        const ssize_t count = read(descriptor, line + held, shared ? 1 : sizeof line - held);
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) {
+            WipeBytes(line, held);
             ReportSystemFailure(name);
             return false;
         }
-        if (count == 0 || byte == '\n') return true;
-        password.Append(&byte, 1);
+        if (count == 0) break;
+        end = static_cast<const char*>(std::memchr(line + held, '\n', std::size_t(count)));
+        held += std::size_t(count);
     }
+    std::size_t length = end != nullptr ? std::size_t(end - line) : held;
+    if (end != nullptr && length > 0 && line[length - 1] == '\r') --length;
+    password.Append(line, length);
+    WipeBytes(line, held);
+    return true;
 }
 
 bool ReadFirstLineOfFile(const char* path, SecretBuffer& password)
@@ -55,7 +76,7 @@ bool ReadFirstLineOfFile(const char* path, SecretBuffer& password)
         ReportSystemFailure(path);
         return false;
     }
-    const bool read = ReadFirstLine(file, path, password);
+    const bool read = ReadFirstLine(file, path, false, password);
     close(file);
     return read;
 }
@@ -96,9 +117,9 @@ bool Read(const PasswordSource& source, bool confirm, SecretBuffer& password)
         return ReadFirstLineOfFile(source.detail, password);
     case PasswordSource::Kind::kDescriptor:
         return ReadFirstLine(
-            source.descriptor, ("fd:" + std::to_string(source.descriptor)).c_str(), password);
+            source.descriptor, ("fd:" + std::to_string(source.descriptor)).c_str(), true, password);
     case PasswordSource::Kind::kStandardInput:
-        return ReadFirstLine(STDIN_FILENO, "standard input", password);
+        return ReadFirstLine(STDIN_FILENO, "standard input", true, password);
     }
     return false;
 }
@@ -113,19 +134,23 @@ bool ParsePasswordSource(char* argument, PasswordSource& source)
         return true;
     }
     if (char* password = AfterPrefix(argument, "pass:")) {
-        source = {Kind::kArgument, password, -1};
+        source.kind = Kind::kArgument;
+        source.detail = password;
         return true;
     }
     if (char* variable = AfterPrefix(argument, "env:")) {
-        source = {Kind::kEnvironment, variable, -1};
+        source.kind = Kind::kEnvironment;
+        source.detail = variable;
         return *variable != 0;
     }
     if (char* path = AfterPrefix(argument, "file:")) {
-        source = {Kind::kFile, path, -1};
+        source.kind = Kind::kFile;
+        source.detail = path;
         return *path != 0;
     }
     if (char* number = AfterPrefix(argument, "fd:")) {
-        source = {Kind::kDescriptor, number, -1};
+        source.kind = Kind::kDescriptor;
+        source.detail = number;
         return ParseDescriptor(number, source.descriptor);
     }
     return false;
@@ -141,4 +166,19 @@ bool ObtainPassword(const PasswordSource& source, bool encrypting, bool allowEmp
     if (!encrypting || allowEmpty || password.Size() > 0) return true;
     ReportFailure("the password is empty (--allow-empty-password encrypts with it anyway)");
     return false;
+}
+
+bool TakesPasswordLength(const SecretBuffer& password, bool encrypting, bool allowLong)
+{
+    if (password.Size() <= kPasswordBytesUsed) return true;
+    if (encrypting && !allowLong) {
+        ReportFailure("the password is longer than %zu bytes, and only its first %zu would count "
+                      "(--allow-long-password encrypts with them anyway)",
+            kPasswordBytesUsed, kPasswordBytesUsed);
+        return false;
+    }
+    if (!encrypting)
+        ReportFailure("warning: the password is longer than %zu bytes; only its first %zu count",
+            kPasswordBytesUsed, kPasswordBytesUsed);
+    return true;
 }

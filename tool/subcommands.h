@@ -10,5 +10,8 @@ int RunFileSubcommand(const Invocation& invocation);
 // encrypt-text and decrypt-text: a text to standard output, or with -o to a file.
 int RunTextSubcommand(const Invocation& invocation);
 
+// migrate: old files into age files for a passphrase, each proven before it
+// counts (and before --remove takes the old one).
+int RunMigrateSubcommand(const Invocation& invocation);
 // identify: which ciphertext layout each FILE has, told without a password.
 int RunIdentify(const Invocation& invocation);

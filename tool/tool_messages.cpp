@@ -5,14 +5,25 @@
 #include <cstdio>
 #include <cstring>
 
+#include "escaped_text.h"
+
 void ReportFailure(const char* format, ...)
 {
     std::va_list arguments;
     va_start(arguments, format);
-    std::fputs("corvanel: ", stderr);
-    std::vfprintf(stderr, format, arguments);
-    std::fputc('\n', stderr);
+    std::va_list again;
+    va_copy(again, arguments);
+    const int length = std::vsnprintf(nullptr, 0, format, arguments);
     va_end(arguments);
+    std::string message(length > 0 ? std::size_t(length) : 0, '\0');
+    std::vsnprintf(message.data(), message.size() + 1, format, again);
+    va_end(again);
+    WriteMessageLine(message);
+}
+
+void WriteMessageLine(const std::string& message)
+{
+    std::fputs(("corvanel: " + EscapedControls(message) + "\n").c_str(), stderr);
 }
 
 void ReportSystemFailure(const char* what)
@@ -22,7 +33,7 @@ void ReportSystemFailure(const char* what)
 
 void ReportFileDone(const char* input, const char* done, const char* output)
 {
-    std::fprintf(stderr, "corvanel: %s: %s into %s\n", input, done, output);
+    ReportFailure("%s: %s into %s", input, done, output);
 }
 
 std::string PlainWords(int error)
@@ -36,7 +47,9 @@ std::string PlainWords(int error)
     case EPERM:
         return "permission denied";
     case ENOSPC:
+#ifdef EDQUOT // Windows reports a quota as a full disk
     case EDQUOT:
+#endif
         return "disk full";
     case ENAMETOOLONG:
         return "name too long";

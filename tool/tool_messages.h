@@ -1,11 +1,15 @@
 // The tool's own failure messages: one line on standard error, beginning
-// with the program's name.
+// with the program's name, its control characters escaped (a file name's
+// newline or escape sequence shows as \n or \033).
 #pragma once
 
 #include <string>
 
 // printf-style message.
 void ReportFailure(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// "corvanel: <message>".
+void WriteMessageLine(const std::string& message);
 
 // "corvanel: <what>: <the system's reason for errno>".
 void ReportSystemFailure(const char* what);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A quick smoke of the benchmarks: builds them, runs every in-process
-# benchmark briefly and the whole-process comparison on small files. It
-# checks that they run and that OpenSSL and the library agree on the bytes;
-# it asserts no timing.
+# benchmark briefly and the whole-process comparison on small files, and
+# draws the ratios' plot from that run. It checks that they run and that
+# OpenSSL and the library agree on the bytes; it asserts no timing.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -10,8 +10,13 @@ export DEBIAN_FRONTEND=noninteractive
 if [ "$(id -u)" = 0 ]; then
   apt_get() { timeout 600 apt-get -q -y -o DPkg::Lock::Timeout=300 "$@"; }
   apt_get update
-  apt_get install --no-install-recommends cmake g++ make libbenchmark-dev libssl-dev openssl time
+  apt_get install --no-install-recommends cmake g++ make libbenchmark-dev libssl-dev openssl time \
+    python3-matplotlib
 fi
 
+output="$(mktemp -d)"
+trap 'rm -rf "$output"' EXIT
 BENCH_MIB=4 BENCH_RSS_MIB=16 BENCH_PAIRS=1 BENCH_MIN_TIME=0.01 BENCH_REPETITIONS=1 \
-  timeout 600 bench/compare.sh "$PWD/build-bench-smoke"
+  timeout 600 bench/compare.sh "$PWD/build-bench-smoke" | tee "$output/compare.txt"
+/usr/bin/python3 bench/plot_ratios.py "$output/compare.txt" "$output/ratios.svg"
+grep -q "cDecryptText 14 bytes vs low-level calls" "$output/ratios.svg"

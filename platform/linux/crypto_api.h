@@ -3,6 +3,7 @@
 // MD5 hashes, RC2 keys of 40 bits derived from them, CBC with PKCS#5 padding.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 using ProviderHandle = std::uintptr_t;
@@ -21,6 +22,11 @@ constexpr std::uint32_t kKeyExportable = 0x1;
 // Our contexts cost nothing to acquire: each call acquires and releases its
 // own, as the platform's calls are described.
 constexpr bool kProviderContextOutlivesCalls = false;
+
+// Short messages that our provider runs side by side in one call
+// (final_messages.h): enough that the rounds of retries, a fifth as many
+// each, still fill its widest lanes.
+constexpr std::size_t kFinalMessagesAtOnce = 128;
 
 // Codes left for GetLastError, the values the platform uses.
 constexpr ErrorCode kErrorBadData = 0x80090005; // length or padding wrong

@@ -6,6 +6,8 @@
 
 #include <wincrypt.h> // needs the types of windows.h
 
+#include <cstddef>
+
 using ProviderHandle = HCRYPTPROV;
 using HashHandle = HCRYPTHASH;
 using KeyHandle = HCRYPTKEY;
@@ -24,3 +26,6 @@ constexpr ErrorCode kErrorKeysetExists = ErrorCode(NTE_EXISTS);
 // Acquiring a context opens the user's key store, milliseconds against the
 // microseconds of a small call's own work: calls share one context.
 constexpr bool kProviderContextOutlivesCalls = true;
+
+// The platform's provider takes one message a call (final_messages.h).
+constexpr std::size_t kFinalMessagesAtOnce = 1;

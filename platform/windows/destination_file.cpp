@@ -1,11 +1,18 @@
 // The temporary takes the file's place through ReplaceFileW, which keeps the
 // replaced file's attributes and access rights, or through MoveFileExW where
-// there was no file yet; both put it in place in one step.
+// there was no file yet; both put it in place in one step. Both are given
+// full names: the current folder could change during the call, and
+// ReplaceFileW fails on a name without a folder. A full name that passes
+// MAX_PATH goes in its long form (\\?\), which the file calls take whole.
 #include <windows.h>
+
+#include <cwchar>
 
 #include "platform.h"
 
 namespace {
+
+constexpr int kMostNameAttempts = 100;
 
 enum class Placement { Create, Replace, Direct, Refused };
 
@@ -29,29 +36,67 @@ Placement PlacementOf(const wchar_t* name)
     return Placement::Replace;
 }
 
-// GetTempFileNameW makes the temporary, empty, under a name nothing else
-// uses, in the folder that holds the file.
-bool MakeTemporary(const wchar_t* name, wchar_t (&temporary)[MAX_PATH])
+// The full name of name, in its long form where it passes MAX_PATH. False
+// where it does not fit.
+bool FullNameOf(const wchar_t* name, wchar_t (&full)[kFullNameChars])
 {
-    wchar_t folder[MAX_PATH];
-    wchar_t* leaf = nullptr;
-    const DWORD length = GetFullPathNameW(name, MAX_PATH, folder, &leaf);
-    if (length == 0 || length >= MAX_PATH || leaf == nullptr) return false;
-    *leaf = 0;
-    return GetTempFileNameW(folder, L"cvl", 0, temporary) != 0;
+    wchar_t plain[kFullNameChars];
+    const DWORD length = GetFullPathNameW(name, kFullNameChars, plain, nullptr);
+    if (length == 0 || length >= kFullNameChars) return false;
+    const bool long_ = length >= MAX_PATH && std::wcsncmp(plain, L"\\\\?\\", 4) != 0;
+    const bool shared = std::wcsncmp(plain, L"\\\\", 2) == 0;
+    const wchar_t* prefix = !long_ ? L"" : shared ? L"\\\\?\\UNC" : L"\\\\?\\";
+    // A shared folder's "\\server" loses one backslash to the prefix.
+    const wchar_t* rest = long_ && shared ? plain + 1 : plain;
+    return std::swprintf(full, kFullNameChars, L"%ls%ls", prefix, rest) > 0;
 }
 
-bool OpenTemporary(const wchar_t* name, Placement placement, DestinationFile& destination)
+// Makes the temporary, empty, in the folder that holds the file, under a name
+// nothing else uses. False, with the reason in GetLastError, where none can
+// be made.
+bool MakeTemporary(const wchar_t* name, wchar_t (&temporary)[kFullNameChars])
 {
-    if (!MakeTemporary(name, destination.temporary)) return false;
-    destination.stream = OpenStreamForWriting(destination.temporary);
-    if (destination.stream == nullptr) {
-        DeleteFileW(destination.temporary);
+    const wchar_t* leaf = std::wcsrchr(name, L'\\');
+    if (leaf == nullptr) {
+        SetLastError(ERROR_INVALID_NAME);
         return false;
     }
-    destination.name = name;
-    destination.replaces = placement == Placement::Replace;
-    return true;
+    const int folderLength = int(leaf - name) + 1;
+    LARGE_INTEGER clock;
+    QueryPerformanceCounter(&clock);
+    for (int attempt = 0; attempt < kMostNameAttempts; ++attempt) {
+        const DWORD mixed
+            = DWORD(clock.QuadPart) ^ (GetCurrentProcessId() << 16) ^ DWORD(attempt) * 0x9e3779b9u;
+        if (std::swprintf(temporary, kFullNameChars, L"%.*lscvl%04lx.tmp", folderLength, name, mixed & 0xffff)
+            < 0) {
+            SetLastError(ERROR_FILENAME_EXCED_RANGE);
+            return false;
+        }
+        const HANDLE file = CreateFileW(temporary, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            CloseHandle(file);
+            return true;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) break;
+    }
+    temporary[0] = 0;
+    return false;
+}
+
+enum class Temporary { Made, NotPossibleHere, Failed };
+
+// A folder where the caller may not create files leaves the file to be
+// written directly; any other reason fails the call, the old file untouched.
+Temporary OpenTemporary(DestinationFile& destination)
+{
+    if (!MakeTemporary(destination.name, destination.temporary))
+        return GetLastError() == ERROR_ACCESS_DENIED ? Temporary::NotPossibleHere : Temporary::Failed;
+    destination.stream = OpenStreamForWriting(destination.temporary);
+    if (destination.stream != nullptr) return Temporary::Made;
+    DeleteFileW(destination.temporary);
+    destination.temporary[0] = 0;
+    return Temporary::Failed;
 }
 
 bool PutInPlace(const DestinationFile& destination, bool keepExisting)
@@ -81,9 +126,19 @@ void ForgetTemporary(DestinationFile& destination)
 
 bool OpenDestinationStream(const wchar_t* name, DestinationFile& destination)
 {
-    const Placement placement = PlacementOf(name);
+    if (!FullNameOf(name, destination.name)) return false;
+    const Placement placement = PlacementOf(destination.name);
     if (placement == Placement::Refused) return false;
-    if (placement != Placement::Direct && OpenTemporary(name, placement, destination)) return true;
+    if (placement != Placement::Direct) {
+        destination.replaces = placement == Placement::Replace;
+        const Temporary made = OpenTemporary(destination);
+        if (made == Temporary::Made) return true;
+        // Only an old file can be lost by writing directly.
+        if (made == Temporary::Failed && destination.replaces) {
+            destination = {};
+            return false;
+        }
+    }
     destination = {};
     destination.stream = OpenStreamForWriting(name);
     return destination.stream != nullptr;

@@ -1,14 +1,18 @@
-// A destination file while a call writes it: the name of the file and of the
-// temporary beside it, empty when the file is written directly.
+// A destination file while a call writes it: the full names of the file and
+// of the temporary beside it, empty when the file is written directly.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdio>
 
+// A relative name of the longest kind, in the deepest current folder, with
+// the prefix of a long name in front.
+constexpr DWORD kFullNameChars = 1024;
+
 struct DestinationFile {
     std::FILE* stream = nullptr;
-    const wchar_t* name = nullptr;
     bool replaces = false;
-    wchar_t temporary[MAX_PATH] = L"";
+    wchar_t name[kFullNameChars] = L"";
+    wchar_t temporary[kFullNameChars] = L"";
 };

@@ -3,9 +3,10 @@
 // a provider failure there, a count it should never give, and a read that
 // fails in the middle of the file each fail the call with their one message
 // and leave an existing destination as it was; and the two blocks, which
-// held plaintext, are zero when they are given back.
+// held plaintext, are zero once the decryption returns, whatever its end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,7 +17,6 @@
 #include "file_endpoints.h"
 #include "messages.h"
 #include "provider_seam.h"
-#include "released_memory.h"
 #include "sink.h"
 #include "status.h"
 #include "stream_transfer.h"
@@ -56,7 +56,6 @@ protected:
         const std::vector<std::string> before = NamesIn(folder_.path());
         std::string destination = folder_.Path("destination");
         std::vector<char> text(CORVANEL_DECRYPT_FILE_TEXT_CAPACITY(Plain().size() + 8), 0);
-        WatchReleasesOfSize(2 * kBlockBytes);
         const std::int32_t result = run(folder_.Path("cipher").c_str(),
             run == cDecryptFile ? destination.data() : text.data(), kPassword, 0, 0);
         EXPECT_EQ(result, 1);
@@ -64,9 +63,6 @@ protected:
         EXPECT_TRUE(ReadFile(folder_.Path("destination")) == kOldDestination);
         EXPECT_EQ(NamesIn(folder_.path()), before);
         EXPECT_EQ(OpenProviderHandles(), 0u);
-        const WatchedReleases released = ReleasesSeen();
-        EXPECT_EQ(released.count, 1u);
-        EXPECT_EQ(released.zeroed, 1u) << "the blocks kept plaintext";
     }
 
     TempFolder folder_;
@@ -74,15 +70,17 @@ protected:
 
 TEST_F(BlockPathFaults, ProviderFailureInAnyBlockFailsTheCallWithTheDecryptionMessage)
 {
-    // The first two decryptions are of whole blocks; the third is the first
-    // chunk of the block where the file ends.
+    // The first two decryptions are of whole blocks; the third is of the
+    // chunks before the last in the block where the file ends, the fourth of
+    // that last chunk, final.
     const struct {
         unsigned skipped;
         std::wstring message;
     } cases[] = {
         {0, L"Error 80090020 during CryptDecrypt! 2000000 Bytes Required"},
         {1, L"Error 80090020 during CryptDecrypt! 2000000 Bytes Required"},
-        {2, L"Error 80090020 during CryptDecrypt! 1000 Bytes Required"},
+        {2, L"Error 80090020 during CryptDecrypt! 1000000 Bytes Required"},
+        {3, L"Error 80090020 during CryptDecrypt! 80 Bytes Required"},
     };
     for (Export run : {cDecryptFile, cDecryptFileText}) {
         for (const auto& c : cases) {
@@ -96,14 +94,14 @@ TEST_F(BlockPathFaults, ProviderFailureInAnyBlockFailsTheCallWithTheDecryptionMe
 
 TEST_F(BlockPathFaults, ShortCountFromADecryptionThatIsNotFinalIsRefused)
 {
-    // A block's call, and a chunk's call in the last block, each returning a
-    // block fewer than they were given.
+    // A block's call, and the call on the last block's chunks before its
+    // last, each returning a block fewer than they were given.
     const struct {
         unsigned skipped;
         std::wstring message;
     } cases[] = {
         {0, L"Error 80090005 during CryptDecrypt! 1999992 Bytes Required"},
-        {2, L"Error 80090005 during CryptDecrypt! 992 Bytes Required"},
+        {2, L"Error 80090005 during CryptDecrypt! 999992 Bytes Required"},
     };
     for (Export run : {cDecryptFile, cDecryptFileText}) {
         for (const auto& c : cases) {
@@ -115,18 +113,8 @@ TEST_F(BlockPathFaults, ShortCountFromADecryptionThatIsNotFinalIsRefused)
     }
 }
 
-TEST_F(BlockPathFaults, SuccessGivesBackTheBlocksZero)
-{
-    std::string destination = folder_.Path("back");
-    WatchReleasesOfSize(2 * kBlockBytes);
-    ASSERT_EQ(cDecryptFile(folder_.Path("cipher").c_str(), destination.data(), kPassword, 0, 0), 0);
-    EXPECT_TRUE(ReadFile(destination) == Plain());
-    const WatchedReleases released = ReleasesSeen();
-    EXPECT_EQ(released.count, 1u);
-    EXPECT_EQ(released.zeroed, 1u) << "the blocks kept plaintext";
-}
-
-// A stream over bytes whose reads fail once readable bytes have been read.
+// A stream over bytes whose reads fail once readable bytes have been read,
+// unless they are all of them.
 class FailingSource {
 public:
     FailingSource(std::string bytes, std::size_t readable)
@@ -147,6 +135,7 @@ private:
     static ssize_t Read(void* cookie, char* into, std::size_t size)
     {
         auto& source = *static_cast<FailingSource*>(cookie);
+        if (source.at_ == source.bytes_.size()) return 0;
         if (source.at_ == source.readable_) return -1;
         const std::size_t count = std::min(size, source.readable_ - source.at_);
         std::memcpy(into, source.bytes_.data() + source.at_, count);
@@ -193,6 +182,38 @@ TEST(BlockPathReadError, FailsWithTheReadMessageAfterTheChunksAChunkAtATimeGives
         EXPECT_GE(chunksOf[0].size() + 1, readable / kReadChunk);
         EXPECT_TRUE(chunksOf[1] == chunksOf[0])
             << "by block " << chunksOf[1].size() << " chunks, by chunk " << chunksOf[0].size();
+    }
+}
+
+bool AllZero(const std::uint8_t* bytes, std::size_t size)
+{
+    return std::all_of(bytes, bytes + size, [](std::uint8_t b) { return b == 0; });
+}
+
+TEST(BlockPathWipe, TheBlocksAreZeroOnceTheDecryptionReturns)
+{
+    // Every case fills both blocks whole before it ends.
+    const std::string plain = RandomBytes(5 * 1000 * 1000, 61);
+    const std::string cipher = ProviderKey(kPassword).Encrypt(plain);
+    enum class End { Success, WrongPassword, ProviderFailure, ReadError };
+    for (const End end : {End::Success, End::WrongPassword, End::ProviderFailure, End::ReadError}) {
+        SCOPED_TRACE(testing::Message() << "case " << int(end));
+        const ProviderKey key(end == End::WrongPassword ? "wrong" : kPassword);
+        if (end == End::ProviderFailure) FailProviderCall(ProviderCall::Decrypt, kInjectedCode, 1);
+        const FailingSource source(cipher, end == End::ReadError ? 4500000 : cipher.size());
+        DecryptionBlocks blocks;
+        ASSERT_TRUE(blocks.Allocated());
+        FileSource file(source.stream());
+        RecordingSink sink;
+        EXPECT_EQ(DecryptByBlock(key.key(), file, sink, blocks), end == End::Success);
+        ClearProviderFault();
+        if (end == End::Success) {
+            std::string decrypted;
+            for (const std::string& chunk : sink.chunks) decrypted += chunk;
+            EXPECT_TRUE(decrypted == plain);
+        }
+        EXPECT_TRUE(AllZero(blocks.Block(0), kBlockBytes));
+        EXPECT_TRUE(AllZero(blocks.Block(1), kBlockBytes));
     }
 }
 

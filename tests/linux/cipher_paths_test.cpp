@@ -8,6 +8,7 @@
 
 #include "cbc.h"
 #include "cbc_decrypt_paths.h"
+#include "cbc_encrypt_messages_paths.h"
 #include "cpu_features.h"
 #include "rc2.h"
 #include "rc2_vectors.h"
@@ -40,12 +41,12 @@ Rc2Schedule ScheduleFor(const std::string& key, unsigned effectiveBits)
 // CBC as its definition reads, one block after the other.
 void ReferenceDecrypt(const Rc2Schedule& schedule, CbcChain& chain, std::uint8_t* data, std::size_t blocks)
 {
-    for (std::size_t block = 0; block < blocks; ++block, data += kRc2BlockSize) {
-        std::uint8_t cipherBlock[kRc2BlockSize];
-        std::memcpy(cipherBlock, data, kRc2BlockSize);
+    for (std::size_t block = 0; block < blocks; ++block, data += kCipherBlock) {
+        std::uint8_t cipherBlock[kCipherBlock];
+        std::memcpy(cipherBlock, data, kCipherBlock);
         Rc2DecryptBlock(schedule, data, data);
-        for (std::size_t i = 0; i < kRc2BlockSize; ++i) data[i] ^= chain.value[i];
-        std::memcpy(chain.value, cipherBlock, kRc2BlockSize);
+        for (std::size_t i = 0; i < kCipherBlock; ++i) data[i] ^= chain.value[i];
+        std::memcpy(chain.value, cipherBlock, kCipherBlock);
     }
 }
 
@@ -155,6 +156,75 @@ TEST(CipherPaths, DecryptTheRfcVectorsInEveryLane)
             decrypt(schedule, chain, Bytes(plain), kBlocks);
             EXPECT_EQ(ToHex(plain), ToHex(expected));
         });
+    }
+}
+
+} // namespace
+
+namespace {
+
+struct NamedEncryptPath {
+    const char* name;
+    CbcEncryptMessagesPath (*get)();
+    bool (*processorRunsIt)();
+};
+
+bool EveryProcessor()
+{
+    return true;
+}
+
+const NamedEncryptPath kEncryptPaths[] = {
+    {"one by one", CbcEncryptMessagesOneByOnePath, EveryProcessor},
+    {"AVX2 lanes", CbcEncryptMessagesAvx2LanesPath, ProcessorRunsAvx2},
+    {"AVX-512 lanes", CbcEncryptMessagesAvx512LanesPath, ProcessorRunsAvx512},
+};
+
+// CBC as its definition reads, from a zero chaining value.
+void ReferenceEncrypt(const Rc2Schedule& schedule, std::uint8_t* data, std::size_t blocks)
+{
+    std::uint8_t chaining[kCipherBlock] = {};
+    for (std::size_t block = 0; block < blocks; ++block, data += kCipherBlock) {
+        for (std::size_t i = 0; i < kCipherBlock; ++i) data[i] ^= chaining[i];
+        Rc2EncryptBlock(schedule, data, data);
+        std::memcpy(chaining, data, kCipherBlock);
+    }
+}
+
+// Every count of messages up to past two windows of the widest lanes, so
+// that each path meets every fill of its last window, with messages of
+// every length from one block to the most, mixed.
+TEST(CipherPaths, EncryptMessagesLikeTheReferenceForEveryCountAndLength)
+{
+    std::mt19937 generator(20269);
+    for (std::size_t count = 0; count <= 140; ++count) {
+        const Rc2Schedule schedule = ScheduleFor(
+            RandomBytes(1 + generator() % 128, generator()), count % 3 == 0 ? 40 : 1 + generator() % 1024);
+        std::vector<std::string> plain(count);
+        std::vector<std::size_t> blocks(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            // Now and then a batch of equal lengths, as full pieces make.
+            blocks[i] = count % 5 == 0 ? kMostMessageBlocks - 1 : 1 + generator() % kMostMessageBlocks;
+            plain[i] = RandomBytes(kCipherBlock * blocks[i], generator());
+        }
+        std::vector<std::string> expected = plain;
+        for (std::size_t i = 0; i < count; ++i) ReferenceEncrypt(schedule, Bytes(expected[i]), blocks[i]);
+
+        for (const NamedEncryptPath& path : kEncryptPaths) {
+            const CbcEncryptMessagesPath encrypt = path.get();
+            ASSERT_EQ(encrypt != nullptr, path.processorRunsIt()) << path.name;
+            if (encrypt == nullptr) {
+                ::testing::Test::RecordProperty("path_not_run", path.name);
+                continue;
+            }
+            std::vector<std::string> cipher = plain;
+            std::vector<std::uint8_t*> messages;
+            for (std::string& message : cipher) messages.push_back(Bytes(message));
+            encrypt(schedule, messages.data(), blocks.data(), count);
+            for (std::size_t i = 0; i < count; ++i)
+                EXPECT_EQ(ToHex(cipher[i]), ToHex(expected[i]))
+                    << path.name << ": message " << i << " of " << count;
+        }
     }
 }
 

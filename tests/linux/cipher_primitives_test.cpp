@@ -48,7 +48,7 @@ TEST(Rc2, EncryptsAndDecryptsTheRfcVectors)
         Rc2ExpandKey(
             schedule, reinterpret_cast<const std::uint8_t*>(key.data()), key.size(), vector.effectiveBits);
         const std::string plaintext = FromHex(vector.plaintext);
-        std::uint8_t block[kRc2BlockSize];
+        std::uint8_t block[kCipherBlock];
         Rc2EncryptBlock(schedule, reinterpret_cast<const std::uint8_t*>(plaintext.data()), block);
         EXPECT_EQ(ToHex(std::string(reinterpret_cast<char*>(block), 8)), vector.ciphertext) << vector.key;
         Rc2DecryptBlock(schedule, block, block);

@@ -93,8 +93,10 @@ struct Operation {
 
 const std::vector<CipherCall> kFileEncryption = {{1000, 0}, {1000, 1000}, {500, 2000}};
 const std::vector<CipherCall> kFileDecryption = {{1000, 0}, {1000, 1000}, {504, 2000}};
-// Pieces of 48, 48 (retried with a marker) and 4 bytes give 56 + 56 + 8.
-const std::vector<CipherCall> kTextEncryption = {{48, 0}, {48, 56}, {49, 56}, {4, 112}};
+// Pieces of 48, 48 (retried with a marker) and 4 bytes give 56 + 56 + 8. Our
+// provider takes every piece's first attempt before the retries; the output
+// keeps the pieces encoded, in order, before the first that was not.
+const std::vector<CipherCall> kTextEncryption = {{48, 0}, {48, 56}, {4, 56}, {49, 56}};
 const std::vector<CipherCall> kTextDecryption = {{56, 0}, {56, 48}, {8, 96}};
 
 const Operation kOperations[] = {
@@ -378,7 +380,11 @@ TEST_P(FaultInjection, EveryProviderCallThrowingInTurnFailsTheCallWithItsOwnMess
         } else if (operation().fileDestination) {
             EXPECT_EQ(outcome.output, kOldDestination);
         } else {
-            const std::size_t kept = IsCipherCall(call) ? operation().cipherCalls.at(occurrence).kept : 0;
+            // A text's pieces reach the output a batch at a time, after the
+            // batch's cipher calls: a throw among them, all in the one batch
+            // these short texts make, leaves none of its pieces.
+            const bool keepsChunks = IsCipherCall(call) && operation().fileSource;
+            const std::size_t kept = keepsChunks ? operation().cipherCalls.at(occurrence).kept : 0;
             EXPECT_EQ(outcome.output, good.output.substr(0, kept));
         }
         ASSERT_EQ(OpenProviderHandles(), 0u);

@@ -45,9 +45,9 @@ TEST(SliceCrew, DecryptsAsOneThreadAtEverySliceEdge)
         ASSERT_EQ(crew.Threads(), helpers + 1);
         for (std::size_t blocks : BlockCountsAroundSliceEdges(crew.Threads())) {
             const std::string cipher
-                = RandomBytes(blocks * kRc2BlockSize, std::uint32_t(blocks + 100 * helpers));
+                = RandomBytes(blocks * kCipherBlock, std::uint32_t(blocks + 100 * helpers));
             CbcChain oneChain;
-            std::memcpy(oneChain.value, "chained!", kRc2BlockSize);
+            std::memcpy(oneChain.value, "chained!", kCipherBlock);
             CbcChain crewChain = oneChain;
             std::string one = cipher;
             std::string sliced = cipher;
@@ -56,7 +56,7 @@ TEST(SliceCrew, DecryptsAsOneThreadAtEverySliceEdge)
             const std::string label
                 = std::to_string(crew.Threads()) + " threads, " + std::to_string(blocks) + " blocks";
             EXPECT_TRUE(sliced == one) << label;
-            EXPECT_EQ(std::memcmp(crewChain.value, oneChain.value, kRc2BlockSize), 0) << label;
+            EXPECT_EQ(std::memcmp(crewChain.value, oneChain.value, kCipherBlock), 0) << label;
         }
     }
 }
@@ -74,8 +74,8 @@ TEST(SliceCrew, KeysAtWorkAtOnceShareTheProcessors)
     if (processors < 4) GTEST_SKIP() << "too few processors to share";
     const Rc2Schedule schedule = Schedule();
     // As long as the run is worth the largest crew there is.
-    std::vector<std::uint8_t> run(kMaxCrewThreads * kBlocksPerThread * kRc2BlockSize);
-    const std::size_t blocks = run.size() / kRc2BlockSize;
+    std::vector<std::uint8_t> run(kMaxCrewThreads * kBlocksPerThread * kCipherBlock);
+    const std::size_t blocks = run.size() / kCipherBlock;
     CbcChain chain {};
 
     SliceCrew* first = nullptr;

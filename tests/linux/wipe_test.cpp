@@ -45,7 +45,7 @@ TEST(Wipe, ReleasedHashAndKeyLeaveOnlyZerosInTheProvider)
     ReleaseCipher(handles);
     EXPECT_TRUE(AllZero(hash.bytes, hash.size)) << "the hash entry keeps its digest";
     EXPECT_TRUE(AllZero(key.bytes, key.size)) << "the key entry keeps its schedule";
-    widePassword[0] = 0;
+    WipeWorkingBuffers(false);
 }
 
 TEST(Wipe, FinishedMd5StateIsZero)

@@ -36,7 +36,7 @@ export CORVANEL_TEST_PASSWORD=x
 COMP_WORDBREAKS=$' \t\n"\'><=;|&(:'
 expect "encrypt encrypt-text " "corvanel enc"
 expect "identify " "corvanel id"
-expect "--allow-empty-password --armor " "corvanel encrypt --a"
+expect "--allow-empty-password --allow-long-password --armor " "corvanel encrypt --a"
 expect "--suffix " "corvanel decrypt --su"
 expect "--output-dir " "corvanel encrypt --ou"
 expect "--pass --password-encoding " "corvanel decrypt-text --pas"
@@ -46,6 +46,8 @@ expect "file: " "corvanel encrypt --pass fi"
 expect "" "corvanel decrypt-text --arm"
 expect "" "corvanel decrypt-text --allow"
 expect "--quiet " "corvanel identify --q"
+expect "--new-pass " "corvanel migrate --new"
+expect "piece stream " "corvanel migrate --form "
 expect "cp1252 cp850 " "corvanel decrypt --password-encoding cp"
 # Bash has cut the line at the colon: the answers are what follows it.
 expect "CORVANEL_TEST_PASSWORD " "corvanel decrypt --pass env:CORVANEL_TEST_PA"

@@ -39,7 +39,10 @@ TEST_F(PasswordSources, EverySourceGivesTheSamePassword)
         {"file without a newline", "file:" + (folder / "no-newline"), "", ""},
         {"fd", "fd:3", "", std::string(kPassword) + "\nrest"},
         {"stdin", "stdin", std::string(kPassword) + "\n", ""},
+        {"file with CRLF line ends", "file:" + (folder / "crlf"), "", ""},
+        {"fd with a CRLF line end", "fd:3", "", std::string(kPassword) + "\r\nrest"},
     };
+    WriteFile(folder / "crlf", std::string(kPassword) + "\r\nsecond line\r\n");
     for (const auto& each : cases) {
         ToolRequest request {{"encrypt", "--pass", each.source, folder / "plain", folder / "cipher"}};
         request.standardInput = each.standardInput;
@@ -88,6 +91,57 @@ TEST_F(PasswordSources, WrongPasswordNamesTheFileThenGivesTheLibrarysMessage)
             + ": wrong password or damaged file (Error 80090005 during CryptDecrypt! 24 Bytes Required)\n");
     EXPECT_FALSE(FileExists(folder / "back"));
     EXPECT_EQ(folder.Names(), (std::vector<std::string> {"plain", "reference"}));
+}
+
+// A source is read to a bound far past what a password can use: one with no
+// line end within it fails at once instead of being read without end.
+TEST_F(PasswordSources, SourceWithoutALineEndWithinTheBoundFails)
+{
+    const struct {
+        std::string source, descriptor3, message;
+    } cases[] = {
+        {"file:/dev/zero", "", "corvanel: /dev/zero: no line end within the first 4096 bytes\n"},
+        {"fd:3", std::string(5000, 'a'), "corvanel: fd:3: no line end within the first 4096 bytes\n"},
+    };
+    for (const auto& each : cases) {
+        ToolRequest request {{"encrypt", "--pass", each.source, folder / "plain", folder / "cipher"}};
+        request.descriptor3 = each.descriptor3;
+        const ToolResult result = RunTool(request);
+        EXPECT_EQ(result.status, 1) << each.source;
+        EXPECT_EQ(result.standardError, each.message);
+        EXPECT_FALSE(FileExists(folder / "cipher"));
+    }
+}
+
+// Only a password's first 255 bytes ever counted: a longer one is refused
+// for encrypting, where it would give a false sense of strength, unless asked
+// for; decrypting takes it with a warning, for data made that way.
+TEST_F(PasswordSources, PasswordOverTheBytesThatCountIsRefusedForEncryptingAndWarnedAbout)
+{
+    const std::string counted(255, 'p');
+    const std::string longer = counted + "ignored";
+    WriteFile(folder / "long", longer + "\n");
+    const ToolResult refused
+        = RunTool({{"encrypt", "--pass", "file:" + (folder / "long"), folder / "plain", folder / "cipher"}});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.standardError,
+        "corvanel: the password is longer than 255 bytes, and only its first 255 would count "
+        "(--allow-long-password encrypts with them anyway)\n");
+    EXPECT_FALSE(FileExists(folder / "cipher"));
+
+    ASSERT_EQ(
+        RunTool({{"encrypt", "--pass", "pass:" + counted, folder / "plain", folder / "counted"}}).status, 0);
+    const ToolResult allowed = RunTool({{"encrypt", "--allow-long-password", "--pass",
+        "file:" + (folder / "long"), folder / "plain", folder / "cipher"}});
+    ASSERT_EQ(allowed.status, 0) << allowed.standardError;
+    EXPECT_EQ(ReadFile(folder / "cipher"), ReadFile(folder / "counted"));
+
+    const ToolResult decrypted
+        = RunTool({{"decrypt", "--pass", "pass:" + longer, folder / "cipher", folder / "back"}});
+    ASSERT_EQ(decrypted.status, 0) << decrypted.standardError;
+    EXPECT_EQ(decrypted.standardError,
+        "corvanel: warning: the password is longer than 255 bytes; only its first 255 count\n");
+    EXPECT_EQ(ReadFile(folder / "back"), ReadFile(folder / "plain"));
 }
 
 } // namespace

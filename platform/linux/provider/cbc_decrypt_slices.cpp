@@ -83,14 +83,14 @@ void SliceCrew::Decrypt(const Rc2Schedule& schedule, CbcChain& chain, std::uint8
     for (unsigned i = 0; i < slices; ++i) {
         Slice& slice = slices_[i];
         slice.blocks = blocks / slices + (i < blocks % slices ? 1 : 0);
-        slice.data = data + start * kRc2BlockSize;
+        slice.data = data + start * kCipherBlock;
         if (i == 0)
             slice.chain = chain;
         else if (start > 0)
-            std::memcpy(slice.chain.value, slice.data - kRc2BlockSize, kRc2BlockSize);
+            std::memcpy(slice.chain.value, slice.data - kCipherBlock, kCipherBlock);
         start += slice.blocks;
     }
-    if (blocks > 0) std::memcpy(chain.value, data + (blocks - 1) * kRc2BlockSize, kRc2BlockSize);
+    if (blocks > 0) std::memcpy(chain.value, data + (blocks - 1) * kCipherBlock, kCipherBlock);
     {
         const std::lock_guard<std::mutex> lock(guard_);
         schedule_ = &schedule;

@@ -11,28 +11,28 @@ namespace {
 
 void DecryptTwoBlocks(const Rc2Schedule& schedule, CbcChain& chain, std::uint8_t* data, std::size_t blocks)
 {
-    constexpr std::size_t kPair = 2 * kRc2BlockSize;
+    constexpr std::size_t kPair = 2 * kCipherBlock;
     for (; blocks >= 2; blocks -= 2, data += kPair) {
         std::uint8_t cipherBlocks[kPair];
         std::memcpy(cipherBlocks, data, kPair);
-        BlockWords pair[2] = {Load(data), Load(data + kRc2BlockSize)};
+        BlockWords pair[2] = {Load(data), Load(data + kCipherBlock)};
         DecryptBlocks(pair, schedule.words);
         Store(pair[0], data);
-        Store(pair[1], data + kRc2BlockSize);
-        for (std::size_t i = 0; i < kRc2BlockSize; ++i) {
+        Store(pair[1], data + kCipherBlock);
+        for (std::size_t i = 0; i < kCipherBlock; ++i) {
             data[i] ^= chain.value[i];
-            data[kRc2BlockSize + i] ^= cipherBlocks[i];
+            data[kCipherBlock + i] ^= cipherBlocks[i];
         }
-        std::memcpy(chain.value, cipherBlocks + kRc2BlockSize, kRc2BlockSize);
+        std::memcpy(chain.value, cipherBlocks + kCipherBlock, kCipherBlock);
     }
     if (blocks == 1) {
-        std::uint8_t cipherBlock[kRc2BlockSize];
-        std::memcpy(cipherBlock, data, kRc2BlockSize);
+        std::uint8_t cipherBlock[kCipherBlock];
+        std::memcpy(cipherBlock, data, kCipherBlock);
         BlockWords single[1] = {Load(data)};
         DecryptBlocks(single, schedule.words);
         Store(single[0], data);
-        for (std::size_t i = 0; i < kRc2BlockSize; ++i) data[i] ^= chain.value[i];
-        std::memcpy(chain.value, cipherBlock, kRc2BlockSize);
+        for (std::size_t i = 0; i < kCipherBlock; ++i) data[i] ^= chain.value[i];
+        std::memcpy(chain.value, cipherBlock, kCipherBlock);
     }
 }
 

@@ -1,13 +1,42 @@
 #include "cpu_features.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+
+namespace {
+
+// The first cipher call may come while a host's static data are being set
+// up, possibly before the runtime's own start-up has read the processor.
+bool ProcessorRuns(bool (*supports)())
+{
+    __builtin_cpu_init();
+    return supports();
+}
+
+} // namespace
+
 bool ProcessorRunsAvx2()
 {
-#if defined(__x86_64__) || defined(__i386__)
-    // The first decryption may come while a host's static data are being set
-    // up, possibly before the runtime's own start-up has read the processor.
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-#else
-    return false;
-#endif
+    return ProcessorRuns([] { return __builtin_cpu_supports("avx2") != 0; });
 }
+
+bool ProcessorRunsAvx512()
+{
+    // The lanes need 16-bit elements (BW); the runtime check also asks the
+    // operating system whether it keeps the registers, and under valgrind the
+    // processor reports no AVX-512 at all.
+    return ProcessorRuns([] { return __builtin_cpu_supports("avx512bw") != 0; });
+}
+
+#else
+
+bool ProcessorRunsAvx2()
+{
+    return false;
+}
+
+bool ProcessorRunsAvx512()
+{
+    return false;
+}
+
+#endif

@@ -3,3 +3,5 @@
 #pragma once
 
 bool ProcessorRunsAvx2();
+// AVX-512 with its byte and word instructions (F and BW).
+bool ProcessorRunsAvx512();

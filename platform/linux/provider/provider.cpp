@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "crypto_api.h"
+#include "final_messages.h"
 #include "padding.h"
 #include "platform.h"
 #include "provider_seam.h"
@@ -189,7 +190,7 @@ bool CryptEncrypt(KeyHandle key, HashHandle hash, bool final, std::uint32_t flag
     if (hash != 0) return Fail(kErrorBadHash);
     if (flags != 0) return Fail(kErrorBadFlags);
     const ByteCount required = final ? ByteCount(PaddedSize(*count)) : *count;
-    if (!final && *count % kRc2BlockSize != 0) return Fail(kErrorBadData);
+    if (!final && *count % kCipherBlock != 0) return Fail(kErrorBadData);
     if (data == nullptr) {
         *count = required;
         return true;
@@ -199,7 +200,7 @@ bool CryptEncrypt(KeyHandle key, HashHandle hash, bool final, std::uint32_t flag
         return Fail(kErrorMoreData);
     }
     if (final) AppendPadding(data, *count);
-    CbcEncrypt(entry->schedule, entry->chain, data, required / kRc2BlockSize);
+    CbcEncrypt(entry->schedule, entry->chain, data, required / kCipherBlock);
     *count = required;
     if (final) std::memset(entry->chain.value, 0, sizeof entry->chain.value);
     return true;
@@ -213,9 +214,9 @@ bool CryptDecrypt(
     if (entry == nullptr) return Fail(kErrorBadUid);
     if (hash != 0) return Fail(kErrorBadHash);
     if (flags != 0) return Fail(kErrorBadFlags);
-    const bool wholeBlocks = *count % kRc2BlockSize == 0 && !(final && *count == 0);
+    const bool wholeBlocks = *count % kCipherBlock == 0 && !(final && *count == 0);
     if (wholeBlocks)
-        CbcDecryptOnCrew(entry->crew, entry->schedule, entry->chain, data, *count / kRc2BlockSize);
+        CbcDecryptOnCrew(entry->crew, entry->schedule, entry->chain, data, *count / kCipherBlock);
     if (!final) {
         if (!wholeBlocks) return Fail(kErrorBadData);
         InjectedCount(*count);
@@ -226,6 +227,93 @@ bool CryptDecrypt(
     std::size_t unpadded;
     if (!wholeBlocks || !UnpaddedSize(data, *count, &unpadded)) return Fail(kErrorBadData);
     *count = ByteCount(unpadded);
+    return true;
+}
+
+bool EncryptFinalMessages(
+    KeyHandle key, std::uint8_t* const* messages, ByteCount* counts, std::size_t count, std::size_t& done)
+{
+    done = 0;
+    if (count > kFinalMessagesAtOnce) return Fail(kErrorBadData);
+    // Each message is a call of its own to the seam and to the checks, in
+    // order; those before the first refused are encrypted.
+    std::size_t blocks[kFinalMessagesAtOnce];
+    KeyState* entry = nullptr;
+    bool accepted = true;
+    for (; done < count; ++done) {
+        if (FailedBySeam(ProviderCall::Encrypt)) {
+            accepted = false;
+            break;
+        }
+        if (entry == nullptr) entry = Lookup(providerTables.keys, kKeyRange, key);
+        if (entry == nullptr) {
+            accepted = Fail(kErrorBadUid);
+            break;
+        }
+        const ByteCount required = ByteCount(PaddedSize(counts[done]));
+        if (required > kFinalMessageCapacity) {
+            counts[done] = required;
+            accepted = Fail(kErrorMoreData);
+            break;
+        }
+        AppendPadding(messages[done], counts[done]);
+        blocks[done] = required / kCipherBlock;
+        counts[done] = required;
+    }
+    if (done == 0) return accepted;
+    // A message that calls which were not final left open goes on from its
+    // chaining value; every later one starts afresh.
+    const CbcChain fresh {};
+    std::size_t first = 0;
+    if (std::memcmp(entry->chain.value, fresh.value, sizeof fresh.value) != 0) {
+        CbcEncrypt(entry->schedule, entry->chain, messages[0], blocks[0]);
+        entry->chain = fresh;
+        first = 1;
+    }
+    CbcEncryptMessages(entry->schedule, messages + first, blocks + first, done - first);
+    return accepted;
+}
+
+bool DecryptFinalMessages(
+    KeyHandle key, std::uint8_t* data, ByteCount* counts, std::size_t count, std::size_t& done)
+{
+    done = 0;
+    if (count > kFinalMessagesAtOnce) return Fail(kErrorBadData);
+    KeyState* entry = Lookup(providerTables.keys, kKeyRange, key);
+    // The leading messages of whole blocks go through one CBC pass, which
+    // chains each message's first block to the one before it: that block is
+    // then mended with the last ciphertext block of the message before,
+    // saved beforehand, as starting afresh would have left it.
+    std::uint8_t lastBlocks[kFinalMessagesAtOnce][kCipherBlock];
+    std::size_t whole = 0;
+    std::size_t blocks = 0;
+    for (; whole < count && counts[whole] != 0 && counts[whole] % kCipherBlock == 0; ++whole) {
+        blocks += counts[whole] / kCipherBlock;
+        std::memcpy(lastBlocks[whole], data + (blocks - 1) * kCipherBlock, kCipherBlock);
+    }
+    const CbcChain opening = entry != nullptr ? entry->chain : CbcChain {};
+    if (entry != nullptr && whole > 0) {
+        CbcDecrypt(entry->schedule, entry->chain, data, blocks);
+        std::size_t offset = counts[0];
+        for (std::size_t i = 1; i < whole; offset += counts[i], ++i)
+            for (std::size_t b = 0; b < kCipherBlock; ++b) data[offset + b] ^= lastBlocks[i - 1][b];
+    }
+    // Each message is then a call of its own to the seam and to the checks.
+    for (std::size_t offset = 0; done < count; ++done) {
+        if (FailedBySeam(ProviderCall::Decrypt)) {
+            // As if this message had not been started.
+            if (entry != nullptr) entry->chain = done == 0 ? opening : CbcChain {};
+            return false;
+        }
+        if (entry == nullptr) return Fail(kErrorBadUid);
+        // A final call ends the message, whether its data are refused or not.
+        entry->chain = CbcChain {};
+        const std::size_t size = counts[done];
+        std::size_t unpadded;
+        if (done >= whole || !UnpaddedSize(data + offset, size, &unpadded)) return Fail(kErrorBadData);
+        counts[done] = ByteCount(unpadded);
+        offset += size;
+    }
     return true;
 }
 

@@ -81,7 +81,7 @@ void InjectedCount(ByteCount& count)
 {
     if (!watching.load(std::memory_order_relaxed)) return;
     const std::lock_guard<std::mutex> lock(seamGuard);
-    if (FaultStrikes(ProviderCall::Decrypt, Effect::Shorten)) count -= kRc2BlockSize;
+    if (FaultStrikes(ProviderCall::Decrypt, Effect::Shorten)) count -= kCipherBlock;
 }
 
 void FailProviderCall(ProviderCall call, ErrorCode code, unsigned skippedCalls)

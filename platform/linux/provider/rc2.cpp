@@ -75,7 +75,7 @@ void Rc2ExpandKey(Rc2Schedule& schedule, const std::uint8_t* key, std::size_t ke
 }
 
 void Rc2EncryptBlock(
-    const Rc2Schedule& schedule, const std::uint8_t in[kRc2BlockSize], std::uint8_t out[kRc2BlockSize])
+    const Rc2Schedule& schedule, const std::uint8_t in[kCipherBlock], std::uint8_t out[kCipherBlock])
 {
     BlockWords block = Load(in);
     EncryptWords(block, schedule.words);
@@ -83,7 +83,7 @@ void Rc2EncryptBlock(
 }
 
 void Rc2DecryptBlock(
-    const Rc2Schedule& schedule, const std::uint8_t in[kRc2BlockSize], std::uint8_t out[kRc2BlockSize])
+    const Rc2Schedule& schedule, const std::uint8_t in[kCipherBlock], std::uint8_t out[kCipherBlock])
 {
     BlockWords block[1] = {Load(in)};
     DecryptBlocks(block, schedule.words);

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr std::size_t kRc2BlockSize = 8;
+#include "cipher_block.h"
 
 struct Rc2Schedule {
     std::uint16_t words[64];
@@ -14,6 +14,6 @@ struct Rc2Schedule {
 void Rc2ExpandKey(
     Rc2Schedule& schedule, const std::uint8_t* key, std::size_t keySize, unsigned effectiveBits);
 void Rc2EncryptBlock(
-    const Rc2Schedule& schedule, const std::uint8_t in[kRc2BlockSize], std::uint8_t out[kRc2BlockSize]);
+    const Rc2Schedule& schedule, const std::uint8_t in[kCipherBlock], std::uint8_t out[kCipherBlock]);
 void Rc2DecryptBlock(
-    const Rc2Schedule& schedule, const std::uint8_t in[kRc2BlockSize], std::uint8_t out[kRc2BlockSize]);
+    const Rc2Schedule& schedule, const std::uint8_t in[kCipherBlock], std::uint8_t out[kCipherBlock]);
