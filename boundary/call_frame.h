@@ -9,6 +9,8 @@
 #include <cstdint>
 
 #include "operation.h"
+#include "sink.h"
+#include "source.h"
 #include "status.h"
 
 std::int32_t RunOperation(const Operation& operation, const char* source, char* destination,
@@ -20,3 +22,23 @@ std::int32_t RunOperation(const Operation& operation, const char* source, char* 
 // terminator included; a result that would not fit fails the call.
 void RunOperationForHost(const Operation& operation, const char* source, char* destination,
     std::size_t capacity, const char* password, wchar_t (&message)[kStatusCapacity]) noexcept;
+
+// What a face built on the core (the tool, the Python module) brings to a
+// call in place of file names: the bytes of a file source, and where the
+// bytes of a file destination go. The text endpoints are as the exports take
+// them, a text destination with its capacity stated.
+struct HostEndpoints {
+    Source* source = nullptr; // a file source
+    const char* text = nullptr; // a text source
+    Sink* destination = nullptr; // a file destination
+    char* outputText = nullptr; // a text destination
+    std::size_t capacity = 0; // of outputText, terminator included
+};
+
+// The same frame over those endpoints, for the operation's kinds of source
+// and destination; it shows nothing and copies the call's message (empty on
+// success) into message. A null endpoint that the operation needs fails the
+// call as a missing argument does. The face opens, finishes and closes its
+// endpoints itself: a sink's bytes are only handed on, never committed.
+void RunOperationOnEndpoints(const Operation& operation, const HostEndpoints& endpoints, const char* password,
+    wchar_t (&message)[kStatusCapacity]) noexcept;

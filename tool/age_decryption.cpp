@@ -25,12 +25,11 @@ bool BeginsWithVersionLine(int descriptor)
 
 } // namespace
 
-bool DecryptsAsAgeFile(
-    const InputFile& input, OutputDestination& output, const SecretBuffer& password, int& status)
+bool DecryptsAsAgeFile(const InputFile& input, OutputFile& output, const SecretBuffer& password, int& status)
 {
     if (!S_ISREG(input.Identity().st_mode) || !BeginsWithVersionLine(input.Descriptor())) return false;
     DescriptorAgeInput ageInput(input.Descriptor());
-    DescriptorAgeOutput plain(output.Descriptor());
+    AgeOutputFile plain(output);
     // Two chunks' buffers: on the heap rather than the stack.
     const auto decryptor = std::make_unique<AgeDecryptor>(ageInput, plain);
     const AgeResult result

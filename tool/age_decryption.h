@@ -4,11 +4,10 @@
 #pragma once
 
 #include "input_file.h"
-#include "output_destination.h"
+#include "output_file.h"
 #include "secret_buffer.h"
 
 // When INPUT, a regular file, begins as an age file does, decrypts it into
 // OUTPUT with password as the passphrase, commits OUTPUT on success, sets
 // status and returns true. False, with nothing read, for any other INPUT.
-bool DecryptsAsAgeFile(
-    const InputFile& input, OutputDestination& output, const SecretBuffer& password, int& status);
+bool DecryptsAsAgeFile(const InputFile& input, OutputFile& output, const SecretBuffer& password, int& status);

@@ -1,8 +1,10 @@
-// The age framing's streams over open descriptors, each keeping the
+// The age framing's streams over the tool's files: INPUT's open descriptor,
+// and OUTPUT as the library's destination writes it, each keeping the
 // system's reason for a failed read or write for the tool's message.
 #pragma once
 
 #include "age_streams.h"
+#include "output_file.h"
 
 class DescriptorAgeInput final : public AgeInput {
 public:
@@ -18,16 +20,15 @@ private:
     int readError_ = 0;
 };
 
-class DescriptorAgeOutput final : public AgeOutput {
+class AgeOutputFile final : public AgeOutput {
 public:
-    explicit DescriptorAgeOutput(int descriptor)
-        : descriptor_(descriptor)
+    explicit AgeOutputFile(OutputFile& output)
+        : output_(output)
     {
     }
-    bool Write(const std::uint8_t* bytes, std::size_t count) override;
-    int WriteError() const { return writeError_; }
+    bool Write(const std::uint8_t* bytes, std::size_t count) override { return output_.Accept(bytes, count); }
+    int WriteError() const { return output_.WriteError(); }
 
 private:
-    int descriptor_;
-    int writeError_ = 0;
+    OutputFile& output_;
 };

@@ -17,14 +17,18 @@
 #include "age_primitives.h"
 #include "age_report.h"
 #include "age_sizes.h"
+#include "armour_streams.h"
 #include "batch_run.h"
-#include "corvanel_encrypt.h"
 #include "exit_status.h"
 #include "input_file.h"
 #include "input_form.h"
-#include "output_destination.h"
+#include "library_call.h"
+#include "messages.h"
+#include "operations.h"
+#include "output_file.h"
 #include "password_encoding.h"
-#include "piped_call.h"
+#include "progress.h"
+#include "status.h"
 #include "subcommands.h"
 #include "terminal_prompt.h"
 #include "tool_messages.h"
@@ -159,52 +163,86 @@ bool ReadPieceText(const InputFile& input, std::string& text)
     return false;
 }
 
+// Takes each plaintext byte of the old file's decryption into both the age
+// file and the print as it comes.
+class PlaintextToAge final : public Sink {
+public:
+    PlaintextToAge(bool oneWindow, AgeEncryptor& encryptor, PrintTaker& print)
+        : oneWindow_(oneWindow)
+        , encryptor_(encryptor)
+        , print_(print)
+    {
+    }
+
+    bool Accept(const std::uint8_t* plain, std::size_t count) override
+    {
+        if (oneWindow_ && !started_ && count > 0) {
+            started_ = true;
+            startsWithMarker_ = plain[0] == kPieceMarker;
+            if (startsWithMarker_) return Refused();
+        }
+        if (!print_.Write(plain, count)) sealed_ = AgeResult::kPrimitiveFailed;
+        if (sealed_ == AgeResult::kOk) sealed_ = encryptor_.Add(plain, count);
+        return sealed_ == AgeResult::kOk || Refused();
+    }
+
+    bool StartsWithMarker() const { return startsWithMarker_; }
+    AgeResult Sealed() const { return sealed_; }
+
+private:
+    // The call ends with the library's write message, which the tool's own
+    // words replace.
+    static bool Refused()
+    {
+        SetStatus(kMessageWritingDestination);
+        return false;
+    }
+
+    bool oneWindow_;
+    AgeEncryptor& encryptor_;
+    PrintTaker& print_;
+    AgeResult sealed_ = AgeResult::kOk;
+    bool started_ = false;
+    bool startsWithMarker_ = false;
+};
+
 // Decrypts INPUT with the old password, each plaintext byte given to both
 // the age file and the print as it comes.
-bool DecryptOldFile(const OldLayout& layout, const InputFile& input, const SecretBuffer& oldPassword,
-    AgeEncryptor& encryptor, PrintTaker& print, const std::string& ageFile,
-    const DescriptorAgeOutput& written)
+bool DecryptOldFile(const OldLayout& layout, InputFile& input, const SecretBuffer& oldPassword,
+    AgeEncryptor& encryptor, PrintTaker& print, const std::string& ageFile, const AgeOutputFile& written)
 {
-    AgeResult sealed = AgeResult::kOk;
-    bool startsWithMarker = false;
-    bool started = false;
-    const ByteSink toAge = [&](const char* bytes, std::size_t count) {
-        const auto* plain = reinterpret_cast<const std::uint8_t*>(bytes);
-        if (layout.oneWindow && !started && count > 0) {
-            started = true;
-            startsWithMarker = plain[0] == kPieceMarker;
-            if (startsWithMarker) return false;
-        }
-        if (!print.Write(plain, count)) sealed = AgeResult::kPrimitiveFailed;
-        if (sealed == AgeResult::kOk) sealed = encryptor.Add(plain, count);
-        return sealed == AgeResult::kOk;
-    };
-    PipedSource source;
+    PlaintextToAge toAge(layout.oneWindow, encryptor, print);
+    CountingSource counted(input.Bytes());
+    ArmourSource armour(layout.armour, counted);
+    HostEndpoints endpoints;
+    endpoints.destination = &toAge;
     std::string pieceText;
-    FileDestinationCall call = cDecryptFile;
     if (layout.piece) {
         if (!ReadPieceText(input, pieceText)) return false;
-        source.text = pieceText.c_str();
-        call = cDecryptTextFile;
+        endpoints.text = pieceText.c_str();
     } else {
-        source.descriptor = input.Descriptor();
-        source.armour = layout.armour;
-        source.size = input.Size();
+        endpoints.source = layout.armour == TextForm::kRaw ? static_cast<Source*>(&counted) : &armour;
     }
-    const PipedOutcome outcome = RunPipedCall(call, source, TextForm::kRaw, toAge, oldPassword);
-    if (startsWithMarker) {
+    std::string libraryMessage;
+    {
+        Progress progress(layout.piece ? 0 : input.Size(), &counted.Done(), STDERR_FILENO);
+        libraryMessage
+            = RunLibraryCall(layout.piece ? kDecryptTextFile : kDecryptFile, endpoints, oldPassword);
+    }
+    AgeResult sealed = toAge.Sealed();
+    if (toAge.StartsWithMarker()) {
         ReportAbout(input.Subject(),
             "could be in either form: its plaintext begins with the marker byte 0xa7, which the piece form "
             "drops; give --form stream or --form piece",
             "");
     } else if (sealed != AgeResult::kOk) {
         ReportAgeFailure(sealed, ageFile, 0, ageFile, written.WriteError());
-    } else if (outcome.readError != 0) {
-        ReportAbout(input.Subject(), PlainWords(outcome.readError), "");
-    } else if (outcome.notArmour) {
+    } else if (input.ReadError() != 0) {
+        ReportAbout(input.Subject(), PlainWords(input.ReadError()), "");
+    } else if (armour.NotArmour()) {
         ReportAbout(input.Subject(), std::string("not ") + FormName(layout.armour) + " armour", "");
-    } else if (!outcome.Succeeded()) {
-        ReportAbout(input.Subject(), "wrong password or damaged file", outcome.libraryMessage);
+    } else if (!libraryMessage.empty()) {
+        ReportAbout(input.Subject(), "wrong password or damaged file", libraryMessage);
     } else {
         sealed = encryptor.Finish();
         if (sealed == AgeResult::kOk) return true;
@@ -215,9 +253,14 @@ bool DecryptOldFile(const OldLayout& layout, const InputFile& input, const Secre
 
 // Reads the age file back from the disk's copy, not from memory, and
 // compares its plaintext's print with the one taken on the way in.
-bool ReadsBackAs(
-    const OutputDestination& output, const SecretBuffer& passphrase, const PlaintextPrint& expected)
+bool ReadsBackAs(OutputFile& output, const SecretBuffer& passphrase, const PlaintextPrint& expected)
 {
+    if (!output.WriteOut()) {
+        ReportAbout(output.Subject(), PlainWords(errno), "");
+        return false;
+    }
+    // The library's destination writes a file that it opened for writing
+    // only: it is opened again, for reading, through its entry under /proc.
     const std::string written = "/proc/self/fd/" + std::to_string(output.Descriptor());
     const int reading = open(written.c_str(), O_RDONLY | O_CLOEXEC);
     if (reading < 0) {
@@ -268,20 +311,23 @@ bool MigrateOne(const Invocation& invocation, const char* inputName, const std::
     // anything else is refused before it is opened (a FIFO would wait for a
     // reader).
     struct stat existing { };
-    const bool other = stat(ageFile.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode);
-    OutputDestination output;
-    if (!other && !output.Open(ageFile.c_str(), invocation.force, &input.Identity())) return false;
+    if (stat(ageFile.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        ReportAbout(ageFile, "not a regular file, which the age file must be to be read back", "");
+        return false;
+    }
+    OutputFile output;
+    if (!output.Open(ageFile.c_str(), invocation.force, &input.Identity())) return false;
     struct stat opened { };
-    if (other || fstat(output.Descriptor(), &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    if (fstat(output.Descriptor(), &opened) != 0 || !S_ISREG(opened.st_mode)) {
         ReportAbout(ageFile, "not a regular file, which the age file must be to be read back", "");
         return false;
     }
 
-    DescriptorAgeOutput sealed(output.Descriptor());
-    const auto encryptor = std::make_unique<AgeEncryptor>(sealed);
+    AgeOutputFile written(output);
+    const auto encryptor = std::make_unique<AgeEncryptor>(written);
     const AgeResult started = encryptor->Start(Bytes(passphrase), passphrase.Size(), invocation.workFactor);
     if (started != AgeResult::kOk) {
-        ReportAgeFailure(started, output.Subject(), 0, output.Subject(), sealed.WriteError());
+        ReportAgeFailure(started, output.Subject(), 0, output.Subject(), written.WriteError());
         return false;
     }
     PrintTaker print;
@@ -293,7 +339,7 @@ bool MigrateOne(const Invocation& invocation, const char* inputName, const std::
         return false;
     }
     if (!ReadsBackAs(output, passphrase, expected)) return false;
-    if (invocation.removeOld && fsync(output.Descriptor()) != 0) {
+    if (invocation.removeOld && (!output.WriteOut() || fsync(output.Descriptor()) != 0)) {
         ReportAbout(output.Subject(), PlainWords(errno), "");
         return false;
     }

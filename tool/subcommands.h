@@ -15,7 +15,3 @@ int RunTextSubcommand(const Invocation& invocation);
 int RunMigrateSubcommand(const Invocation& invocation);
 // identify: which ciphertext layout each FILE has, told without a password.
 int RunIdentify(const Invocation& invocation);
-
-// The library shows its own one-line failure message, on standard error
-// outside Windows: it is the tool's message for a failed call.
-constexpr int kLibraryShowsErrors = 1;

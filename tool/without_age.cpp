@@ -6,7 +6,7 @@
 #include "subcommands.h"
 #include "tool_messages.h"
 
-bool DecryptsAsAgeFile(const InputFile&, OutputDestination&, const SecretBuffer&, int&)
+bool DecryptsAsAgeFile(const InputFile&, OutputFile&, const SecretBuffer&, int&)
 {
     return false;
 }
