@@ -84,6 +84,7 @@ constexpr OptionHelp kOptionHelp[] = {
         "  --force      replace an existing OUTPUT; write raw ciphertext to a terminal\n"},
     {kDecrypt | kDecryptText, "  --force      replace an existing OUTPUT\n"},
     {kEncrypt | kEncryptText, "  --allow-empty-password\n               encrypt with an empty password\n"},
+    {kMigrate, "  --allow-empty-password\n               take an empty age passphrase\n"},
     {kEncrypt | kEncryptText,
         "  --allow-long-password\n"
         "               encrypt with a password over 255 bytes, of which the first 255 count\n"},

@@ -76,7 +76,8 @@ private:
 // Without --new-pass, the terminal (where there is one) is asked twice; an
 // empty answer keeps the old password as it was given (before any
 // --password-encoding: age takes passphrases as typed), as does the absence
-// of a terminal.
+// of a terminal. An empty passphrase needs --allow-empty-password, as an
+// empty password for encrypting does.
 bool ObtainNewPassphrase(
     const Invocation& invocation, const SecretBuffer& oldPasswordGiven, SecretBuffer& passphrase)
 {
@@ -94,7 +95,9 @@ bool ObtainNewPassphrase(
         }
     }
     if (passphrase.Size() == 0) passphrase.Append(oldPasswordGiven.Text(), oldPasswordGiven.Size());
-    return true;
+    if (passphrase.Size() > 0 || invocation.allowEmptyPassword) return true;
+    ReportFailure("the age passphrase is empty (--allow-empty-password takes it anyway)");
+    return false;
 }
 
 // How an old file is decrypted: as one message (armoured or not), or as a

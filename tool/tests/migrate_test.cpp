@@ -180,6 +180,27 @@ TEST(Migrate, PasswordEncodingAppliesToTheOldPasswordOnly)
         DecryptAgeFile(ReadFile(folder / "old.enc.age"), "M\xc3\xbcller").plain, "written by a Windows host");
 }
 
+TEST(Migrate, AnEmptyPassphraseNeedsAllowEmptyPassword)
+{
+    ScratchFolder folder;
+    WriteFile(folder / "plain", "once without a password");
+    ASSERT_EQ(RunTool({{"encrypt", "--allow-empty-password", "--pass", "pass:", folder / "plain",
+                          folder / "old.enc"}})
+                  .status,
+        0);
+    const ToolResult refused
+        = RunTool({{"migrate", "--pass", "pass:", "--work-factor", "10", folder / "old.enc"}});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.standardError.find("the age passphrase is empty"), std::string::npos)
+        << refused.standardError;
+    EXPECT_FALSE(FileExists(folder / "old.enc.age"));
+    ASSERT_EQ(RunTool({{"migrate", "--allow-empty-password", "--pass", "pass:", "--work-factor", "10",
+                          folder / "old.enc"}})
+                  .status,
+        0);
+    EXPECT_EQ(DecryptAgeFile(ReadFile(folder / "old.enc.age"), "").plain, "once without a password");
+}
+
 TEST(Migrate, OutputDirHoldsTheAgeFiles)
 {
     ScratchFolder folder;
