@@ -30,7 +30,7 @@ const char* AgeResultWords(AgeResult result)
     case AgeResult::kOutputFailed:
         return "write failed";
     case AgeResult::kPrimitiveFailed:
-        return "OpenSSL failed (out of memory for scrypt?)";
+        return "OpenSSL failed, perhaps for want of memory for scrypt";
     }
     return "unknown failure";
 }

@@ -35,6 +35,6 @@ bool DecodeUnpaddedBase64(const std::string& text, std::uint8_t* bytes, std::siz
     // the text this encoder writes for the bytes is canonical.
     const bool canonical = decodes && EncodeUnpaddedBase64(decoded.data(), size) == text;
     if (canonical) std::copy(decoded.begin(), decoded.begin() + static_cast<std::ptrdiff_t>(size), bytes);
-    WipeSecret(decoded.data(), decoded.size());
+    if (!decoded.empty()) WipeSecret(decoded.data(), decoded.size());
     return canonical;
 }

@@ -13,7 +13,9 @@
 # BENCH_PAIRS alternated pairs of each comparison (5), BENCH_MIN_TIME seconds
 # per in-process benchmark run (0.2) and BENCH_REPETITIONS runs of each, the
 # median kept (5), BENCH_CPU cores to pin every process to (none; a taskset
-# list such as 2 or 2-5; file decryption uses as many as it is given).
+# list such as 2 or 2-5; file decryption uses as many as it is given),
+# BENCH_TOOL the corvanel timed beside the library (the build's; another
+# build's gives a before and after).
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -30,6 +32,7 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCORVANEL_BUILD_BENCHMA
   -DCORVANEL_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j4 >/dev/null
 call="$build/bench/corvanel_call_export"
+tool="${BENCH_TOOL:-$build/tool/corvanel}"
 
 pin=()
 if [ -n "${BENCH_CPU:-}" ]; then pin=(taskset -c "$BENCH_CPU"); fi
@@ -99,11 +102,21 @@ for mib in $sizes; do
     compare "cEncryptFile vs openssl enc, $mib MiB" ">= 1.6x" "$bytes" \
       -- "$work/ours.enc2" "$call" cEncryptFile "$work/plain" "$work/ours.enc2" "$password" \
       -- "$work/theirs.enc2" "${openssl_rc2[@]}" -in "$work/plain" -out "$work/theirs.enc2"
+    # The tool reads and writes through the library's own core: the same
+    # work, whole process against whole process.
+    compare "cEncryptFile vs corvanel encrypt, $mib MiB" "<= 1.0x" "$bytes" \
+      -- "$work/ours.enc2" "$call" cEncryptFile "$work/plain" "$work/ours.enc2" "$password" \
+      -- "$work/tool.enc" "$tool" encrypt --pass "pass:$password" "$work/plain" "$work/tool.enc"
+    cmp -s "$work/ours.enc" "$work/tool.enc" || { echo "corvanel encrypt made another ciphertext" >&2; exit 1; }
     first=no
   fi
   compare "cDecryptFile vs openssl enc -d, $mib MiB" ">= 15x" "$bytes" \
     -- "$work/ours.dec" "$call" cDecryptFile "$work/ours.enc" "$work/ours.dec" "$password" \
     -- "$work/theirs.dec" "${openssl_rc2[@]}" -d -in "$work/theirs.enc" -out "$work/theirs.dec"
+  compare "cDecryptFile vs corvanel decrypt, $mib MiB" "<= 1.1x" "$bytes" \
+    -- "$work/ours.dec" "$call" cDecryptFile "$work/ours.enc" "$work/ours.dec" "$password" \
+    -- "$work/tool.dec" "$tool" decrypt --pass "pass:$password" "$work/ours.enc" "$work/tool.dec"
+  cmp -s "$work/plain" "$work/tool.dec" || { echo "corvanel decrypt did not give the file back" >&2; exit 1; }
   # Reading and writing the file alone, in 64 KiB pieces: the floor under
   # every decryption. Here A is the copy, and the ratio our time over it.
   compare "dd bs=64K vs cDecryptFile, $mib MiB" "<= 1.3x" "$bytes" \

@@ -13,6 +13,7 @@ header's capacity, the call, and the text taken out of the buffer.
 """
 import ctypes
 import random
+import resource
 import statistics
 import sys
 import time
@@ -42,28 +43,34 @@ def encrypt_text_capacity(length):
 
 
 def timed(call, *arguments):
+    """Seconds and minor page faults of one call."""
+    faults = resource.getrusage(resource.RUSAGE_SELF).ru_minflt
     start = time.perf_counter()
     call(*arguments)
-    return time.perf_counter() - start
+    elapsed = time.perf_counter() - start
+    return elapsed, resource.getrusage(resource.RUSAGE_SELF).ru_minflt - faults
 
 
 def compare(title, package_call, ctypes_call_, source, pairs):
     assert package_call(source, PASSWORD) == ctypes_call_(source, PASSWORD)
-    package, native, ratios = [], [], []
+    package, native, ratios, faults = [], [], [], {"package": 0, "ctypes": 0}
     for pair in range(pairs):
         if pair % 2 == 0:
-            c = timed(ctypes_call_, source, PASSWORD)
-            p = timed(package_call, source, PASSWORD)
+            c, c_faults = timed(ctypes_call_, source, PASSWORD)
+            p, p_faults = timed(package_call, source, PASSWORD)
         else:
-            p = timed(package_call, source, PASSWORD)
-            c = timed(ctypes_call_, source, PASSWORD)
+            p, p_faults = timed(package_call, source, PASSWORD)
+            c, c_faults = timed(ctypes_call_, source, PASSWORD)
         package.append(p)
         native.append(c)
         ratios.append(p / c)
+        faults["package"] += p_faults
+        faults["ctypes"] += c_faults
     milliseconds = [f"{statistics.median(times) * 1e3:.2f} ms ({min(times) * 1e3:.2f}-{max(times) * 1e3:.2f})"
                     for times in (package, native)]
     print(f"{title:<14} package {milliseconds[0]:<26} ctypes {milliseconds[1]:<26} "
-          f"package/ctypes {statistics.median(ratios):.3f} ({min(ratios):.3f}-{max(ratios):.3f})")
+          f"package/ctypes {statistics.median(ratios):.3f} ({min(ratios):.3f}-{max(ratios):.3f}); "
+          f"page faults a call: package {faults['package'] / pairs:.0f}, ctypes {faults['ctypes'] / pairs:.0f}")
 
 
 def main():

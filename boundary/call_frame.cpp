@@ -28,20 +28,29 @@ bool OpenFiles(const Operation& operation, FileEndpoints& files)
     return operation.destination != Endpoint::File || OpenDestination(files);
 }
 
-bool Transfer(
-    const Operation& operation, KeyHandle key, const char* source, FileEndpoints& files, OutputText& output)
+// Runs the transfer from text or source into fileSink or output, as the
+// operation's kinds say.
+bool Transfer(const Operation& operation, KeyHandle key, const char* text, Source* source, Sink* fileSink,
+    OutputText& output)
 {
-    FileSink file(files.destination.stream);
     CipherChunkToText cipherChunks(output);
     PlainChunkToText plainChunks(output);
     if (operation.source == Endpoint::Text) {
-        Sink& sink = operation.destination == Endpoint::File ? static_cast<Sink&>(file) : output;
-        return PieceTransfer(operation.direction, key, source, sink);
+        Sink& sink = operation.destination == Endpoint::File ? *fileSink : output;
+        return PieceTransfer(operation.direction, key, text, sink);
     }
     Sink& textSink
         = operation.direction == Direction::Encrypt ? static_cast<Sink&>(cipherChunks) : plainChunks;
-    Sink& sink = operation.destination == Endpoint::File ? static_cast<Sink&>(file) : textSink;
-    return StreamTransfer(operation.direction, key, files.source, sink);
+    Sink& sink = operation.destination == Endpoint::File ? *fileSink : textSink;
+    return StreamTransfer(operation.direction, key, *source, sink);
+}
+
+bool TransferFiles(
+    const Operation& operation, KeyHandle key, const char* text, FileEndpoints& files, OutputText& output)
+{
+    FileSource source(files.source);
+    FileSink destination(files.destination.stream);
+    return Transfer(operation, key, text, &source, &destination, output);
 }
 
 void Run(const Operation& operation, const char* source, char* destination, std::size_t capacity,
@@ -62,7 +71,7 @@ void Run(const Operation& operation, const char* source, char* destination, std:
     // call fails and its files and cipher are closed as for any failure.
     try {
         succeeded = SourceTextCanBeRun(operation, source) && OpenFiles(operation, files)
-            && AcquireCipher(cipher) && Transfer(operation, cipher.key, source, files, output);
+            && AcquireCipher(cipher) && TransferFiles(operation, cipher.key, source, files, output);
     } catch (...) {
         SetStatus(kMessageUnexpectedFailure);
     }
@@ -70,18 +79,46 @@ void Run(const Operation& operation, const char* source, char* destination, std:
     ReleaseCipher(cipher);
 }
 
-void RunFrame(const Operation& operation, const char* source, char* destination, std::size_t capacity,
-    const char* password)
+void RunOnEndpoints(const Operation& operation, const HostEndpoints& endpoints, const char* password)
+{
+    WidenArgument(widePassword, password, kMaxPasswordChars);
+    OutputText output(endpoints.outputText, endpoints.capacity);
+    if (operation.destination == Endpoint::Text) output.Clear();
+
+    CipherHandles cipher;
+    // As in Run: what the work throws, a face's source or sink included,
+    // fails the call, and the cipher is released.
+    try {
+        if (SourceTextCanBeRun(operation, endpoints.text) && AcquireCipher(cipher))
+            Transfer(operation, cipher.key, endpoints.text, endpoints.source, endpoints.destination, output);
+    } catch (...) {
+        SetStatus(kMessageUnexpectedFailure);
+    }
+    ReleaseCipher(cipher);
+}
+
+bool EndpointsGiven(const Operation& operation, const HostEndpoints& endpoints)
+{
+    const bool sourceGiven
+        = operation.source == Endpoint::File ? endpoints.source != nullptr : endpoints.text != nullptr;
+    const bool destinationGiven = operation.destination == Endpoint::File ? endpoints.destination != nullptr
+                                                                          : endpoints.outputText != nullptr;
+    return sourceGiven && destinationGiven;
+}
+
+// Around every call: the message emptied, the arguments checked, and the
+// working buffers wiped whatever happened.
+template <typename Call> void RunFrame(const Operation& operation, bool argumentsGiven, Call&& call)
 {
     SetStatus(L"");
     // Nothing the library throws may reach the host, which calls through C
     // and would be ended by it: what escapes the work's own catch (closing,
     // releasing) fails the call as well.
     try {
-        if (source == nullptr || destination == nullptr || password == nullptr)
-            SetStatus(kMessageMissingArgument);
+        if (argumentsGiven)
+            call();
         else
-            Run(operation, source, destination, capacity, password);
+            SetStatus(kMessageMissingArgument);
     } catch (...) {
         SetStatus(kMessageUnexpectedFailure);
     }
@@ -91,17 +128,27 @@ void RunFrame(const Operation& operation, const char* source, char* destination,
 } // namespace
 
 std::int32_t RunOperation(const Operation& operation, const char* source, char* destination,
-    const char* password, std::int32_t showErrors)
+    const char* password, std::int32_t showErrors) noexcept
 {
-    RunFrame(operation, source, destination, OutputText::kUnstatedCapacity, password);
+    RunFrame(operation, source != nullptr && destination != nullptr && password != nullptr,
+        [&] { Run(operation, source, destination, OutputText::kUnstatedCapacity, password); });
     if (StatusIsEmpty()) return 0;
     if ((showErrors & 0xff) != 0) ShowMessage(statusMessage);
     return 1;
 }
 
 void RunOperationForHost(const Operation& operation, const char* source, char* destination,
-    std::size_t capacity, const char* password, wchar_t (&message)[kStatusCapacity])
+    std::size_t capacity, const char* password, wchar_t (&message)[kStatusCapacity]) noexcept
 {
-    RunFrame(operation, source, destination, capacity, password);
+    RunFrame(operation, source != nullptr && destination != nullptr && password != nullptr,
+        [&] { Run(operation, source, destination, capacity, password); });
+    std::wmemcpy(message, statusMessage, kStatusCapacity);
+}
+
+void RunOperationOnEndpoints(const Operation& operation, const HostEndpoints& endpoints, const char* password,
+    wchar_t (&message)[kStatusCapacity]) noexcept
+{
+    RunFrame(operation, EndpointsGiven(operation, endpoints) && password != nullptr,
+        [&] { RunOnEndpoints(operation, endpoints, password); });
     std::wmemcpy(message, statusMessage, kStatusCapacity);
 }

@@ -36,10 +36,13 @@ bool CloseStream(std::FILE* stream);
 bool OpenDestinationStream(const wchar_t* name, DestinationFile& destination);
 
 // Closes the stream and puts the temporary in the place of the file it
-// stands for, in one step, with that file's permissions. False when buffered
-// bytes could not be written out or the temporary could not be put in place;
-// the file is then as it was before the call.
-bool CommitDestination(DestinationFile& destination);
+// stands for, in one step, with that file's permissions. With keepExisting, a
+// file that appeared at the name since the open stays, and the commit fails.
+// False when buffered bytes could not be written out or the temporary could
+// not be put in place, with the system's error code (errno, or the thread's
+// last error on Windows) saying why; the file is then as it was before the
+// call.
+bool CommitDestination(DestinationFile& destination, bool keepExisting);
 
 // Closes the stream and removes the temporary, leaving the file as it was
 // before the call. A file opened directly keeps what was written to it.

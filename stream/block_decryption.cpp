@@ -7,9 +7,7 @@
 #include <system_error>
 #include <thread>
 
-#include "messages.h"
 #include "platform.h"
-#include "status.h"
 #include "working_buffers.h"
 
 namespace {
@@ -49,10 +47,11 @@ bool DecryptLastBlock(KeyHandle key, const std::uint8_t* block, std::size_t size
 
 // A read that failed after size bytes of the block: reading a chunk at a
 // time would have gone on up to the chunk whose bytes, or the byte of
-// look-ahead after them, could not be read.
+// look-ahead after them, could not be read. The source's message stands
+// unless one of those chunks fails first.
 bool DecryptUpToReadError(KeyHandle key, const std::uint8_t* block, std::size_t size, Sink& sink)
 {
-    if (DecryptWholeChunks(key, block, ChunksBeforeTheLast(size), sink)) SetStatus(kMessageReadingSource);
+    DecryptWholeChunks(key, block, ChunksBeforeTheLast(size), sink);
     return false;
 }
 
@@ -63,11 +62,12 @@ struct BlockRead {
     bool last;
 };
 
-BlockRead ReadBlock(std::FILE* source, DecryptionBlocks& blocks, unsigned which)
+BlockRead ReadBlock(Source& source, DecryptionBlocks& blocks, unsigned which)
 {
-    const std::size_t size = blocks.Read(source, which);
-    LookAhead(source);
-    return {size, std::ferror(source) != 0, std::feof(source) != 0};
+    std::size_t size = 0;
+    bool last = false;
+    const bool read = blocks.Read(source, which, size, last);
+    return {size, !read, last};
 }
 
 // Decrypts whole blocks on a thread of the call's own while the calling
@@ -183,16 +183,16 @@ void DecryptionBlocks::Wipe()
     }
 }
 
-std::size_t DecryptionBlocks::Read(std::FILE* source, unsigned which)
+bool DecryptionBlocks::Read(Source& source, unsigned which, std::size_t& size, bool& last)
 {
-    const std::size_t size = std::fread(Block(which), 1, kBlockBytes, source);
+    const bool read = source.Read(Block(which), kBlockBytes, size, last);
     if (size > filled_[which]) filled_[which] = size;
-    return size;
+    return read;
 }
 
 namespace {
 
-bool DecryptEveryBlock(KeyHandle key, std::FILE* source, Sink& sink, DecryptionBlocks& blocks)
+bool DecryptEveryBlock(KeyHandle key, Source& source, Sink& sink, DecryptionBlocks& blocks)
 {
     unsigned current = 0;
     BlockRead read = ReadBlock(source, blocks, current);
@@ -228,7 +228,7 @@ bool DecryptEveryBlock(KeyHandle key, std::FILE* source, Sink& sink, DecryptionB
 
 } // namespace
 
-bool DecryptByBlock(KeyHandle key, std::FILE* source, Sink& sink, DecryptionBlocks& blocks)
+bool DecryptByBlock(KeyHandle key, Source& source, Sink& sink, DecryptionBlocks& blocks)
 {
     const bool decrypted = DecryptEveryBlock(key, source, sink, blocks);
     blocks.Wipe();

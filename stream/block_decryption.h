@@ -5,12 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 
 #include "cipher_calls.h"
 #include "file_endpoints.h"
 #include "sink.h"
+#include "source.h"
 
 // 2 MB: files smaller than that make exactly the calls of a read per chunk;
 // larger ones give each call enough to share among the processors.
@@ -30,8 +30,8 @@ public:
     // False when the memory could not be had.
     bool Allocated() const { return bytes_ != nullptr; }
     std::uint8_t* Block(unsigned which) { return bytes_.get() + which * kBlockBytes; }
-    // Reads up to kBlockBytes from source into the block.
-    std::size_t Read(std::FILE* source, unsigned which);
+    // Reads up to kBlockBytes from source into the block, as Source::Read.
+    bool Read(Source& source, unsigned which, std::size_t& size, bool& last);
     void Wipe();
 
 private:
@@ -46,4 +46,4 @@ private:
 // goes alone, final. A file of less than a block goes chunk by chunk. The sink receives the same chunks in
 // the same order, on the calling thread, and a failure comes with the same message after the same chunks. The
 // blocks are wiped when it returns.
-bool DecryptByBlock(KeyHandle key, std::FILE* source, Sink& sink, DecryptionBlocks& blocks);
+bool DecryptByBlock(KeyHandle key, Source& source, Sink& sink, DecryptionBlocks& blocks);

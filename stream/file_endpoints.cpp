@@ -22,6 +22,11 @@ bool OpenDestination(FileEndpoints& files)
     return false;
 }
 
+namespace {
+
+// A read that returns exactly the last bytes does not yet see the end, so
+// one byte of look-ahead sets the end-of-file indicator where they are the
+// last, or the error indicator where it cannot be read.
 void LookAhead(std::FILE* source)
 {
     if (std::feof(source) || std::ferror(source)) return;
@@ -29,15 +34,17 @@ void LookAhead(std::FILE* source)
     if (next != EOF) std::ungetc(next, source);
 }
 
-bool ReadChunk(std::FILE* source, ByteCount& count, bool& final)
+} // namespace
+
+bool FileSource::Read(std::uint8_t* bytes, std::size_t capacity, std::size_t& count, bool& last)
 {
-    count = ByteCount(std::fread(dataBuffer, 1, kReadChunk, source));
-    LookAhead(source);
-    if (std::ferror(source)) {
+    count = std::fread(bytes, 1, capacity, stream_);
+    LookAhead(stream_);
+    if (std::ferror(stream_)) {
         SetStatus(kMessageReadingSource);
         return false;
     }
-    final = std::feof(source) != 0;
+    last = std::feof(stream_) != 0;
     return true;
 }
 
@@ -48,7 +55,7 @@ void CloseFiles(FileEndpoints& files, bool succeeded)
     if (files.destination.stream == nullptr) return;
     if (!succeeded)
         DiscardDestination(files.destination);
-    else if (!CommitDestination(files.destination))
+    else if (!CommitDestination(files.destination, false))
         SetStatus(kMessageWritingDestination);
 }
 

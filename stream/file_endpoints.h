@@ -8,6 +8,7 @@
 #include "crypto_api.h"
 #include "platform.h"
 #include "sink.h"
+#include "source.h"
 #include "working_buffers.h"
 
 constexpr std::size_t kReadChunk = 1000;
@@ -32,19 +33,24 @@ bool OpenSource(FileEndpoints& files);
 // source file itself.
 bool OpenDestination(FileEndpoints& files);
 
-// After a read of source: a read that returns exactly the last bytes does not
-// yet see the end, so one byte of look-ahead sets the end-of-file indicator
-// where they are the last, or the error indicator where it cannot be read.
-void LookAhead(std::FILE* source);
-
-// Reads up to kReadChunk bytes into dataBuffer. final tells whether these are
-// the file's last bytes, so that the call carrying them is the final one.
-bool ReadChunk(std::FILE* source, ByteCount& count, bool& final);
-
 // Closes source, then destination, which takes the place of the file it
 // stands for only when the call succeeded. A destination that could not be
 // written out or put in place fails the call.
 void CloseFiles(FileEndpoints& files, bool succeeded);
+
+// A runtime stream opened for reading, as the source of a transfer: a read
+// that fails sets the library's read message.
+class FileSource final : public Source {
+public:
+    explicit FileSource(std::FILE* stream)
+        : stream_(stream)
+    {
+    }
+    bool Read(std::uint8_t* bytes, std::size_t capacity, std::size_t& count, bool& last) override;
+
+private:
+    std::FILE* stream_;
+};
 
 class FileSink final : public Sink {
 public:

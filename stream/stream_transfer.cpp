@@ -4,19 +4,20 @@
 #include "file_endpoints.h"
 #include "working_buffers.h"
 
-bool TransferByChunk(Direction direction, KeyHandle key, std::FILE* source, Sink& sink)
+bool TransferByChunk(Direction direction, KeyHandle key, Source& source, Sink& sink)
 {
     for (;;) {
-        ByteCount count;
-        bool final;
-        if (!ReadChunk(source, count, final)) return false;
+        std::size_t read = 0;
+        bool final = false;
+        if (!source.Read(dataBuffer, kReadChunk, read, final)) return false;
+        ByteCount count = ByteCount(read);
         if (!RunCipher(direction, key, final, count)) return false;
         if (!sink.Accept(dataBuffer, count)) return false;
         if (final) return true;
     }
 }
 
-bool StreamTransfer(Direction direction, KeyHandle key, std::FILE* source, Sink& sink)
+bool StreamTransfer(Direction direction, KeyHandle key, Source& source, Sink& sink)
 {
     if (direction == Direction::Encrypt) return TransferByChunk(direction, key, source, sink);
     DecryptionBlocks blocks;

@@ -3,15 +3,14 @@
 // bytes marked final. The sink receives each chunk as its call returned it.
 #pragma once
 
-#include <cstdio>
-
 #include "cipher_calls.h"
 #include "sink.h"
+#include "source.h"
 
 // Encryption goes chunk by chunk (each block waits for the one before, so
 // nothing would run beside it); decryption by block (block_decryption.h),
 // or chunk by chunk where its blocks cannot be had.
-bool StreamTransfer(Direction direction, KeyHandle key, std::FILE* source, Sink& sink);
+bool StreamTransfer(Direction direction, KeyHandle key, Source& source, Sink& sink);
 
 // One read and one cipher call per chunk.
-bool TransferByChunk(Direction direction, KeyHandle key, std::FILE* source, Sink& sink);
+bool TransferByChunk(Direction direction, KeyHandle key, Source& source, Sink& sink);

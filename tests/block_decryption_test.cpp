@@ -10,6 +10,7 @@
 
 #include "block_decryption.h"
 #include "corvanel_encrypt.h"
+#include "file_endpoints.h"
 #include "sink.h"
 #include "status.h"
 #include "stream_transfer.h"
@@ -33,7 +34,7 @@ struct Outcome {
     std::vector<std::string> chunks;
 };
 
-using Transfer = bool (*)(Direction, KeyHandle, std::FILE*, Sink&);
+using Transfer = bool (*)(Direction, KeyHandle, Source&, Sink&);
 
 Outcome Decrypt(Transfer transfer, const std::string& path, const std::string& password)
 {
@@ -41,8 +42,9 @@ Outcome Decrypt(Transfer transfer, const std::string& path, const std::string& p
     SetStatus(L"");
     std::FILE* source = std::fopen(FileSystemPath(path).string().c_str(), "rb");
     EXPECT_NE(source, nullptr);
+    FileSource file(source);
     RecordingSink sink;
-    const bool succeeded = transfer(Direction::Decrypt, key.key(), source, sink);
+    const bool succeeded = transfer(Direction::Decrypt, key.key(), file, sink);
     std::fclose(source);
     return {succeeded, LastMessage(), sink.chunks};
 }

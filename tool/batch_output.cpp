@@ -1,11 +1,9 @@
 #include "batch_output.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
+#include "open_folder.h"
 #include "tool_messages.h"
 
 namespace {
@@ -22,7 +20,7 @@ BatchOutcome NameBatchOutput(const BatchInput& input, const char* suffix, bool e
     const char* outputFolder, std::string& output)
 {
     if (encrypting && input.found && EndsIn(input.path, suffix)) {
-        std::fprintf(stderr, "corvanel: %s: already ends in %s, skipped\n", input.path.c_str(), suffix);
+        ReportFailure("%s: already ends in %s, skipped", input.path.c_str(), suffix);
         return BatchOutcome::kSkipped;
     }
     if (!encrypting && !EndsIn(input.path, suffix)) {
@@ -30,7 +28,7 @@ BatchOutcome NameBatchOutput(const BatchInput& input, const char* suffix, bool e
             ReportFailure("%s: does not end in %s", input.path.c_str(), suffix);
             return BatchOutcome::kFailed;
         }
-        std::fprintf(stderr, "corvanel: %s: does not end in %s, skipped\n", input.path.c_str(), suffix);
+        ReportFailure("%s: does not end in %s, skipped", input.path.c_str(), suffix);
         return BatchOutcome::kSkipped;
     }
     const std::string& from = outputFolder != nullptr ? input.relative : input.path;
@@ -41,10 +39,10 @@ BatchOutcome NameBatchOutput(const BatchInput& input, const char* suffix, bool e
 
 bool MakeOutputFolders(const std::string& output)
 {
-    for (std::size_t slash = output.find('/', 1); slash != std::string::npos;
-         slash = output.find('/', slash + 1)) {
+    for (std::size_t slash = output.find_first_of(kPathSeparators, 1); slash != std::string::npos;
+         slash = output.find_first_of(kPathSeparators, slash + 1)) {
         const std::string folder = output.substr(0, slash);
-        if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+        if (!MakeFolder(folder.c_str()) && errno != EEXIST) {
             ReportSystemFailure(folder.c_str());
             return false;
         }

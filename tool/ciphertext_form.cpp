@@ -5,8 +5,6 @@
 namespace {
 
 constexpr std::uint64_t kBlock = 8;
-// One piece-form window; up to it both layouts are one message.
-constexpr std::uint64_t kWindow = 56;
 
 std::string Bytes(std::uint64_t count)
 {
@@ -74,7 +72,7 @@ FormVerdict FormClassifier::Finish()
     if (zeroSeen_) {
         verdict.kind = CiphertextKind::kStream;
         verdict.reason = "holds a zero byte, which no piece-form text does";
-    } else if (length_ <= kWindow) {
+    } else if (length_ <= kPieceWindow) {
         verdict.kind = CiphertextKind::kEitherForm;
         verdict.reason = "one window of at most 56 bytes, the same message in either form";
     } else if (length_ < kShortestProvenPieceForm) {

@@ -25,6 +25,9 @@
 
 enum class CiphertextKind { kStream, kPiece, kArmouredStream, kEitherForm, kNotOurs };
 
+// One piece-form window; up to it both layouts are one message.
+constexpr std::uint64_t kPieceWindow = 56;
+
 // The shortest length at which a file without a zero byte is taken for a
 // piece-form text: (255/256)^3536 is below 10^-6, (255/256)^3528 above.
 constexpr std::uint64_t kShortestProvenPieceForm = 3536;

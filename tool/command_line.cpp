@@ -2,7 +2,9 @@
 
 #include <getopt.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -30,6 +32,10 @@ enum Option {
     kAllowLongPassword,
     kPasswordEncoding,
     kOutputFolder,
+    kNewPass,
+    kWorkFactor,
+    kForm,
+    kRemove,
 };
 
 constexpr option kOptions[] = {
@@ -45,6 +51,10 @@ constexpr option kOptions[] = {
     {"allow-empty-password", no_argument, nullptr, kAllowEmptyPassword},
     {"allow-long-password", no_argument, nullptr, kAllowLongPassword},
     {"password-encoding", required_argument, nullptr, kPasswordEncoding},
+    {"new-pass", required_argument, nullptr, kNewPass},
+    {"work-factor", required_argument, nullptr, kWorkFactor},
+    {"form", required_argument, nullptr, kForm},
+    {"remove", no_argument, nullptr, kRemove},
     {"quiet", no_argument, nullptr, kQuiet},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
@@ -62,6 +72,8 @@ constexpr SubcommandName kSubcommands[] = {
     {"encrypt-text", Subcommand::kEncryptText},
     {"decrypt-text", Subcommand::kDecryptText},
     {"identify", Subcommand::kIdentify},
+    {"migrate", Subcommand::kMigrate},
+    {"check", Subcommand::kCheck},
 };
 
 Parsed UsageError(const Subcommand* subcommand, const char* reason, const char* detail = "")
@@ -123,27 +135,68 @@ Parsed CheckFileCombination(Invocation& invocation, bool armor)
     return Parsed::kRun;
 }
 
-// identify reads files and nothing else: it needs no password.
-Parsed CheckIdentifyCombination(const Invocation& invocation, bool armor)
+// Whether options is one of migrate's own, which the other subcommands refuse.
+bool MigrateOptionsUsed(const Invocation& invocation, bool workFactorGiven)
+{
+    return invocation.newPasswordGiven || workFactorGiven || invocation.oldForm != OldForm::kFound
+        || invocation.removeOld;
+}
+
+Parsed CheckMigrateCombination(const Invocation& invocation, bool armor)
 {
     const Subcommand* subcommand = &invocation.subcommand;
+    if (invocation.toText || armor || invocation.suffix != nullptr || invocation.outputFile != nullptr
+        || invocation.form != TextForm::kRaw)
+        return UsageError(
+            subcommand, "--to-text, --armor, --hex, --base64, --suffix and -o do not apply to migrate");
+    if (invocation.operands.empty()) return UsageError(subcommand, "at least one INPUT is needed");
+    for (const char* operand : invocation.operands)
+        if (std::strcmp(operand, "-") == 0)
+            return UsageError(subcommand, "migrate works on named files: '-' has no name to add .age to");
+    if (invocation.outputFolder != nullptr && *invocation.outputFolder == 0)
+        return UsageError(subcommand, "--output-dir needs a DIR");
+    if (invocation.newPasswordGiven && invocation.password.kind == PasswordSource::Kind::kStandardInput
+        && invocation.newPassword.kind == PasswordSource::Kind::kStandardInput)
+        return UsageError(subcommand, "--pass stdin and --new-pass stdin cannot both read standard input");
+    return Parsed::kRun;
+}
+
+// identify and check read files and write nothing; identify needs no
+// password.
+Parsed CheckReadingCombination(const Invocation& invocation, bool armor)
+{
+    const Subcommand* subcommand = &invocation.subcommand;
+    const bool identifying = invocation.subcommand == Subcommand::kIdentify;
     const bool passwordOptions = invocation.password.kind != PasswordSource::Kind::kTerminal
-        || invocation.passwordEncoding != nullptr || invocation.allowEmptyPassword
-        || invocation.password.allowLong;
-    if (passwordOptions) return UsageError(subcommand, "identify needs no password");
+        || invocation.passwordEncoding != nullptr;
+    if (identifying && passwordOptions) return UsageError(subcommand, "identify needs no password");
     if (invocation.force || invocation.toText || armor || invocation.form != TextForm::kRaw
         || invocation.suffix != nullptr || invocation.outputFile != nullptr || invocation.recursive
-        || invocation.outputFolder != nullptr)
-        return UsageError(subcommand, "identify takes FILEs and -q only");
-    if (invocation.operands.empty()) return UsageError(subcommand, "identify needs at least one FILE");
+        || invocation.outputFolder != nullptr || invocation.allowEmptyPassword
+        || invocation.password.allowLong)
+        return UsageError(subcommand,
+            identifying ? "identify takes FILEs and -q only"
+                        : "check takes FILEs, --pass, --password-encoding and -q only");
+    if (invocation.operands.empty())
+        return UsageError(
+            subcommand, identifying ? "identify needs at least one FILE" : "check needs at least one FILE");
+    if (invocation.password.kind == PasswordSource::Kind::kStandardInput)
+        for (const char* operand : invocation.operands)
+            if (std::strcmp(operand, "-") == 0)
+                return UsageError(
+                    subcommand, "--pass stdin needs FILEs other than '-': standard input cannot carry both");
     return Parsed::kRun;
 }
 
 // What one subcommand accepts, beyond what getopt already checked.
-Parsed CheckCombination(Invocation& invocation, bool armor)
+Parsed CheckCombination(Invocation& invocation, bool armor, bool workFactorGiven)
 {
     const Subcommand* subcommand = &invocation.subcommand;
-    if (invocation.subcommand == Subcommand::kIdentify) return CheckIdentifyCombination(invocation, armor);
+    if (invocation.subcommand == Subcommand::kMigrate) return CheckMigrateCombination(invocation, armor);
+    if (MigrateOptionsUsed(invocation, workFactorGiven))
+        return UsageError(subcommand, "--new-pass, --work-factor, --form and --remove apply to migrate");
+    if (invocation.subcommand == Subcommand::kIdentify || invocation.subcommand == Subcommand::kCheck)
+        return CheckReadingCombination(invocation, armor);
     if (IsFileSubcommand(invocation.subcommand)) return CheckFileCombination(invocation, armor);
     if (invocation.toText) return UsageError(subcommand, "--to-text applies to encrypt and decrypt");
     if (armor || invocation.suffix != nullptr || invocation.recursive || invocation.outputFolder != nullptr)
@@ -164,7 +217,20 @@ void PrintVersion()
     std::printf("corvanel %s\n", CORVANEL_VERSION);
 }
 
-Parsed ParseOptions(int argc, char** argv, Invocation& invocation, bool& armor)
+// A whole number in scrypt's accepted range.
+bool ParseWorkFactor(const char* text, int& workFactor)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (*text < '0' || *text > '9' || *end != 0 || errno != 0 || value < kMinMigrateWorkFactor
+        || value > kMaxMigrateWorkFactor)
+        return false;
+    workFactor = int(value);
+    return true;
+}
+
+Parsed ParseOptions(int argc, char** argv, Invocation& invocation, bool& armor, bool& workFactorGiven)
 {
     const Subcommand* subcommand = &invocation.subcommand;
     opterr = 0;
@@ -213,6 +279,29 @@ Parsed ParseOptions(int argc, char** argv, Invocation& invocation, bool& armor)
                 return UsageError(subcommand, "--password-encoding: iconv knows no encoding ", optarg);
             invocation.passwordEncoding = optarg;
             break;
+        case kNewPass:
+            if (!ParsePasswordSource(optarg, invocation.newPassword))
+                return UsageError(
+                    subcommand, "--new-pass takes pass:PW, env:VAR, file:PATH, fd:N or stdin, not ", optarg);
+            invocation.newPasswordGiven = true;
+            break;
+        case kWorkFactor:
+            if (!ParseWorkFactor(optarg, invocation.workFactor))
+                return UsageError(
+                    subcommand, "--work-factor takes a whole number from 10 to 22, not ", optarg);
+            workFactorGiven = true;
+            break;
+        case kForm:
+            if (std::strcmp(optarg, "stream") == 0)
+                invocation.oldForm = OldForm::kStream;
+            else if (std::strcmp(optarg, "piece") == 0)
+                invocation.oldForm = OldForm::kPiece;
+            else
+                return UsageError(subcommand, "--form takes stream or piece, not ", optarg);
+            break;
+        case kRemove:
+            invocation.removeOld = true;
+            break;
         case kQuiet:
             invocation.quiet = true;
             break;
@@ -257,9 +346,10 @@ Parsed ParseCommandLine(int argc, char** argv, Invocation& invocation)
     invocation.subcommand = named->subcommand;
 
     bool armor = false;
-    const Parsed parsed = ParseOptions(argc - 1, argv + 1, invocation, armor);
+    bool workFactorGiven = false;
+    const Parsed parsed = ParseOptions(argc - 1, argv + 1, invocation, armor, workFactorGiven);
     if (parsed != Parsed::kRun) return parsed;
-    const Parsed combined = CheckCombination(invocation, armor);
+    const Parsed combined = CheckCombination(invocation, armor, workFactorGiven);
     if (combined != Parsed::kRun) return combined;
     if (invocation.subcommand != Subcommand::kIdentify
         && invocation.password.kind == PasswordSource::Kind::kTerminal && !TerminalAvailable())

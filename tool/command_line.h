@@ -8,7 +8,16 @@
 #include "password_source.h"
 #include "text_forms.h"
 
-enum class Subcommand { kEncrypt, kDecrypt, kEncryptText, kDecryptText, kIdentify };
+enum class Subcommand { kEncrypt, kDecrypt, kEncryptText, kDecryptText, kIdentify, kMigrate, kCheck };
+
+// migrate --work-factor: scrypt's, as age's own default and the range the
+// age framing accepts (tied to it where that is built).
+constexpr int kDefaultMigrateWorkFactor = 18;
+constexpr int kMinMigrateWorkFactor = 10;
+constexpr int kMaxMigrateWorkFactor = 22;
+
+// migrate --form: the layout of the old files, or found from their bytes.
+enum class OldForm { kFound, kStream, kPiece };
 
 struct Invocation {
     Subcommand subcommand = Subcommand::kEncrypt;
@@ -25,9 +34,17 @@ struct Invocation {
     TextForm form = TextForm::kRaw;
     const char* outputFile = nullptr; // -o FILE
     const char* suffix = nullptr; // --suffix SUFFIX: every operand an INPUT
-    bool recursive = false; // -r: with --suffix, every regular file under the folders named
-    const char* outputFolder = nullptr; // --output-dir DIR: with --suffix, the outputs under DIR
+    bool recursive = false; // -r: with --suffix or migrate, every regular file under the folders named
+    const char* outputFolder = nullptr; // --output-dir DIR: with --suffix or migrate, the outputs under DIR
     std::vector<const char*> operands;
+    // migrate: the age passphrase (kTerminal: asked, or the old password),
+    // scrypt's work factor, the old files' form and whether the old files go
+    // once proven.
+    PasswordSource newPassword;
+    bool newPasswordGiven = false;
+    int workFactor = kDefaultMigrateWorkFactor;
+    OldForm oldForm = OldForm::kFound;
+    bool removeOld = false;
 };
 
 enum class Parsed { kRun, kDone, kUsageError };

@@ -1,38 +1,65 @@
-#include <cstdint>
-#include <cstring>
-#include <string>
-#include <vector>
+#include <unistd.h>
 
-#include "batch_output.h"
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "age_decryption.h"
+#include "any_form_decryption.h"
+#include "armour_streams.h"
+#include "batch_run.h"
+#include "collecting_sink.h"
 #include "corvanel_encrypt.h"
+#include "descriptor_source.h"
 #include "exit_status.h"
 #include "input_file.h"
 #include "input_snapshot.h"
-#include "output_destination.h"
+#include "library_call.h"
+#include "operations.h"
+#include "output_file.h"
 #include "password_encoding.h"
-#include "piped_call.h"
+#include "progress.h"
 #include "raw_ciphertext_guard.h"
-#include "standard_streams.h"
 #include "subcommands.h"
 #include "text_result.h"
 #include "tool_messages.h"
 
 namespace {
 
-// One message for a failed piped call, about the side that failed first: a
-// read or write error explains a library failure that follows from it.
-void ReportPipedFailure(const PipedOutcome& outcome, const std::string& input, const std::string& output,
-    bool encrypting, TextForm armour)
+// Why a decryption did not open, about the side that failed first: a read
+// or write error explains the library's failure that follows from it.
+void ReportDecryptionFailure(const InputFile& input, const AnyFormResult& result, const OutputFile& output)
 {
-    if (outcome.readError != 0)
-        ReportAbout(input, PlainWords(outcome.readError), "");
-    else if (outcome.notArmour)
-        ReportAbout(input, std::string("not ") + FormName(armour) + " armour", "");
-    else if (outcome.writeError != 0)
-        ReportAbout(output, PlainWords(outcome.writeError), "");
+    if (input.ReadError() != 0)
+        ReportAbout(input.Subject(), PlainWords(input.ReadError()), "");
+    else if (result.notArmour)
+        ReportAbout(input.Subject(), std::string("not ") + FormName(result.armour) + " armour", "");
+    else if (output.WriteError() != 0)
+        ReportAbout(output.Subject(), PlainWords(output.WriteError()), "");
+    else if (result.form == CiphertextKind::kNotOurs)
+        ReportAbout(input.Subject(), "not a ciphertext of ours (" + result.reason + ")", "");
     else
-        ReportAbout(input, encrypting ? "could not be encrypted" : "wrong password or damaged file",
-            outcome.libraryMessage);
+        ReportAbout(input.Subject(), "wrong password or damaged file", result.libraryMessage);
+}
+
+// INPUT decrypted in the layout it has.
+bool DecryptInto(InputFile& input, OutputFile& output, TextForm armour, const SecretBuffer& password)
+{
+    CountingSource counted(input.Bytes());
+    AnyFormResult result;
+    {
+        Progress progress(input.Size(), &counted.Done(), STDERR_FILENO);
+        result = DecryptAnyForm(counted, armour, password, output);
+    }
+    if (!result.opened) {
+        ReportDecryptionFailure(input, result, output);
+        return false;
+    }
+    if (result.form == CiphertextKind::kEitherForm && result.beginsWithMarker)
+        ReportFailure("%s: decrypted whole, 0xA7 bytes first: if it is a text from cEncryptTextFile, those "
+                      "are its markers, which decrypt-text drops",
+            input.Subject().c_str());
+    return true;
 }
 
 // INPUT to OUTPUT; password null: asked once both are open, so that a
@@ -42,10 +69,10 @@ int FileToFile(const Invocation& invocation, bool encrypting, const char* inputN
 {
     InputFile input;
     if (!input.Open(inputName)) return kExitFailure;
-    OutputDestination output;
+    OutputFile output;
     if (!output.Open(outputName, invocation.force, &input.Identity())) return kExitFailure;
     if (encrypting && invocation.form == TextForm::kRaw
-        && RefusesRawCiphertext(output.Descriptor(), invocation.force))
+        && RefusesRawCiphertext(output.IsTerminal(), invocation.force))
         return kExitFailure;
     SecretBuffer askedPassword;
     if (givenPassword == nullptr
@@ -53,15 +80,33 @@ int FileToFile(const Invocation& invocation, bool encrypting, const char* inputN
             invocation.allowEmptyPassword, askedPassword))
         return kExitFailure;
     const SecretBuffer& password = givenPassword != nullptr ? *givenPassword : askedPassword;
+    int ageStatus = kExitFailure;
+    if (!encrypting && invocation.form == TextForm::kRaw
+        && DecryptsAsAgeFile(input, output, password, ageStatus))
+        return ageStatus;
+    if (!encrypting)
+        return DecryptInto(input, output, invocation.form, password) && output.Commit() ? kExitSuccess
+                                                                                        : kExitFailure;
 
-    PipedSource source;
-    source.descriptor = input.Descriptor();
-    source.armour = encrypting ? TextForm::kRaw : invocation.form;
-    source.size = input.Size();
-    const PipedOutcome outcome = RunPipedCall(encrypting ? cEncryptFile : cDecryptFile, source,
-        encrypting ? invocation.form : TextForm::kRaw, DescriptorSink(output.Descriptor()), password);
-    if (!outcome.Succeeded()) {
-        ReportPipedFailure(outcome, input.Subject(), output.Subject(), encrypting, invocation.form);
+    // Armour goes on OUTPUT.
+    const bool armoured = invocation.form != TextForm::kRaw;
+    CountingSource counted(input.Bytes());
+    ArmourSink armourWritten(invocation.form, output);
+    HostEndpoints endpoints;
+    endpoints.source = &counted;
+    endpoints.destination = armoured ? static_cast<Sink*>(&armourWritten) : &output;
+    std::string libraryMessage;
+    {
+        Progress progress(input.Size(), &counted.Done(), STDERR_FILENO);
+        libraryMessage = RunLibraryCall(kEncryptFile, endpoints, password);
+    }
+    if (!libraryMessage.empty() || (armoured && !armourWritten.Finish())) {
+        if (input.ReadError() != 0)
+            ReportAbout(input.Subject(), PlainWords(input.ReadError()), "");
+        else if (output.WriteError() != 0)
+            ReportAbout(output.Subject(), PlainWords(output.WriteError()), "");
+        else
+            ReportAbout(input.Subject(), "could not be encrypted", libraryMessage);
         return kExitFailure;
     }
     return output.Commit() ? kExitSuccess : kExitFailure;
@@ -75,54 +120,56 @@ int Batch(const Invocation& invocation, bool encrypting)
     if (!ObtainPasswordIn(invocation.passwordEncoding, invocation.password, encrypting,
             invocation.allowEmptyPassword, password))
         return kExitFailure;
-    BatchTally tally;
-    std::vector<BatchInput> inputs;
-    ListBatchInputs(invocation.operands, invocation.recursive, inputs, tally);
-    for (const BatchInput& input : inputs) {
-        std::string output;
-        const BatchOutcome named
-            = NameBatchOutput(input, invocation.suffix, encrypting, invocation.outputFolder, output);
-        if (named == BatchOutcome::kSkipped) {
-            ++tally.skipped;
-            continue;
-        }
-        const bool done = named == BatchOutcome::kNamed
-            && (invocation.outputFolder == nullptr || MakeOutputFolders(output))
-            && FileToFile(invocation, encrypting, input.path.c_str(), output.c_str(), &password)
-                == kExitSuccess;
-        if (!done) {
-            ++tally.failed;
-            continue;
-        }
-        ReportFileDone(input.path.c_str(), encrypting ? "encrypted" : "decrypted", output.c_str());
-        ++tally.done;
-    }
-    ReportTally(tally);
-    return tally.failed == 0 ? kExitSuccess : kExitFailure;
+    return RunBatch(invocation, invocation.suffix, encrypting, encrypting ? "encrypted" : "decrypted",
+        [&](const char* input, const std::string& output) {
+            return FileToFile(invocation, encrypting, input, output.c_str(), &password) == kExitSuccess;
+        });
 }
+
+// Takes the bytes of a decryption and compares them with text as they come.
+class ComparingSink final : public Sink {
+public:
+    explicit ComparingSink(const SecretBuffer& text)
+        : text_(text)
+    {
+    }
+    bool Accept(const std::uint8_t* bytes, std::size_t count) override
+    {
+        for (std::size_t i = 0; i < count && same_; ++i) {
+            same_ = offset_ + i < text_.Size() && text_.Text()[offset_ + i] == char(bytes[i]);
+            if (!same_) notDelivered_ = offset_ + i;
+        }
+        offset_ += count;
+        return true;
+    }
+    // Whether the bytes were all of text; when not, notDelivered is the first
+    // byte that differs or is missing.
+    bool SameAsText(std::uint64_t& notDelivered) const
+    {
+        notDelivered = same_ ? std::min<std::uint64_t>(offset_, text_.Size()) : notDelivered_;
+        return same_ && offset_ == text_.Size();
+    }
+
+private:
+    const SecretBuffer& text_;
+    std::uint64_t offset_ = 0;
+    std::uint64_t notDelivered_ = 0;
+    bool same_ = true;
+};
 
 // Whether text is all of the stream decryption of the same file; when not,
 // notDelivered is the first byte that differs or is missing.
 bool DeliversEveryByte(const InputSnapshot& input, const SecretBuffer& text, const SecretBuffer& password,
     std::uint64_t& notDelivered)
 {
-    std::uint64_t offset = 0;
-    bool same = true;
-    const ByteSink compare = [&](const char* bytes, std::size_t count) {
-        for (std::size_t i = 0; i < count && same; ++i) {
-            same = offset + i < text.Size() && text.Text()[offset + i] == bytes[i];
-            if (!same) notDelivered = offset + i;
-        }
-        offset += count;
-        return true;
-    };
-    PipedSource source;
-    source.descriptor = input.Rewound();
-    const bool decrypted = RunPipedCall(cDecryptFile, source, TextForm::kRaw, compare, password).Succeeded();
-    if (same && offset != text.Size()) {
-        same = false;
-        notDelivered = offset < text.Size() ? offset : text.Size();
-    }
+    DescriptorSource source;
+    ComparingSink compare(text);
+    HostEndpoints endpoints;
+    endpoints.source = &source;
+    endpoints.destination = &compare;
+    const bool decrypted
+        = source.Open(input.Rewound()) && RunLibraryCall(kDecryptFile, endpoints, password).empty();
+    const bool same = compare.SameAsText(notDelivered);
     return decrypted && same;
 }
 
@@ -142,7 +189,8 @@ bool RefusesLossyText(const InputSnapshot& input, const SecretBuffer& text, cons
 
 int FileToText(const Invocation& invocation, bool encrypting)
 {
-    if (encrypting && invocation.form == TextForm::kRaw && RefusesRawCiphertext(1, invocation.force))
+    if (encrypting && invocation.form == TextForm::kRaw
+        && RefusesRawCiphertext(isatty(STDOUT_FILENO) != 0, invocation.force))
         return kExitFailure;
     InputSnapshot input;
     if (!input.Take(invocation.operands[0])) return kExitFailure;
@@ -150,15 +198,31 @@ int FileToText(const Invocation& invocation, bool encrypting)
     if (!ObtainPasswordIn(invocation.passwordEncoding, invocation.password, encrypting,
             invocation.allowEmptyPassword, password))
         return kExitFailure;
+    if (!encrypting) {
+        // A piece-form text is the text it carries; the file-to-text form
+        // would run it through as one message.
+        DescriptorSource whole;
+        CollectingSink pieces;
+        if (whole.Open(input.Rewound())
+            && DecryptAnyForm(whole, TextForm::kRaw, password, pieces).form == CiphertextKind::kPiece)
+            return WriteTextResult(pieces.Bytes(), false, invocation.form);
+    }
     const std::uint64_t size = input.Size();
+    DescriptorSource source;
+    if (!source.Open(input.Rewound())) {
+        ReportSystemFailure(input.Subject().c_str());
+        return kExitFailure;
+    }
+    HostEndpoints endpoints;
+    endpoints.source = &source;
     SecretBuffer text;
     const bool made = encrypting
-        ? RunTextCall(cEncryptFileText, input.Name(), CORVANEL_ENCRYPT_FILE_TEXT_CAPACITY(size), password,
+        ? RunTextCall(kEncryptFileText, endpoints, CORVANEL_ENCRYPT_FILE_TEXT_CAPACITY(size), password,
             input.Subject(),
             "its ciphertext holds a zero byte, which no text carries (--armor makes a text "
             "of any file)",
             text)
-        : RunTextCall(cDecryptFileText, input.Name(), CORVANEL_DECRYPT_FILE_TEXT_CAPACITY(size), password,
+        : RunTextCall(kDecryptFileText, endpoints, CORVANEL_DECRYPT_FILE_TEXT_CAPACITY(size), password,
             input.Subject(), "wrong password or damaged file", text);
     if (!made) return kExitFailure;
     if (!encrypting && RefusesLossyText(input, text, password)) return kExitFailure;

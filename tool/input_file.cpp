@@ -7,6 +7,16 @@
 
 #include "tool_messages.h"
 
+namespace {
+
+// A program that writes all of the tool's input before it reads the output
+// would wait on the tool while the tool waits on it, once both pipes are
+// full. Standard input's pipe takes a mebibyte, so such a program has that
+// much room.
+constexpr int kStandardInputPipeBytes = 1 << 20;
+
+} // namespace
+
 InputFile::~InputFile()
 {
     if (ownsDescriptor_) close(descriptor_);
@@ -30,7 +40,13 @@ bool InputFile::Open(const char* name)
         ReportSystemFailure(subject_.c_str());
         return false;
     }
-    if (!S_ISDIR(identity_.st_mode)) return true;
-    ReportFailure("%s: is a directory", subject_.c_str());
+    if (!ownsDescriptor_ && S_ISFIFO(identity_.st_mode))
+        fcntl(descriptor_, F_SETPIPE_SZ, kStandardInputPipeBytes);
+    if (S_ISDIR(identity_.st_mode)) {
+        ReportFailure("%s: is a directory", subject_.c_str());
+        return false;
+    }
+    if (bytes_.Open(descriptor_)) return true;
+    ReportSystemFailure(subject_.c_str());
     return false;
 }

@@ -1,11 +1,14 @@
 // INPUT opened by the tool itself, so that a missing file, a folder or a
-// refused permission is said in plain words, and "-" is standard input.
+// refused permission is said in plain words, and "-" is standard input. The
+// core then reads it straight from the file.
 #pragma once
 
 #include <sys/stat.h>
 
 #include <cstdint>
 #include <string>
+
+#include "descriptor_source.h"
 
 class InputFile {
 public:
@@ -18,6 +21,10 @@ public:
     bool Open(const char* name);
 
     int Descriptor() const { return descriptor_; }
+    // The bytes of INPUT, for the core to read.
+    DescriptorSource& Bytes() { return bytes_; }
+    // errno of the core's read that failed; 0 while none has.
+    int ReadError() const { return bytes_.ReadError(); }
     // INPUT as messages name it.
     const std::string& Subject() const { return subject_; }
     const struct stat& Identity() const { return identity_; }
@@ -29,4 +36,5 @@ private:
     struct stat identity_ { };
     int descriptor_ = -1;
     bool ownsDescriptor_ = false;
+    DescriptorSource bytes_;
 };

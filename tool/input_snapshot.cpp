@@ -54,7 +54,6 @@ bool InputSnapshot::Take(const char* input)
         ReportSystemFailure("sealing the copy of the input");
         return false;
     }
-    name_ = "/proc/self/fd/" + std::to_string(copy_);
     return true;
 }
 

@@ -18,9 +18,7 @@ public:
     // on failure.
     bool Take(const char* input);
 
-    // A name under which the library opens the copy.
-    const char* Name() const { return name_.c_str(); }
-    // The copy, read from its start.
+    // The copy, positioned at its start.
     int Rewound() const;
     std::uint64_t Size() const { return size_; }
     // The input as messages name it.
@@ -28,7 +26,6 @@ public:
 
 private:
     int copy_ = -1;
-    std::string name_;
     std::string subject_;
     std::uint64_t size_ = 0;
 };

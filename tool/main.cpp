@@ -22,8 +22,8 @@ int main(int argc, char** argv)
         case Parsed::kRun:
             break;
         }
-        // The library's files are pipes that the tool serves: a write to
-        // one whose reader has gone is a failure to report, not a death.
+        // A write to a pipe whose reader has gone is a failure to report,
+        // not a death.
         std::signal(SIGPIPE, SIG_IGN);
         if (invocation.quiet) {
             const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -38,6 +38,10 @@ int main(int argc, char** argv)
             return RunTextSubcommand(invocation);
         case Subcommand::kIdentify:
             return RunIdentify(invocation);
+        case Subcommand::kMigrate:
+            return RunMigrateSubcommand(invocation);
+        case Subcommand::kCheck:
+            return RunCheck(invocation);
         }
         return kExitUsage;
     } catch (const std::bad_alloc&) {

@@ -2,7 +2,7 @@
 // Windows host hands them in its code page: "Müller" is 4d fc 6c 6c 65 72 in
 // cp1252, 4d 81 6c 6c 65 72 in cp850, and 4d c3 bc 6c 6c 65 72 as typed on a
 // UTF-8 terminal. The tool takes every password as UTF-8 and, asked to,
-// converts it (through iconv) into the bytes such a host would have passed.
+// converts it into the bytes such a host would have passed.
 #pragma once
 
 #include "password_source.h"
@@ -19,6 +19,7 @@ bool EncodePassword(const char* encoding, const SecretBuffer& password, SecretBu
 bool IsAscii(const SecretBuffer& password);
 
 // ObtainPassword, then, unless encoding is null, EncodePassword, then
-// TakesPasswordLength on the bytes the library is given.
+// TakesPasswordLength on the bytes the library is given. asGiven, unless
+// null, receives the password as it was given, before its encoding.
 bool ObtainPasswordIn(const char* encoding, const PasswordSource& source, bool encrypting, bool allowEmpty,
-    SecretBuffer& password);
+    SecretBuffer& password, SecretBuffer* asGiven = nullptr);

@@ -24,6 +24,13 @@ void WriteAll(int descriptor, const char* bytes, std::size_t count)
 
 } // namespace
 
+bool CountingSource::Read(std::uint8_t* bytes, std::size_t capacity, std::size_t& count, bool& last)
+{
+    const bool read = counted_.Read(bytes, capacity, count, last);
+    done_ += count;
+    return read;
+}
+
 Progress::Progress(std::uint64_t inputSize, const std::atomic<std::uint64_t>* done, int screen)
     : inputSize_(inputSize)
     , done_(done)

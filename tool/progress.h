@@ -1,7 +1,7 @@
 // A progress display while one blocking library call runs: a bar from the
-// input bytes handed to the library so far, or a spinner when their number
-// is not known. Only for large work and only on a terminal; otherwise it
-// does nothing at all.
+// input bytes the core has read so far, counted by a source they pass
+// through, or a spinner when their number is not known. Only for large work
+// and only on a terminal; otherwise it does nothing at all.
 #pragma once
 
 #include <atomic>
@@ -9,6 +9,23 @@
 #include <cstdint>
 #include <mutex>
 #include <thread>
+
+#include "source.h"
+
+// Counts the bytes read through it, for the display on its own thread.
+class CountingSource final : public Source {
+public:
+    explicit CountingSource(Source& counted)
+        : counted_(counted)
+    {
+    }
+    bool Read(std::uint8_t* bytes, std::size_t capacity, std::size_t& count, bool& last) override;
+    const std::atomic<std::uint64_t>& Done() const { return done_; }
+
+private:
+    Source& counted_;
+    std::atomic<std::uint64_t> done_ {0};
+};
 
 class Progress {
 public:

@@ -2,5 +2,5 @@
 // control sequences. It goes to a terminal only when forced.
 #pragma once
 
-// Reports and returns true when descriptor is a terminal and force is unset.
-bool RefusesRawCiphertext(int descriptor, bool force);
+// Reports and returns true when the output is a terminal and force is unset.
+bool RefusesRawCiphertext(bool toTerminal, bool force);

@@ -10,9 +10,12 @@ int RunFileSubcommand(const Invocation& invocation);
 // encrypt-text and decrypt-text: a text to standard output, or with -o to a file.
 int RunTextSubcommand(const Invocation& invocation);
 
+// migrate: old files into age files for a passphrase, each proven before it
+// counts (and before --remove takes the old one).
+int RunMigrateSubcommand(const Invocation& invocation);
+
 // identify: which ciphertext layout each FILE has, told without a password.
 int RunIdentify(const Invocation& invocation);
 
-// The library shows its own one-line failure message, on standard error
-// outside Windows: it is the tool's message for a failed call.
-constexpr int kLibraryShowsErrors = 1;
+// check: whether the password opens each FILE, decrypted in memory.
+int RunCheck(const Invocation& invocation);

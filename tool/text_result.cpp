@@ -1,29 +1,28 @@
 #include "text_result.h"
 
+#include <unistd.h>
+
 #include <cstring>
 
 #include "exit_status.h"
-#include "library_messages.h"
+#include "library_call.h"
 #include "progress.h"
 #include "standard_streams.h"
 #include "subcommands.h"
 #include "tool_messages.h"
 
-bool RunTextCall(TextDestinationCall call, const char* source, std::uint64_t capacity,
+bool RunTextCall(const Operation& operation, HostEndpoints endpoints, std::uint64_t capacity,
     const SecretBuffer& password, const std::string& subject, const char* failureWords, SecretBuffer& text)
 {
     text = SecretBuffer(capacity);
-    std::int32_t failed = 0;
+    endpoints.outputText = text.Data();
+    endpoints.capacity = capacity;
     std::string libraryMessage;
     {
-        LibraryMessages messages;
-        {
-            Progress progress(capacity, nullptr, messages.Screen());
-            failed = call(source, text.Data(), password.Text(), 0, kLibraryShowsErrors);
-        }
-        libraryMessage = messages.Release();
+        Progress progress(capacity, nullptr, STDERR_FILENO);
+        libraryMessage = RunLibraryCall(operation, endpoints, password);
     }
-    if (failed != 0) {
+    if (!libraryMessage.empty()) {
         ReportAbout(subject, failureWords, libraryMessage);
         return false;
     }

@@ -5,15 +5,14 @@
 #include <cstdint>
 #include <string>
 
-#include "corvanel_encrypt.h"
+#include "call_frame.h"
 #include "secret_buffer.h"
 #include "text_forms.h"
 
-using TextDestinationCall = int32_t(CORVANEL_CALL*)(const char*, char*, const char*, int32_t, int32_t);
-
-// Runs call from source into text, of capacity bytes. On failure reports
-// "subject: failureWords" with the library's message, and returns false.
-bool RunTextCall(TextDestinationCall call, const char* source, std::uint64_t capacity,
+// Runs operation from the source of endpoints into text, of capacity bytes.
+// On failure reports "subject: failureWords" with the library's message, and
+// returns false.
+bool RunTextCall(const Operation& operation, HostEndpoints endpoints, std::uint64_t capacity,
     const SecretBuffer& password, const std::string& subject, const char* failureWords, SecretBuffer& text);
 
 // Writes text to standard output: a ciphertext in form, a plaintext raw.

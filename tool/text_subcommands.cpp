@@ -1,11 +1,14 @@
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
 
 #include "corvanel_encrypt.h"
 #include "exit_status.h"
-#include "output_destination.h"
+#include "library_call.h"
+#include "operations.h"
+#include "output_file.h"
 #include "password_encoding.h"
-#include "piped_call.h"
 #include "raw_ciphertext_guard.h"
 #include "standard_streams.h"
 #include "subcommands.h"
@@ -47,23 +50,24 @@ const char* FailureWords(bool encrypting)
 
 int TextToFile(const Invocation& invocation, bool encrypting, const SecretBuffer& text)
 {
-    OutputDestination output;
+    OutputFile output;
     if (!output.Open(invocation.outputFile, invocation.force, nullptr)) return kExitFailure;
-    if (encrypting && RefusesRawCiphertext(output.Descriptor(), invocation.force)) return kExitFailure;
+    if (encrypting && RefusesRawCiphertext(output.IsTerminal(), invocation.force)) return kExitFailure;
     SecretBuffer password;
     if (!ObtainPasswordIn(invocation.passwordEncoding, invocation.password, encrypting,
             invocation.allowEmptyPassword, password))
         return kExitFailure;
-    PipedSource source;
-    source.text = text.Text();
-    const PipedOutcome outcome = RunPipedCall(encrypting ? cEncryptTextFile : cDecryptTextFile, source,
-        TextForm::kRaw, DescriptorSink(output.Descriptor()), password);
-    if (outcome.writeError != 0) {
-        ReportAbout(output.Subject(), PlainWords(outcome.writeError), "");
+    HostEndpoints endpoints;
+    endpoints.text = text.Text();
+    endpoints.destination = &output;
+    const std::string libraryMessage
+        = RunLibraryCall(encrypting ? kEncryptTextFile : kDecryptTextFile, endpoints, password);
+    if (output.WriteError() != 0) {
+        ReportAbout(output.Subject(), PlainWords(output.WriteError()), "");
         return kExitFailure;
     }
-    if (!outcome.Succeeded()) {
-        ReportAbout("the text", FailureWords(encrypting), outcome.libraryMessage);
+    if (!libraryMessage.empty()) {
+        ReportAbout("the text", FailureWords(encrypting), libraryMessage);
         return kExitFailure;
     }
     return output.Commit() ? kExitSuccess : kExitFailure;
@@ -71,19 +75,21 @@ int TextToFile(const Invocation& invocation, bool encrypting, const SecretBuffer
 
 int TextToText(const Invocation& invocation, bool encrypting, const SecretBuffer& text)
 {
-    if (encrypting && invocation.form == TextForm::kRaw && RefusesRawCiphertext(1, invocation.force))
+    if (encrypting && invocation.form == TextForm::kRaw
+        && RefusesRawCiphertext(isatty(STDOUT_FILENO) != 0, invocation.force))
         return kExitFailure;
     SecretBuffer password;
     if (!ObtainPasswordIn(invocation.passwordEncoding, invocation.password, encrypting,
             invocation.allowEmptyPassword, password))
         return kExitFailure;
     const std::uint64_t size = text.Size();
+    HostEndpoints endpoints;
+    endpoints.text = text.Text();
     SecretBuffer result;
-    const bool made = encrypting
-        ? RunTextCall(cEncryptText, text.Text(), CORVANEL_ENCRYPT_TEXT_CAPACITY(size), password, "the text",
-            FailureWords(encrypting), result)
-        : RunTextCall(cDecryptText, text.Text(), CORVANEL_DECRYPT_TEXT_CAPACITY(size), password, "the text",
-            FailureWords(encrypting), result);
+    const bool made = encrypting ? RunTextCall(kEncryptText, endpoints, CORVANEL_ENCRYPT_TEXT_CAPACITY(size),
+                          password, "the text", FailureWords(encrypting), result)
+                                 : RunTextCall(kDecryptText, endpoints, CORVANEL_DECRYPT_TEXT_CAPACITY(size),
+                                     password, "the text", FailureWords(encrypting), result);
     return made ? WriteTextResult(result, encrypting, invocation.form) : kExitFailure;
 }
 

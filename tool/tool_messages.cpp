@@ -47,7 +47,9 @@ std::string PlainWords(int error)
     case EPERM:
         return "permission denied";
     case ENOSPC:
+#ifdef EDQUOT // Windows reports a quota as a full disk
     case EDQUOT:
+#endif
         return "disk full";
     case ENAMETOOLONG:
         return "name too long";

@@ -293,15 +293,16 @@ void Forget(DestinationFile& destination)
 
 // A new file is linked straight to its name; where a file took that name
 // meanwhile, or there was an old one, the unnamed file is linked under a name
-// of its own that lasts only for the rename over it.
-bool LinkIn(const DestinationFile& destination)
+// of its own that lasts only for the rename over it. With keepExisting, a
+// file that took the name meanwhile stays, and the link fails with EEXIST.
+bool LinkIn(const DestinationFile& destination, bool keepExisting)
 {
     char entry[32];
     ProcessEntry(fileno(destination.stream), entry);
     if (!destination.replaces) {
         if (linkat(AT_FDCWD, entry, destination.folder, destination.name, AT_SYMLINK_FOLLOW) == 0)
             return true;
-        if (errno != EEXIST) return false;
+        if (errno != EEXIST || keepExisting) return false;
     }
     char temporary[NAME_MAX + 1];
     for (int attempt = 0; attempt < kMostNameAttempts; ++attempt) {
@@ -335,12 +336,14 @@ bool OpenDestinationStream(const wchar_t* name, DestinationFile& destination)
     return false;
 }
 
-bool CommitDestination(DestinationFile& destination)
+bool CommitDestination(DestinationFile& destination, bool keepExisting)
 {
     bool written = std::fflush(destination.stream) == 0;
-    if (written && destination.unnamed) written = LinkIn(destination);
+    if (written && destination.unnamed) written = LinkIn(destination, keepExisting);
     written = CloseStream(destination.stream) && written;
+    const int error = errno;
     Forget(destination);
+    errno = error;
     return written;
 }
 

@@ -99,8 +99,9 @@ Temporary OpenTemporary(DestinationFile& destination)
     return Temporary::Failed;
 }
 
-bool PutInPlace(const DestinationFile& destination)
+bool PutInPlace(const DestinationFile& destination, bool keepExisting)
 {
+    if (keepExisting) return MoveFileExW(destination.temporary, destination.name, 0) != 0;
     // ReplaceFileW gives the replacement the old file's attributes; Wine's
     // does not, so they are handed on here as well.
     const DWORD attributes
@@ -143,10 +144,10 @@ bool OpenDestinationStream(const wchar_t* name, DestinationFile& destination)
     return destination.stream != nullptr;
 }
 
-bool CommitDestination(DestinationFile& destination)
+bool CommitDestination(DestinationFile& destination, bool keepExisting)
 {
     bool written = CloseStream(destination.stream);
-    if (written && destination.temporary[0] != 0) written = PutInPlace(destination);
+    if (written && destination.temporary[0] != 0) written = PutInPlace(destination, keepExisting);
     if (written) destination.temporary[0] = 0;
     ForgetTemporary(destination);
     return written;

@@ -14,6 +14,7 @@
 
 #include "block_decryption.h"
 #include "corvanel_encrypt.h"
+#include "file_endpoints.h"
 #include "messages.h"
 #include "provider_seam.h"
 #include "sink.h"
@@ -170,9 +171,10 @@ TEST(BlockPathReadError, FailsWithTheReadMessageAfterTheChunksAChunkAtATimeGives
             // A key of its own: a failed message leaves a key's chain within it.
             const ProviderKey key(kPassword);
             const FailingSource source(cipher, readable);
+            FileSource file(source.stream());
             RecordingSink sink;
             SetStatus(L"");
-            EXPECT_FALSE(transfer(Direction::Decrypt, key.key(), source.stream(), sink));
+            EXPECT_FALSE(transfer(Direction::Decrypt, key.key(), file, sink));
             EXPECT_EQ(std::wstring(statusMessage), kMessageReadingSource);
             chunksOf[path++] = sink.chunks;
         }
@@ -201,8 +203,9 @@ TEST(BlockPathWipe, TheBlocksAreZeroOnceTheDecryptionReturns)
         const FailingSource source(cipher, end == End::ReadError ? 4500000 : cipher.size());
         DecryptionBlocks blocks;
         ASSERT_TRUE(blocks.Allocated());
+        FileSource file(source.stream());
         RecordingSink sink;
-        EXPECT_EQ(DecryptByBlock(key.key(), source.stream(), sink, blocks), end == End::Success);
+        EXPECT_EQ(DecryptByBlock(key.key(), file, sink, blocks), end == End::Success);
         ClearProviderFault();
         if (end == End::Success) {
             std::string decrypted;

@@ -30,7 +30,9 @@
 #include <vector>
 
 #include "corvanel_encrypt.h"
+#include "platform.h"
 #include "test_support.h"
+#include "working_buffers.h"
 
 namespace {
 
@@ -503,6 +505,32 @@ TEST_F(DestinationFile, OnlyAReplacementHasAMomentaryNameOfItsOwn)
     EXPECT_EQ(FailToDecrypt(Path("failed")), 1);
     EXPECT_EQ(namesMade(), (std::vector<std::string> {}));
     close(watch);
+}
+
+// A face that refuses to replace an existing file (the tool without --force)
+// looks before the open; a file that another program puts at the name before
+// the commit must stay as well, the call's bytes going nowhere.
+TEST(DestinationCommit, KeepingExistingFilesRefusesOneThatAppearedMeanwhile)
+{
+    for (const bool keepExisting : {true, false}) {
+        SCOPED_TRACE(keepExisting ? "keeping" : "replacing");
+        TempFolder folder;
+        const std::string name = folder.Path("output");
+        wchar_t wideName[kFileNameCapacity];
+        WidenFileName(wideName, name.c_str());
+        ::DestinationFile destination;
+        ASSERT_TRUE(OpenDestinationStream(wideName, destination));
+        std::fputs("the call's bytes", destination.stream);
+        WriteFile(name, "another program's file");
+        const bool committed = CommitDestination(destination, keepExisting);
+        const int error = errno;
+        EXPECT_EQ(committed, !keepExisting);
+        if (keepExisting) {
+            EXPECT_EQ(error, EEXIST);
+        }
+        EXPECT_EQ(ReadFile(name), keepExisting ? "another program's file" : "the call's bytes");
+        EXPECT_EQ(NamesIn(folder.path()), (std::vector<std::string> {"output"}));
+    }
 }
 
 } // namespace

@@ -26,11 +26,11 @@ _corvanel()
     local previous=${words[count - 2]}
     COMPREPLY=()
     if ((count == 2)); then
-        COMPREPLY=($(compgen -W "encrypt decrypt encrypt-text decrypt-text identify -h --help -V --version" -- "$current"))
+        COMPREPLY=($(compgen -W "encrypt decrypt encrypt-text decrypt-text identify migrate check -h --help -V --version" -- "$current"))
         return
     fi
     case $previous in
-        --pass)
+        --pass | --new-pass)
             if [[ $current == env:* ]]; then
                 COMPREPLY=($(compgen -P env: -v -- "${current#env:}"))
             elif [[ $current == file:* ]]; then
@@ -52,7 +52,11 @@ _corvanel()
             COMPREPLY=($(compgen -f -- "$current"))
             return
             ;;
-        --suffix)
+        --form)
+            COMPREPLY=($(compgen -W "stream piece" -- "$current"))
+            return
+            ;;
+        --suffix | --work-factor)
             return
             ;;
     esac
@@ -64,6 +68,8 @@ _corvanel()
         encrypt-text) options+=" $password --force --allow-empty-password --allow-long-password --hex --base64 -o" ;;
         decrypt-text) options+=" $password --force --hex --base64 -o" ;;
         identify) ;;
+        migrate) options+=" $password --new-pass --work-factor --form --remove -r --recursive --output-dir --force" ;;
+        check) options+=" $password" ;;
         *) return ;;
     esac
     if [[ $current == -* ]]; then
@@ -71,7 +77,7 @@ _corvanel()
         return
     fi
     case ${words[1]} in
-        encrypt | decrypt | identify)
+        encrypt | decrypt | identify | migrate | check)
             compopt -o filenames 2>/dev/null
             COMPREPLY=($(compgen -f -- "$current"))
             ;;

@@ -89,6 +89,37 @@ TEST_F(Terminal, LargeWorkShowsProgressAndClearsItForTheLibrarysMessage)
     EXPECT_FALSE(FileExists(folder / "back"));
 }
 
+TEST_F(Terminal, MigrateAsksTheOldPasswordOnceAndTheNewPassphraseTwice)
+{
+    WriteFile(folder / "cipher", EncryptedWith("old secret"));
+    const TerminalResult result = RunToolOnTerminal({"migrate", "--work-factor", "10", "cipher"},
+        {{"Password: ", "old secret"}, {"New age passphrase (Enter: the old password): ", "new secret"},
+            {"Verify new age passphrase: ", "new secret"}},
+        folder.Path());
+    ASSERT_EQ(result.status, 0) << result.screen;
+    EXPECT_TRUE(result.echoWasOffAtEveryPrompt);
+    EXPECT_EQ(result.screen.find("secret"), std::string::npos) << result.screen;
+    const ToolResult back = RunTool({{"decrypt", "--pass", "pass:new secret", folder / "cipher.age", "-"}});
+    EXPECT_EQ(back.standardOutput, "typed at a terminal\n") << back.standardError;
+
+    const TerminalResult kept = RunToolOnTerminal({"migrate", "--force", "--work-factor", "10", "cipher"},
+        {{"Password: ", "old secret"}, {"(Enter: the old password): ", ""},
+            {"Verify new age passphrase: ", ""}},
+        folder.Path());
+    ASSERT_EQ(kept.status, 0) << kept.screen;
+    EXPECT_EQ(RunTool({{"decrypt", "--pass", "pass:old secret", folder / "cipher.age", "-"}}).standardOutput,
+        "typed at a terminal\n");
+
+    const TerminalResult differing
+        = RunToolOnTerminal({"migrate", "--force", "--work-factor", "10", "cipher"},
+            {{"Password: ", "old secret"}, {"(Enter: the old password): ", "one"},
+                {"Verify new age passphrase: ", "two"}},
+            folder.Path());
+    EXPECT_EQ(differing.status, 1);
+    EXPECT_NE(differing.screen.find("corvanel: the passphrases do not match"), std::string::npos)
+        << differing.screen;
+}
+
 // Raw ciphertext on a terminal is noise and may hold control sequences.
 TEST_F(Terminal, RawCiphertextIsRefusedUnlessForced)
 {

@@ -79,6 +79,15 @@ void Exchange(pid_t child, int input, const std::string& inputBytes, int extra, 
     if (std::chrono::steady_clock::now() >= deadline) kill(child, SIGKILL);
 }
 
+// The tool built beside the tests, or the program that
+// CORVANEL_TOOL_UNDER_TEST names: the same tests then run another build of
+// the tool, such as the Windows one under Wine.
+std::string ToolProgram()
+{
+    const char* underTest = std::getenv("CORVANEL_TOOL_UNDER_TEST");
+    return underTest != nullptr && *underTest != 0 ? underTest : CORVANEL_TOOL;
+}
+
 } // namespace
 
 ToolResult RunTool(const ToolRequest& request)
@@ -86,7 +95,7 @@ ToolResult RunTool(const ToolRequest& request)
     signal(SIGPIPE, SIG_IGN);
     int input[2], extra[2], output[2], error[2];
     Pipe(input), Pipe(extra), Pipe(output), Pipe(error);
-    const std::string program = CORVANEL_TOOL;
+    const std::string program = request.program.empty() ? ToolProgram() : request.program;
     std::vector<char*> arguments = ArgumentVector(program, request.arguments);
     const pid_t child = fork();
     if (child < 0) throw std::runtime_error("fork failed");
@@ -101,7 +110,7 @@ ToolResult RunTool(const ToolRequest& request)
         if (!request.descriptor3.empty()) dup2(extra[0], 3);
         for (const auto& [name, value] : request.environment) setenv(name.c_str(), value.c_str(), 1);
         if (!request.folder.empty() && chdir(request.folder.c_str()) != 0) _exit(127);
-        execv(arguments[0], arguments.data());
+        execvp(arguments[0], arguments.data());
         _exit(127);
     }
     close(input[0]), close(extra[0]), close(output[1]), close(error[1]);

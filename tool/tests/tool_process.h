@@ -13,6 +13,7 @@ struct ToolRequest {
     std::vector<std::pair<std::string, std::string>> environment = {}; // added variables
     std::string descriptor3 = {}; // non-empty: readable on file descriptor 3
     std::string standardOutputFile = {}; // non-empty: stdout goes to this file (e.g. /dev/full)
+    std::string program = {}; // another program than the tool, found on PATH
 };
 
 struct ToolResult {

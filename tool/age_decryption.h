@@ -1,0 +1,13 @@
+// decrypt reads the age files migrate makes, so that they can be checked
+// without age. Builds without the age framing (no OpenSSL) take no INPUT for
+// one.
+#pragma once
+
+#include "input_file.h"
+#include "output_file.h"
+#include "secret_buffer.h"
+
+// When INPUT, a regular file, begins as an age file does, decrypts it into
+// OUTPUT with password as the passphrase, commits OUTPUT on success, sets
+// status and returns true. False, with nothing read, for any other INPUT.
+bool DecryptsAsAgeFile(const InputFile& input, OutputFile& output, const SecretBuffer& password, int& status);

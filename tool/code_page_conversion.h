@@ -1,0 +1,13 @@
+// UTF-8 turned into the bytes of another encoding, as a host of that code page
+// would hold the same characters: through iconv on Linux, through the
+// system's code pages on Windows.
+#pragma once
+
+#include "secret_buffer.h"
+
+// Whether encoding is one the conversion knows.
+bool EncodingKnown(const char* encoding);
+
+// utf8 in encoding. False when encoding is unknown, utf8 is not UTF-8, or it
+// holds a character that encoding lacks.
+bool ConvertFromUtf8(const char* encoding, const SecretBuffer& utf8, SecretBuffer& converted);

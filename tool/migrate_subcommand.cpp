@@ -1,0 +1,365 @@
+// migrate: each old file decrypted with the old password and written as an
+// age file for the new passphrase, which is then read back and compared with
+// the plaintext before anything counts as done. Only then, and only with
+// --remove, does the old file go.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "age_decryptor.h"
+#include "age_descriptor_streams.h"
+#include "age_encryptor.h"
+#include "age_primitives.h"
+#include "age_report.h"
+#include "age_sizes.h"
+#include "armour_streams.h"
+#include "batch_run.h"
+#include "exit_status.h"
+#include "input_file.h"
+#include "input_form.h"
+#include "library_call.h"
+#include "messages.h"
+#include "operations.h"
+#include "output_file.h"
+#include "password_encoding.h"
+#include "progress.h"
+#include "status.h"
+#include "subcommands.h"
+#include "terminal_prompt.h"
+#include "tool_messages.h"
+
+static_assert(kDefaultMigrateWorkFactor == kDefaultWorkFactor && kMinMigrateWorkFactor == kMinWorkFactor
+        && kMaxMigrateWorkFactor == kMaxWorkFactor,
+    "the command line's work factors are the age framing's");
+
+namespace {
+
+// The marker byte the piece codec puts in front of a piece.
+constexpr std::uint8_t kPieceMarker = 0xa7;
+
+const std::uint8_t* Bytes(const SecretBuffer& secret)
+{
+    return reinterpret_cast<const std::uint8_t*>(secret.Text());
+}
+
+// What a plaintext was: its length and its SHA-256, so that the proof needs
+// no copy of it.
+struct PlaintextPrint {
+    std::uint64_t size = 0;
+    std::uint8_t digest[Sha256::kDigestSize] = {};
+};
+
+// Takes a plaintext as it comes and keeps its print.
+class PrintTaker final : public AgeOutput {
+public:
+    bool Write(const std::uint8_t* bytes, std::size_t count) override
+    {
+        print_.size += count;
+        return digest_.Add(bytes, count);
+    }
+    bool Finish(PlaintextPrint& print)
+    {
+        print = print_;
+        return digest_.Finish(print.digest);
+    }
+
+private:
+    Sha256 digest_;
+    PlaintextPrint print_;
+};
+
+// Without --new-pass, the terminal (where there is one) is asked twice; an
+// empty answer keeps the old password as it was given (before any
+// --password-encoding: age takes passphrases as typed), as does the absence
+// of a terminal.
+bool ObtainNewPassphrase(
+    const Invocation& invocation, const SecretBuffer& oldPasswordGiven, SecretBuffer& passphrase)
+{
+    if (invocation.newPasswordGiven)
+        return ObtainPassword(invocation.newPassword, true, invocation.allowEmptyPassword, passphrase);
+    SecretBuffer verified;
+    if (TerminalAvailable()) {
+        if (!AskWithoutEcho("New age passphrase (Enter: the old password): ", passphrase)
+            || !AskWithoutEcho("Verify new age passphrase: ", verified))
+            return false;
+        if (passphrase.Size() != verified.Size()
+            || std::memcmp(passphrase.Text(), verified.Text(), passphrase.Size()) != 0) {
+            ReportFailure("the passphrases do not match");
+            return false;
+        }
+    }
+    if (passphrase.Size() == 0) passphrase.Append(oldPasswordGiven.Text(), oldPasswordGiven.Size());
+    return true;
+}
+
+// How an old file is decrypted: as one message (armoured or not), or as a
+// text of pieces.
+struct OldLayout {
+    bool piece = false;
+    TextForm armour = TextForm::kRaw;
+    // A single window that identify calls either form: as one message it
+    // gives the plaintext of the piece form too, unless that begins with the
+    // marker byte, which the piece form drops.
+    bool oneWindow = false;
+};
+
+// The layout --form names, or the one identify finds; the file is read again
+// from its start after it.
+bool ChooseLayout(const Invocation& invocation, const InputFile& input, OldLayout& layout)
+{
+    layout.piece = invocation.oldForm == OldForm::kPiece;
+    if (invocation.oldForm != OldForm::kFound) return true;
+    FormClassifier classifier;
+    if (!ClassifyInput(input, classifier)) return false;
+    if (lseek(input.Descriptor(), 0, SEEK_SET) != 0) {
+        ReportAbout(input.Subject(), "cannot be read twice: give --form stream or --form piece", "");
+        return false;
+    }
+    const FormVerdict verdict = classifier.Finish();
+    switch (verdict.kind) {
+    case CiphertextKind::kStream:
+        return true;
+    case CiphertextKind::kArmouredStream:
+        layout.armour = verdict.armour;
+        return true;
+    case CiphertextKind::kPiece:
+        layout.piece = true;
+        return true;
+    case CiphertextKind::kEitherForm:
+        layout.oneWindow = input.Size() <= kPieceWindow;
+        if (layout.oneWindow) return true;
+        ReportAbout(input.Subject(),
+            "could be in either form (" + verdict.reason + "): give --form stream or --form piece", "");
+        return false;
+    case CiphertextKind::kNotOurs:
+        break;
+    }
+    ReportAbout(input.Subject(), "not a ciphertext of ours (" + verdict.reason + ")", "");
+    return false;
+}
+
+// A piece-form file is a text the library decrypts whole; it holds no zero
+// byte, so it reads as one string.
+bool ReadPieceText(const InputFile& input, std::string& text)
+{
+    char chunk[65536];
+    for (;;) {
+        const ssize_t count = read(input.Descriptor(), chunk, sizeof chunk);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) {
+            ReportAbout(input.Subject(), PlainWords(errno), "");
+            return false;
+        }
+        if (count == 0) break;
+        text.append(chunk, std::size_t(count));
+    }
+    if (text.find('\0') == std::string::npos) return true;
+    ReportAbout(input.Subject(), "holds a zero byte, which no piece-form file does", "");
+    return false;
+}
+
+// Takes each plaintext byte of the old file's decryption into both the age
+// file and the print as it comes.
+class PlaintextToAge final : public Sink {
+public:
+    PlaintextToAge(bool oneWindow, AgeEncryptor& encryptor, PrintTaker& print)
+        : oneWindow_(oneWindow)
+        , encryptor_(encryptor)
+        , print_(print)
+    {
+    }
+
+    bool Accept(const std::uint8_t* plain, std::size_t count) override
+    {
+        if (oneWindow_ && !started_ && count > 0) {
+            started_ = true;
+            startsWithMarker_ = plain[0] == kPieceMarker;
+            if (startsWithMarker_) return Refused();
+        }
+        if (!print_.Write(plain, count)) sealed_ = AgeResult::kPrimitiveFailed;
+        if (sealed_ == AgeResult::kOk) sealed_ = encryptor_.Add(plain, count);
+        return sealed_ == AgeResult::kOk || Refused();
+    }
+
+    bool StartsWithMarker() const { return startsWithMarker_; }
+    AgeResult Sealed() const { return sealed_; }
+
+private:
+    // The call ends with the library's write message, which the tool's own
+    // words replace.
+    static bool Refused()
+    {
+        SetStatus(kMessageWritingDestination);
+        return false;
+    }
+
+    bool oneWindow_;
+    AgeEncryptor& encryptor_;
+    PrintTaker& print_;
+    AgeResult sealed_ = AgeResult::kOk;
+    bool started_ = false;
+    bool startsWithMarker_ = false;
+};
+
+// Decrypts INPUT with the old password, each plaintext byte given to both
+// the age file and the print as it comes.
+bool DecryptOldFile(const OldLayout& layout, InputFile& input, const SecretBuffer& oldPassword,
+    AgeEncryptor& encryptor, PrintTaker& print, const std::string& ageFile, const AgeOutputFile& written)
+{
+    PlaintextToAge toAge(layout.oneWindow, encryptor, print);
+    CountingSource counted(input.Bytes());
+    ArmourSource armour(layout.armour, counted);
+    HostEndpoints endpoints;
+    endpoints.destination = &toAge;
+    std::string pieceText;
+    if (layout.piece) {
+        if (!ReadPieceText(input, pieceText)) return false;
+        endpoints.text = pieceText.c_str();
+    } else {
+        endpoints.source = layout.armour == TextForm::kRaw ? static_cast<Source*>(&counted) : &armour;
+    }
+    std::string libraryMessage;
+    {
+        Progress progress(layout.piece ? 0 : input.Size(), &counted.Done(), STDERR_FILENO);
+        libraryMessage
+            = RunLibraryCall(layout.piece ? kDecryptTextFile : kDecryptFile, endpoints, oldPassword);
+    }
+    AgeResult sealed = toAge.Sealed();
+    if (toAge.StartsWithMarker()) {
+        ReportAbout(input.Subject(),
+            "could be in either form: its plaintext begins with the marker byte 0xa7, which the piece form "
+            "drops; give --form stream or --form piece",
+            "");
+    } else if (sealed != AgeResult::kOk) {
+        ReportAgeFailure(sealed, ageFile, 0, ageFile, written.WriteError());
+    } else if (input.ReadError() != 0) {
+        ReportAbout(input.Subject(), PlainWords(input.ReadError()), "");
+    } else if (armour.NotArmour()) {
+        ReportAbout(input.Subject(), std::string("not ") + FormName(layout.armour) + " armour", "");
+    } else if (!libraryMessage.empty()) {
+        ReportAbout(input.Subject(), "wrong password or damaged file", libraryMessage);
+    } else {
+        sealed = encryptor.Finish();
+        if (sealed == AgeResult::kOk) return true;
+        ReportAgeFailure(sealed, ageFile, 0, ageFile, written.WriteError());
+    }
+    return false;
+}
+
+// Reads the age file back from the disk's copy, not from memory, and
+// compares its plaintext's print with the one taken on the way in.
+bool ReadsBackAs(OutputFile& output, const SecretBuffer& passphrase, const PlaintextPrint& expected)
+{
+    if (!output.WriteOut()) {
+        ReportAbout(output.Subject(), PlainWords(errno), "");
+        return false;
+    }
+    // The library's destination writes a file that it opened for writing
+    // only: it is opened again, for reading, through its entry under /proc.
+    const std::string written = "/proc/self/fd/" + std::to_string(output.Descriptor());
+    const int reading = open(written.c_str(), O_RDONLY | O_CLOEXEC);
+    if (reading < 0) {
+        ReportAbout(output.Subject(), "could not be read back: " + PlainWords(errno), "");
+        return false;
+    }
+    DescriptorAgeInput ageInput(reading);
+    PrintTaker taker;
+    const auto decryptor = std::make_unique<AgeDecryptor>(ageInput, taker);
+    const AgeResult result = decryptor->Run(Bytes(passphrase), passphrase.Size());
+    close(reading);
+    PlaintextPrint found;
+    if (result != AgeResult::kOk || !taker.Finish(found)) {
+        ReportAgeFailure(result, output.Subject(), ageInput.ReadError(), output.Subject(), 0);
+        return false;
+    }
+    if (found.size != expected.size || std::memcmp(found.digest, expected.digest, sizeof found.digest) != 0) {
+        ReportAbout(output.Subject(), "does not read back as the old file's plaintext", "");
+        return false;
+    }
+    return true;
+}
+
+// The old file goes only once the age file is on the disk: its data, and its
+// name in the folder.
+bool RemoveOldFile(const std::string& ageFile, const char* input)
+{
+    const std::size_t slash = ageFile.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : ageFile.substr(0, slash + 1);
+    const int folderDescriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = folderDescriptor >= 0 && fsync(folderDescriptor) == 0;
+    if (folderDescriptor >= 0) close(folderDescriptor);
+    if (!synced || unlink(input) != 0) {
+        ReportAbout(input, std::string("kept: ") + PlainWords(errno), "");
+        return false;
+    }
+    return true;
+}
+
+// INPUT into ageFile; on success the old file is gone where --remove asks.
+bool MigrateOne(const Invocation& invocation, const char* inputName, const std::string& ageFile,
+    const SecretBuffer& oldPassword, const SecretBuffer& passphrase)
+{
+    InputFile input;
+    OldLayout layout;
+    if (!input.Open(inputName) || !ChooseLayout(invocation, input, layout)) return false;
+    // The proof reads the age file back, which only a regular file gives;
+    // anything else is refused before it is opened (a FIFO would wait for a
+    // reader).
+    struct stat existing { };
+    if (stat(ageFile.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        ReportAbout(ageFile, "not a regular file, which the age file must be to be read back", "");
+        return false;
+    }
+    OutputFile output;
+    if (!output.Open(ageFile.c_str(), invocation.force, &input.Identity())) return false;
+    struct stat opened { };
+    if (fstat(output.Descriptor(), &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ReportAbout(ageFile, "not a regular file, which the age file must be to be read back", "");
+        return false;
+    }
+
+    AgeOutputFile written(output);
+    const auto encryptor = std::make_unique<AgeEncryptor>(written);
+    const AgeResult started = encryptor->Start(Bytes(passphrase), passphrase.Size(), invocation.workFactor);
+    if (started != AgeResult::kOk) {
+        ReportAgeFailure(started, output.Subject(), 0, output.Subject(), written.WriteError());
+        return false;
+    }
+    PrintTaker print;
+    PlaintextPrint expected;
+    if (!DecryptOldFile(layout, input, oldPassword, *encryptor, print, output.Subject(), written))
+        return false;
+    if (!print.Finish(expected)) {
+        ReportAgeFailure(AgeResult::kPrimitiveFailed, output.Subject(), 0, output.Subject(), 0);
+        return false;
+    }
+    if (!ReadsBackAs(output, passphrase, expected)) return false;
+    if (invocation.removeOld && (!output.WriteOut() || fsync(output.Descriptor()) != 0)) {
+        ReportAbout(output.Subject(), PlainWords(errno), "");
+        return false;
+    }
+    return output.Commit() && (!invocation.removeOld || RemoveOldFile(ageFile, inputName));
+}
+
+} // namespace
+
+int RunMigrateSubcommand(const Invocation& invocation)
+{
+    SecretBuffer oldPassword;
+    SecretBuffer oldPasswordGiven;
+    SecretBuffer passphrase;
+    if (!ObtainPasswordIn(
+            invocation.passwordEncoding, invocation.password, false, true, oldPassword, &oldPasswordGiven)
+        || !ObtainNewPassphrase(invocation, oldPasswordGiven, passphrase))
+        return kExitFailure;
+    return RunBatch(invocation, ".age", true,
+        invocation.removeOld ? "migrated (old file removed)" : "migrated",
+        [&](const char* input, const std::string& ageFile) {
+            return MigrateOne(invocation, input, ageFile, oldPassword, passphrase);
+        });
+}

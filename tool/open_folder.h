@@ -1,0 +1,43 @@
+// A folder of a batch, read through the operating system: on Linux through a
+// descriptor, so that the folders below it are opened relative to it and a
+// symbolic link swapped in meanwhile is not followed; on Windows by its name.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The characters that end a folder's name in a path: "/" on Linux, where "\\"
+// may be part of a name, and both "/" and "\\" on Windows.
+extern const char kPathSeparators[];
+
+enum class EntryKind { kRegularFile, kFolder, kSymbolicLink, kOther };
+
+// Whether path names a folder, following links as opening it would.
+bool IsFolder(const char* path);
+
+// Makes the folder path, its parent already there. False, with errno (EEXIST
+// where it is there already).
+bool MakeFolder(const char* path);
+
+class OpenFolder {
+public:
+    OpenFolder() = default;
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+    ~OpenFolder();
+
+    // False, with errno, when the folder cannot be opened.
+    bool Open(const char* path);
+    // The folder name inside parent, never through a symbolic link.
+    bool OpenBelow(const OpenFolder& parent, const std::string& name);
+
+    // The names of its entries but "." and "..", sorted. False, with errno.
+    bool Names(std::vector<std::string>& names) const;
+    // What the entry name is, a link itself rather than what it points to.
+    // False, with errno.
+    bool KindOf(const std::string& name, EntryKind& kind) const;
+
+private:
+    int descriptor_ = -1; // Linux: the folder open
+    std::string path_; // Windows: the folder's name
+};

@@ -1,0 +1,19 @@
+// The tool built without the age framing, where OpenSSL is missing (the
+// Windows build): migrate says so, and decrypt takes no INPUT for an age
+// file.
+#include "age_decryption.h"
+#include "exit_status.h"
+#include "subcommands.h"
+#include "tool_messages.h"
+
+bool DecryptsAsAgeFile(const InputFile&, OutputFile&, const SecretBuffer&, int&)
+{
+    return false;
+}
+
+int RunMigrateSubcommand(const Invocation&)
+{
+    ReportFailure(
+        "migrate is not in this build: the age format needs OpenSSL, which this build does without");
+    return kExitFailure;
+}
