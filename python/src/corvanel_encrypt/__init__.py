@@ -104,6 +104,10 @@ class FileOpeningError(Error, OSError):
     def __str__(self) -> str:
         return f"{self.message} {OSError.__str__(self)}"
 
+    def __reduce__(self):
+        # OSError's own would rebuild it from (errno, strerror, filename).
+        return type(self), (self.message, self.operation, self.errno, self.filename)
+
 
 class FileMissingError(FileOpeningError, FileNotFoundError):
     """The file, or a folder on its way, does not exist."""
