@@ -16,8 +16,6 @@ namespace {
 // Armour characters alone over this many bytes prove armour: a raw
 // ciphertext has a byte outside them all but once in 3^4096.
 constexpr std::size_t kArmourProof = 4096;
-// The longest ciphertext that is one message in either layout.
-constexpr std::size_t kOneWindow = 56;
 
 bool IsArmourCharacter(unsigned char byte)
 {
@@ -155,9 +153,9 @@ AnyFormResult DecryptAnyForm(
         break;
     case CiphertextKind::kEitherForm:
     case CiphertextKind::kPiece:
-        if (head.bytes.Size() > kOneWindow && DecryptPieces(head.bytes, password, plaintext, result))
+        if (head.bytes.Size() > kPieceWindow && DecryptPieces(head.bytes, password, plaintext, result))
             return result;
-        if (head.bytes.Size() > kOneWindow) result.form = CiphertextKind::kStream;
+        if (head.bytes.Size() > kPieceWindow) result.form = CiphertextKind::kStream;
         break;
     }
     DecryptStream(replayed, TextForm::kRaw, password, plaintext, result);
