@@ -22,7 +22,7 @@ objects, in constant memory.
 import errno as _errno
 import os
 import re
-from typing import TYPE_CHECKING, Protocol, Union
+from typing import TYPE_CHECKING, Any, Callable, Optional, Protocol, Tuple, Union
 
 from . import _native
 
@@ -104,7 +104,7 @@ class FileOpeningError(Error, OSError):
     def __str__(self) -> str:
         return f"{self.message} {OSError.__str__(self)}"
 
-    def __reduce__(self):
+    def __reduce__(self) -> "tuple[type, tuple[Any, ...]]":
         # OSError's own would rebuild it from (errno, strerror, filename).
         return type(self), (self.message, self.operation, self.errno, self.filename)
 
@@ -134,6 +134,8 @@ _KINDS_BY_ERRNO = {
     _errno.EPERM: FilePermissionError,
     _errno.EISDIR: FileIsADirectoryError,
 }
+# The library's message, the operating system's error number, the output.
+Outcome = Tuple[str, int, bytes]
 _OPENING_SOURCE = "Error Opening the Source File!"
 _OPENING_DESTINATION = "Error Opening the Destination File!"
 # A decryption whose length or padding is wrong (NTE_BAD_DATA): all the
@@ -145,11 +147,12 @@ def _name(path: PathArgument) -> bytes:
     return os.fsencode(path)
 
 
-def _bytes(value: TextArgument, encoding: str) -> object:
+def _bytes(value: TextArgument, encoding: str) -> "ReadableBuffer":
     return value.encode(encoding) if isinstance(value, str) else value
 
 
-def _failure(operation: str, message: str, errno: int, source=None, destination=None) -> Error:
+def _failure(operation: str, message: str, errno: int, source: Optional[PathArgument],
+             destination: Optional[PathArgument]) -> Error:
     named = {_OPENING_SOURCE: source, _OPENING_DESTINATION: destination}.get(message)
     if named is not None and errno != 0:
         kind = _KINDS_BY_ERRNO.get(errno, FileOpeningError)
@@ -159,7 +162,8 @@ def _failure(operation: str, message: str, errno: int, source=None, destination=
     return Error(message, operation)
 
 
-def _result(outcome: "tuple[str, int, bytes]", operation: str, source=None, destination=None) -> bytes:
+def _result(outcome: Outcome, operation: str, source: Optional[PathArgument] = None,
+            destination: Optional[PathArgument] = None) -> bytes:
     message, errno, output = outcome
     if message:
         raise _failure(operation, message, errno, source, destination)
@@ -232,7 +236,8 @@ def decrypt_file_to_text(source: PathArgument, password: TextArgument, *, encodi
 def encrypt_text_to_file(text: TextArgument, destination: PathArgument, password: TextArgument,
                          *, encoding: str = "utf-8") -> None:
     """Writes the piece-format ciphertext of text into the file destination."""
-    _result(_native.encrypt_text_to_file(_bytes(text, encoding), _name(destination), _bytes(password, encoding)),
+    _result(_native.encrypt_text_to_file(_bytes(text, encoding), _name(destination),
+                                         _bytes(password, encoding)),
             "encrypt_text_to_file", destination=destination)
 
 
@@ -247,8 +252,8 @@ def decrypt_text_to_file(ciphertext: TextArgument, destination: PathArgument, pa
             "decrypt_text_to_file", destination=destination)
 
 
-def _stream(operation: str, native, source: Readable, destination: "Union[Writable, PathArgument]",
-            password: TextArgument, encoding: str) -> None:
+def _stream(operation: str, native: Callable[..., Outcome], source: Readable,
+            destination: "Union[Writable, PathArgument]", password: TextArgument, encoding: str) -> None:
     if hasattr(destination, "write"):
         outcome = native(source, destination, None, _bytes(password, encoding))
         _result(outcome, operation)
