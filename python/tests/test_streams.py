@@ -1,7 +1,8 @@
 """Streams: from and to file-like objects of every sort (BytesIO, a pipe, a
 socket pair, objects with only read or with short writes), byte for byte what
-encrypt_file and decrypt_file write; what a failure leaves; and 100 MB
-through a stream in constant memory."""
+encrypt_file and decrypt_file write; what a failure leaves; the cipher
+running without the interpreter lock; and 100 MB through a stream in
+constant memory."""
 import hashlib
 import io
 import os
@@ -9,6 +10,7 @@ import socket
 import subprocess
 import sys
 import threading
+import time
 
 import pytest
 
@@ -182,6 +184,36 @@ def test_an_exception_of_the_source_or_destination_propagates_as_it_is():
         corvanel.encrypt_stream(object(), io.BytesIO(), PASSWORD)
     with pytest.raises(TypeError):
         corvanel.encrypt_stream(io.StringIO("text"), io.BytesIO(), PASSWORD)
+
+
+@pytest.mark.parametrize("operation", ["encrypt_stream", "decrypt_stream"])
+def test_the_cipher_runs_without_the_interpreter_lock(tmp_path, operation):
+    # With the interpreter's forced switches put off, another thread runs only
+    # while this one lets the lock go: here only while the library works.
+    data = b"\x01" * 32_000_000
+    if operation == "decrypt_stream":
+        data = file_bytes(tmp_path, corvanel.encrypt_file, data)
+    ticks, stop = [0], threading.Event()
+
+    def tick():
+        while not stop.is_set():
+            ticks[0] += 1
+            time.sleep(0.0005)
+
+    interval = sys.getswitchinterval()
+    sys.setswitchinterval(1000)
+    ticker = threading.Thread(target=tick)
+    try:
+        ticker.start()
+        source = io.BytesIO(data)
+        before = ticks[0]
+        getattr(corvanel, operation)(source, io.BytesIO(), PASSWORD)
+        during = ticks[0] - before
+    finally:
+        stop.set()
+        ticker.join()
+        sys.setswitchinterval(interval)
+    assert during > 0
 
 
 # 100 MB of a seeded pattern encrypted into a pipe that another thread
