@@ -220,7 +220,7 @@ def test_the_cipher_runs_without_the_interpreter_lock(tmp_path, operation):
 # decrypts, both streams never holding more than their buffers: the child's
 # peak resident memory stays far below the data's size.
 CONSTANT_MEMORY = r"""
-import hashlib, os, resource, sys, threading
+import hashlib, os, sys, threading
 import corvanel_encrypt as corvanel
 
 SIZE = 100_000_000
@@ -258,7 +258,10 @@ with os.fdopen(reader, "rb") as pipe:
     corvanel.decrypt_stream(pipe, sink, "pw")
 thread.join()
 assert sink.size == SIZE and sink.digest.digest() == source.digest.digest()
-print(resource.getrusage(resource.RUSAGE_SELF).ru_maxrss)
+# The peak of this process image alone: getrusage's would count the parent's
+# pages too, which a child started by vfork shares until exec.
+with open("/proc/self/status") as status:
+    print(next(line.split()[1] for line in status if line.startswith("VmHWM:")))
 """
 
 
