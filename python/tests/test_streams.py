@@ -1,8 +1,8 @@
 """Streams: from and to file-like objects of every sort (BytesIO, a pipe, a
-socket pair, objects with only read or with short writes), byte for byte what
-encrypt_file and decrypt_file write; what a failure leaves; the cipher
-running without the interpreter lock; and 100 MB through a stream in
-constant memory."""
+socket pair, a zip member, objects with only read or with short writes),
+byte for byte what encrypt_file and decrypt_file write; what a failure
+leaves; the cipher running without the interpreter lock; and 100 MB through
+a stream in constant memory."""
 import hashlib
 import io
 import os
@@ -11,6 +11,7 @@ import subprocess
 import sys
 import threading
 import time
+import zipfile
 
 import pytest
 
@@ -72,6 +73,15 @@ def test_objects_with_only_read_and_short_writes(tmp_path):
     back = ShortWrites()
     corvanel.decrypt_stream(OnlyRead(bytes(sink.written)), back, PASSWORD)
     assert bytes(back.written) == plain
+
+
+def test_a_zip_member_streams_into_a_path(tmp_path):
+    plain = seeded_bytes(150_001, seed=9)
+    with zipfile.ZipFile(tmp_path / "letters.zip", "w", zipfile.ZIP_DEFLATED) as archive:
+        archive.writestr("letter", plain)
+    with zipfile.ZipFile(tmp_path / "letters.zip") as archive, archive.open("letter") as member:
+        corvanel.encrypt_stream(member, tmp_path / "letter.enc", PASSWORD)
+    assert (tmp_path / "letter.enc").read_bytes() == file_bytes(tmp_path, corvanel.encrypt_file, plain)
 
 
 def feed(writer, data):
