@@ -1,7 +1,8 @@
 """Streams: from and to file-like objects of every sort (BytesIO, a pipe, a
-socket pair, objects with only read or with short writes), byte for byte what
-encrypt_file and decrypt_file write; what a failure leaves; and 100 MB
-through a stream in constant memory."""
+socket pair, a zip member, objects with only read or with short writes),
+byte for byte what encrypt_file and decrypt_file write; what a failure
+leaves; the cipher running without the interpreter lock; and 100 MB through
+a stream in constant memory."""
 import hashlib
 import io
 import os
@@ -9,6 +10,8 @@ import socket
 import subprocess
 import sys
 import threading
+import time
+import zipfile
 
 import pytest
 
@@ -70,6 +73,15 @@ def test_objects_with_only_read_and_short_writes(tmp_path):
     back = ShortWrites()
     corvanel.decrypt_stream(OnlyRead(bytes(sink.written)), back, PASSWORD)
     assert bytes(back.written) == plain
+
+
+def test_a_zip_member_streams_into_a_path(tmp_path):
+    plain = seeded_bytes(150_001, seed=9)
+    with zipfile.ZipFile(tmp_path / "letters.zip", "w", zipfile.ZIP_DEFLATED) as archive:
+        archive.writestr("letter", plain)
+    with zipfile.ZipFile(tmp_path / "letters.zip") as archive, archive.open("letter") as member:
+        corvanel.encrypt_stream(member, tmp_path / "letter.enc", PASSWORD)
+    assert (tmp_path / "letter.enc").read_bytes() == file_bytes(tmp_path, corvanel.encrypt_file, plain)
 
 
 def feed(writer, data):
@@ -184,11 +196,41 @@ def test_an_exception_of_the_source_or_destination_propagates_as_it_is():
         corvanel.encrypt_stream(io.StringIO("text"), io.BytesIO(), PASSWORD)
 
 
+@pytest.mark.parametrize("operation", ["encrypt_stream", "decrypt_stream"])
+def test_the_cipher_runs_without_the_interpreter_lock(tmp_path, operation):
+    # With the interpreter's forced switches put off, another thread runs only
+    # while this one lets the lock go: here only while the library works.
+    data = b"\x01" * 32_000_000
+    if operation == "decrypt_stream":
+        data = file_bytes(tmp_path, corvanel.encrypt_file, data)
+    ticks, stop = [0], threading.Event()
+
+    def tick():
+        while not stop.is_set():
+            ticks[0] += 1
+            time.sleep(0.0005)
+
+    interval = sys.getswitchinterval()
+    sys.setswitchinterval(1000)
+    ticker = threading.Thread(target=tick)
+    try:
+        ticker.start()
+        source = io.BytesIO(data)
+        before = ticks[0]
+        getattr(corvanel, operation)(source, io.BytesIO(), PASSWORD)
+        during = ticks[0] - before
+    finally:
+        stop.set()
+        ticker.join()
+        sys.setswitchinterval(interval)
+    assert during > 0
+
+
 # 100 MB of a seeded pattern encrypted into a pipe that another thread
 # decrypts, both streams never holding more than their buffers: the child's
 # peak resident memory stays far below the data's size.
 CONSTANT_MEMORY = r"""
-import hashlib, os, resource, sys, threading
+import hashlib, os, sys, threading
 import corvanel_encrypt as corvanel
 
 SIZE = 100_000_000
@@ -226,7 +268,10 @@ with os.fdopen(reader, "rb") as pipe:
     corvanel.decrypt_stream(pipe, sink, "pw")
 thread.join()
 assert sink.size == SIZE and sink.digest.digest() == source.digest.digest()
-print(resource.getrusage(resource.RUSAGE_SELF).ru_maxrss)
+# The peak of this process image alone: getrusage's would count the parent's
+# pages too, which a child started by vfork shares until exec.
+with open("/proc/self/status") as status:
+    print(next(line.split()[1] for line in status if line.startswith("VmHWM:")))
 """
 
 
