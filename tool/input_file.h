@@ -9,6 +9,7 @@
 #include <string>
 
 #include "descriptor_source.h"
+#include "open_folder.h"
 
 class InputFile {
 public:
@@ -19,6 +20,8 @@ public:
 
     // Reports and returns false on failure.
     bool Open(const char* name);
+    // name, a file a folder's walk found, as OpenFoundFile opens it.
+    bool OpenFound(const char* name, const EntryIdentity& seen);
 
     int Descriptor() const { return descriptor_; }
     // The bytes of INPUT, for the core to read.
@@ -32,6 +35,9 @@ public:
     std::uint64_t Size() const { return S_ISREG(identity_.st_mode) ? std::uint64_t(identity_.st_size) : 0; }
 
 private:
+    // The checks and the reading that follow the opening of descriptor_.
+    bool TakeOpened();
+
     std::string subject_;
     struct stat identity_ { };
     int descriptor_ = -1;

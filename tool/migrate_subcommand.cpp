@@ -260,12 +260,11 @@ bool RemoveOldFile(const std::string& ageFile, const char* input)
     return true;
 }
 
-// INPUT into ageFile; on success the old file is gone where --remove asks.
-bool MigrateOne(const Invocation& invocation, const char* inputName, const std::string& ageFile,
+// INPUT, open, into ageFile; on success the old file is gone where --remove
+// asks.
+bool MigrateOne(const Invocation& invocation, InputFile& input, const std::string& ageFile,
     const SecretBuffer& oldPassword, const SecretBuffer& passphrase)
 {
-    InputFile input;
-    if (!input.Open(inputName)) return false;
     // The proof reads the age file back, which only a regular file gives;
     // anything else is refused before it is opened (a FIFO would wait for a
     // reader).
@@ -302,7 +301,7 @@ bool MigrateOne(const Invocation& invocation, const char* inputName, const std::
         ReportAbout(output.Subject(), PlainWords(errno), "");
         return false;
     }
-    return output.Commit() && (!invocation.removeOld || RemoveOldFile(ageFile, inputName));
+    return output.Commit() && (!invocation.removeOld || RemoveOldFile(ageFile, input.Subject().c_str()));
 }
 
 } // namespace
@@ -318,7 +317,7 @@ int RunMigrateSubcommand(const Invocation& invocation)
         return kExitFailure;
     return RunBatch(invocation, ".age", true,
         invocation.removeOld ? "migrated (old file removed)" : "migrated",
-        [&](const char* input, const std::string& ageFile) {
+        [&](InputFile& input, const std::string& ageFile) {
             return MigrateOne(invocation, input, ageFile, oldPassword, passphrase);
         });
 }

@@ -3,6 +3,7 @@
 // symbolic link swapped in meanwhile is not followed; on Windows by its name.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,23 @@
 extern const char kPathSeparators[];
 
 enum class EntryKind { kRegularFile, kFolder, kSymbolicLink, kOther };
+
+// What tells the file the walk saw from one put in its place later: on Linux
+// its device and inode; on Windows nothing (zeros), where a reparse point at
+// the name is what the opening refuses.
+struct EntryIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+};
+
+enum class FoundOpening { kOpened, kFailed, kReplaced };
+
+// Opens path, a regular file the walk saw as seen, to read: never through a
+// symbolic link at its last name, never waiting on a FIFO put in its place,
+// and only when it is still the file seen (kReplaced otherwise), so that a
+// name swapped in a shared folder between the walk and the work cannot make
+// the tool read another file. kFailed with errno; descriptor set on kOpened.
+FoundOpening OpenFoundFile(const char* path, const EntryIdentity& seen, int& descriptor);
 
 // Whether path names a folder, following links as opening it would.
 bool IsFolder(const char* path);
@@ -33,9 +51,9 @@ public:
 
     // The names of its entries but "." and "..", sorted. False, with errno.
     bool Names(std::vector<std::string>& names) const;
-    // What the entry name is, a link itself rather than what it points to.
-    // False, with errno.
-    bool KindOf(const std::string& name, EntryKind& kind) const;
+    // What the entry name is, a link itself rather than what it points to,
+    // and which file it is. False, with errno.
+    bool KindOf(const std::string& name, EntryKind& kind, EntryIdentity& identity) const;
 
 private:
     int descriptor_ = -1; // Linux: the folder open
