@@ -332,7 +332,7 @@ bool MigrateOne(const Invocation& invocation, const char* inputName, const std::
     }
     PrintTaker print;
     PlaintextPrint expected;
-    if (!DecryptOldFile(layout, input, oldPassword, *encryptor, print, output.Subject(), sealed))
+    if (!DecryptOldFile(layout, input, oldPassword, *encryptor, print, output.Subject(), written))
         return false;
     if (!print.Finish(expected)) {
         ReportAgeFailure(AgeResult::kPrimitiveFailed, output.Subject(), 0, output.Subject(), 0);

@@ -1,6 +1,7 @@
 # The ZIP holds exactly the files a Windows developer is promised, under one
-# top folder; each DLL is built for its folder's machine and exports the eight
-# functions at their ordinals; the header and the licence are the project's.
+# top folder; each DLL and tool is built for its folder's machine, the DLL
+# exports the eight functions at their ordinals; the header and the licence
+# are the project's.
 if(NOT EXISTS ${ZIP})
   message(FATAL_ERROR "${ZIP} is missing: build the package target first")
 endif()
@@ -28,8 +29,8 @@ foreach(entry IN LISTS entries)
 endforeach()
 list(SORT files)
 set(expected LICENSE README.txt include/corvanel_encrypt.h
-             x64/CorvanelEncrypt.def x64/CorvanelEncrypt.dll x64/libCorvanelEncrypt.dll.a
-             x86/CorvanelEncrypt.def x86/CorvanelEncrypt.dll x86/libCorvanelEncrypt.dll.a)
+             x64/CorvanelEncrypt.def x64/CorvanelEncrypt.dll x64/corvanel.exe x64/libCorvanelEncrypt.dll.a
+             x86/CorvanelEncrypt.def x86/CorvanelEncrypt.dll x86/corvanel.exe x86/libCorvanelEncrypt.dll.a)
 if(NOT files STREQUAL expected)
   message(FATAL_ERROR "files: ${files}\nexpected: ${expected}")
 endif()
@@ -61,6 +62,15 @@ foreach(architecture IN ITEMS "x86;014c;i686-w64-mingw32" "x64;8664;x86_64-w64-m
                   RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "${folder}/CorvanelEncrypt.dll is not the ${folder} DLL")
+  endif()
+  # The tool is a program for the folder's machine and the same oldest
+  # Windows, and needs no DLL but the system's.
+  execute_process(COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${triplet}-objdump
+                          -DPROGRAM=${unpacked}/${folder}/corvanel.exe -DMACHINE=${machine}
+                          -P ${SOURCE_ROOT}/tests/windows/check_program_headers.cmake
+                  RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${folder}/corvanel.exe is not the ${folder} tool")
   endif()
   # The import library names the DLL that a linked host will look for.
   execute_process(COMMAND ${triplet}-dlltool --identify ${unpacked}/${folder}/libCorvanelEncrypt.dll.a
