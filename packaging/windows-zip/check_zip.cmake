@@ -56,22 +56,20 @@ foreach(architecture IN ITEMS "x86;014c;i686-w64-mingw32" "x64;8664;x86_64-w64-m
   list(GET architecture 0 folder)
   list(GET architecture 1 machine)
   list(GET architecture 2 triplet)
-  execute_process(COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${triplet}-objdump
-                          -DLIBRARY=${unpacked}/${folder}/CorvanelEncrypt.dll -DMACHINE=${machine}
-                          -P ${SOURCE_ROOT}/tests/windows/check_export_table.cmake
-                  RESULT_VARIABLE result)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "${folder}/CorvanelEncrypt.dll is not the ${folder} DLL")
-  endif()
-  # The tool is a program for the folder's machine and the same oldest
-  # Windows, and needs no DLL but the system's.
-  execute_process(COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${triplet}-objdump
-                          -DPROGRAM=${unpacked}/${folder}/corvanel.exe -DMACHINE=${machine}
-                          -P ${SOURCE_ROOT}/tests/windows/check_program_headers.cmake
-                  RESULT_VARIABLE result)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "${folder}/corvanel.exe is not the ${folder} tool")
-  endif()
+  # The DLL exports the eight functions; the tool is a program for the same
+  # machine and oldest Windows that needs no DLL but the system's.
+  foreach(check IN ITEMS "CorvanelEncrypt.dll;check_export_table;DLL" "corvanel.exe;check_program_headers;tool")
+    list(GET check 0 file)
+    list(GET check 1 script)
+    list(GET check 2 what)
+    execute_process(COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${triplet}-objdump
+                            -DLIBRARY=${unpacked}/${folder}/${file} -DPROGRAM=${unpacked}/${folder}/${file}
+                            -DMACHINE=${machine} -P ${SOURCE_ROOT}/tests/windows/${script}.cmake
+                    RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+      message(FATAL_ERROR "${folder}/${file} is not the ${folder} ${what}")
+    endif()
+  endforeach()
   # The import library names the DLL that a linked host will look for.
   execute_process(COMMAND ${triplet}-dlltool --identify ${unpacked}/${folder}/libCorvanelEncrypt.dll.a
                   OUTPUT_VARIABLE imported OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE result)
