@@ -7,6 +7,7 @@
 
 #include "broken_pipe.h"
 #include "file_endpoints.h"
+#include "held_signals.h"
 #include "stream_buffers.h"
 #include "tool_messages.h"
 #include "working_buffers.h"
@@ -97,8 +98,13 @@ bool OutputFile::AcceptChunks(const std::uint8_t* bytes, std::size_t count, std:
 bool OutputFile::Commit()
 {
     errno = 0;
-    const bool placed
-        = standardOutput_ ? CloseStream(destination_.stream) : CommitDestination(destination_, !replace_);
+    bool placed = false;
+    {
+        // The tool runs no other thread by now, so the signals wait here.
+        const HeldSignals held;
+        placed
+            = standardOutput_ ? CloseStream(destination_.stream) : CommitDestination(destination_, !replace_);
+    }
     destination_.stream = nullptr;
     if (placed) return true;
     TakeSystemError();
