@@ -25,7 +25,7 @@ bool BeginsWithVersionLine(int descriptor)
 
 bool IsAgeFile(const InputFile& input)
 {
-    return S_ISREG(input.Identity().st_mode) && BeginsWithVersionLine(input.Descriptor());
+    return input.Identity().regular && BeginsWithVersionLine(input.Descriptor());
 }
 
 AgeResult DecryptAgeFile(DescriptorAgeInput& ageInput, AgeOutput& plain, const SecretBuffer& password)

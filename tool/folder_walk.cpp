@@ -48,7 +48,7 @@ void Walk(const OpenFolder& folder, const std::string& path, const std::string& 
     for (const std::string& name : names) {
         const std::string entryPath = Joined(path, name);
         EntryKind kind = EntryKind::kOther;
-        EntryIdentity identity;
+        FileIdentity identity;
         if (!folder.KindOf(name, kind, identity)) {
             Fail(entryPath, tally);
             continue;

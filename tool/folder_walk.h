@@ -20,7 +20,7 @@ struct BatchInput {
     // named is its last name alone.
     std::string relative;
     bool found = false; // found in a folder, not named on the command line
-    EntryIdentity seen; // of a file found: which file the walk saw
+    FileIdentity seen; // of a file found: which file the walk saw
 };
 
 struct BatchTally {

@@ -3,23 +3,16 @@
 // symbolic link swapped in meanwhile is not followed; on Windows by its name.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "host_system.h"
 
 // The characters that end a folder's name in a path: "/" on Linux, where "\\"
 // may be part of a name, and both "/" and "\\" on Windows.
 extern const char kPathSeparators[];
 
 enum class EntryKind { kRegularFile, kFolder, kSymbolicLink, kOther };
-
-// What tells the file the walk saw from one put in its place later: on Linux
-// its device and inode; on Windows nothing (zeros), where a reparse point at
-// the name is what the opening refuses.
-struct EntryIdentity {
-    std::uint64_t device = 0;
-    std::uint64_t file = 0;
-};
 
 enum class FoundOpening { kOpened, kFailed, kReplaced };
 
@@ -28,7 +21,7 @@ enum class FoundOpening { kOpened, kFailed, kReplaced };
 // and only when it is still the file seen (kReplaced otherwise), so that a
 // name swapped in a shared folder between the walk and the work cannot make
 // the tool read another file. kFailed with errno; descriptor set on kOpened.
-FoundOpening OpenFoundFile(const char* path, const EntryIdentity& seen, int& descriptor);
+FoundOpening OpenFoundFile(const char* path, const FileIdentity& seen, int& descriptor);
 
 // Whether path names a folder, following links as opening it would.
 bool IsFolder(const char* path);
@@ -52,8 +45,9 @@ public:
     // The names of its entries but "." and "..", sorted. False, with errno.
     bool Names(std::vector<std::string>& names) const;
     // What the entry name is, a link itself rather than what it points to,
-    // and which file it is. False, with errno.
-    bool KindOf(const std::string& name, EntryKind& kind, EntryIdentity& identity) const;
+    // and which file it is (on Windows unknown, zeros: there a reparse point
+    // at the name is what OpenFoundFile refuses). False, with errno.
+    bool KindOf(const std::string& name, EntryKind& kind, FileIdentity& identity) const;
 
 private:
     int descriptor_ = -1; // Linux: the folder open

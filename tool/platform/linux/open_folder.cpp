@@ -21,20 +21,20 @@ bool MakeFolder(const char* path)
     return mkdir(path, 0777) == 0;
 }
 
-FoundOpening OpenFoundFile(const char* path, const EntryIdentity& seen, int& descriptor)
+FoundOpening OpenFoundFile(const char* path, const FileIdentity& seen, int& descriptor)
 {
     // The folders on the way may have been swapped too: what decides is that
     // the file opened is the one seen, however it was reached.
     const int opened = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (opened < 0) return errno == ELOOP ? FoundOpening::kReplaced : FoundOpening::kFailed;
-    struct stat found { };
-    if (fstat(opened, &found) != 0) {
+    FileIdentity found;
+    if (!IdentityOf(opened, found)) {
         const int error = errno;
         close(opened);
         errno = error;
         return FoundOpening::kFailed;
     }
-    if (!S_ISREG(found.st_mode) || found.st_dev != seen.device || found.st_ino != seen.file) {
+    if (!found.regular || !SameFile(found, seen)) {
         close(opened);
         return FoundOpening::kReplaced;
     }
@@ -89,12 +89,13 @@ bool OpenFolder::Names(std::vector<std::string>& names) const
     return error == 0;
 }
 
-bool OpenFolder::KindOf(const std::string& name, EntryKind& kind, EntryIdentity& identity) const
+bool OpenFolder::KindOf(const std::string& name, EntryKind& kind, FileIdentity& identity) const
 {
     struct stat entry { };
     if (fstatat(descriptor_, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) return false;
-    identity.device = entry.st_dev;
+    identity.volume = entry.st_dev;
     identity.file = entry.st_ino;
+    identity.regular = S_ISREG(entry.st_mode);
     if (S_ISLNK(entry.st_mode))
         kind = EntryKind::kSymbolicLink;
     else if (S_ISREG(entry.st_mode))

@@ -38,7 +38,7 @@ bool MakeFolder(const char* path)
     return false;
 }
 
-FoundOpening OpenFoundFile(const char* path, const EntryIdentity&, int& descriptor)
+FoundOpening OpenFoundFile(const char* path, const FileIdentity&, int& descriptor)
 {
     // The reparse point itself is opened, not what it points to, so that a
     // link put at the name is seen as one.
@@ -85,7 +85,7 @@ bool OpenFolder::Open(const char* path)
 bool OpenFolder::OpenBelow(const OpenFolder& parent, const std::string& name)
 {
     EntryKind kind = EntryKind::kOther;
-    EntryIdentity identity;
+    FileIdentity identity;
     if (!parent.KindOf(name, kind, identity)) return false;
     if (kind != EntryKind::kFolder) {
         errno = ENOTDIR;
@@ -114,7 +114,7 @@ bool OpenFolder::Names(std::vector<std::string>& names) const
     return ended;
 }
 
-bool OpenFolder::KindOf(const std::string& name, EntryKind& kind, EntryIdentity&) const
+bool OpenFolder::KindOf(const std::string& name, EntryKind& kind, FileIdentity&) const
 {
     const DWORD attributes = GetFileAttributesW(WideName(Below(path_, name).c_str()).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
