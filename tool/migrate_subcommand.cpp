@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "age_decryptor.h"
 #include "age_descriptor_streams.h"
@@ -244,17 +245,39 @@ bool ReadsBackAs(OutputFile& output, const SecretBuffer& passphrase, const Plain
     return true;
 }
 
-// The old file goes only once the age file is on the disk: its data, and its
-// name in the folder.
-bool RemoveOldFile(const std::string& ageFile, const char* input)
+// The folder that holds path, as a name to open, and path's last name.
+std::pair<std::string, std::string> FolderAndName(const std::string& path)
 {
-    const std::size_t slash = ageFile.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : ageFile.substr(0, slash + 1);
-    const int folderDescriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool synced = folderDescriptor >= 0 && fsync(folderDescriptor) == 0;
-    if (folderDescriptor >= 0) close(folderDescriptor);
-    if (!synced || unlink(input) != 0) {
-        ReportAbout(input, std::string("kept: ") + PlainWords(errno), "");
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {".", path};
+    return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+// The old file goes only once the age file is on the disk: its data, and its
+// name in the folder. The name goes through its folder, opened once, and only
+// while it still names the file read: a folder on its way swapped for a link
+// since then would take the removal to another file.
+bool RemoveOldFile(const std::string& ageFile, const InputFile& input)
+{
+    const int ageFolder = open(FolderAndName(ageFile).first.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = ageFolder >= 0 && fsync(ageFolder) == 0;
+    if (ageFolder >= 0) close(ageFolder);
+    const auto [folder, name] = FolderAndName(input.Subject());
+    const int inputFolder = synced ? open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    struct stat named { };
+    const bool found
+        = inputFolder >= 0 && fstatat(inputFolder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool same
+        = found && named.st_dev == input.Identity().volume && named.st_ino == input.Identity().file;
+    const bool removed = same && unlinkat(inputFolder, name.c_str(), 0) == 0;
+    const int error = errno;
+    if (inputFolder >= 0) close(inputFolder);
+    if (found && !same) {
+        ReportAbout(input.Subject(), "kept: replaced since it was read", "");
+        return false;
+    }
+    if (!removed) {
+        ReportAbout(input.Subject(), std::string("kept: ") + PlainWords(error), "");
         return false;
     }
     return true;
@@ -301,7 +324,7 @@ bool MigrateOne(const Invocation& invocation, InputFile& input, const std::strin
         ReportAbout(output.Subject(), PlainWords(errno), "");
         return false;
     }
-    return output.Commit() && (!invocation.removeOld || RemoveOldFile(ageFile, input.Subject().c_str()));
+    return output.Commit() && (!invocation.removeOld || RemoveOldFile(ageFile, input));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "ciphertext_fixtures.h"
@@ -95,6 +96,49 @@ TEST(BatchWalk, AFileSwappedAfterTheWalkIsNotRead)
         EXPECT_FALSE(AnyFileHolds(folder.Path(), kSecret)) << swap.name;
         EXPECT_TRUE(FileExists(shared + "/a299")) << swap.name;
     }
+}
+
+// migrate --remove takes the old file away by its name once its age file is
+// proven: a folder on the way swapped for a link meanwhile must not send the
+// removal to root's own file of that name.
+TEST(BatchWalk, MigrateRemovesOnlyTheFileItRead)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "another user's folder needs root";
+    ScratchFolder folder;
+    ASSERT_EQ(chmod(folder.Path().c_str(), 0755), 0);
+    const std::string shared = folder / "shared";
+    const std::string secret = folder / "private";
+    std::filesystem::create_directories(shared + "/sub");
+    std::filesystem::create_directory(secret);
+    ASSERT_EQ(chmod(secret.c_str(), 0700), 0);
+    const std::string roots = StreamCiphertext(kSecret, kPassword);
+    WriteFile(secret + "/z.enc", roots);
+    WriteFile(shared + "/sub/z.enc", StreamCiphertext("the other user's own", kPassword));
+    std::filesystem::create_symlink("../private", shared + "/sublink");
+    // Read before it was last changed: the first read of it shows (relatime).
+    ASSERT_EQ(std::system(("touch -a -d 2000-01-01 '" + shared + "/sub/z.enc'").c_str()), 0);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(shared))
+        ASSERT_EQ(lchown(entry.path().c_str(), kOtherUser, kOtherUser), 0);
+    ASSERT_EQ(chown(shared.c_str(), kOtherUser, kOtherUser), 0);
+
+    // Once migrate has read the old file, the proof's key derivation is still
+    // to come before the removal.
+    const std::string other = "cd '" + shared
+        + "' && timeout 60 sh -c 'while [ $(stat -c %X sub/z.enc) -lt 1000000000 ]; do :; done; "
+          "mv -T sub subold && mv -T sublink sub'";
+    FILE* const swapper = popen(("setpriv --reuid " + std::to_string(kOtherUser) + " --regid "
+                                    + std::to_string(kOtherUser) + " --clear-groups sh -c \"" + other + "\"")
+                                    .c_str(),
+        "r");
+    ASSERT_NE(swapper, nullptr);
+    const ToolResult migrated = RunTool(
+        {{"migrate", "-r", "--remove", "--work-factor", "16", "--pass", "pass:" + kPassword, shared}});
+    ASSERT_EQ(pclose(swapper), 0);
+
+    EXPECT_EQ(ReadFile(secret + "/z.enc"), roots) << migrated.standardError;
+    EXPECT_NE(migrated.standardError.find("sub/z.enc: kept: replaced since it was read\n"), std::string::npos)
+        << migrated.standardError;
+    EXPECT_EQ(migrated.status, 1);
 }
 
 } // namespace
