@@ -73,6 +73,7 @@ constexpr SubcommandName kSubcommands[] = {
     {"decrypt-text", Subcommand::kDecryptText},
     {"identify", Subcommand::kIdentify},
     {"migrate", Subcommand::kMigrate},
+    {"check", Subcommand::kCheck},
 };
 
 Parsed UsageError(const Subcommand* subcommand, const char* reason, const char* detail = "")
@@ -160,19 +161,30 @@ Parsed CheckMigrateCombination(const Invocation& invocation, bool armor)
     return Parsed::kRun;
 }
 
-// identify reads files and nothing else: it needs no password.
-Parsed CheckIdentifyCombination(const Invocation& invocation, bool armor)
+// identify and check read files and write nothing; identify needs no
+// password.
+Parsed CheckReadingCombination(const Invocation& invocation, bool armor)
 {
     const Subcommand* subcommand = &invocation.subcommand;
+    const bool identifying = invocation.subcommand == Subcommand::kIdentify;
     const bool passwordOptions = invocation.password.kind != PasswordSource::Kind::kTerminal
-        || invocation.passwordEncoding != nullptr || invocation.allowEmptyPassword
-        || invocation.password.allowLong;
-    if (passwordOptions) return UsageError(subcommand, "identify needs no password");
+        || invocation.passwordEncoding != nullptr;
+    if (identifying && passwordOptions) return UsageError(subcommand, "identify needs no password");
     if (invocation.force || invocation.toText || armor || invocation.form != TextForm::kRaw
         || invocation.suffix != nullptr || invocation.outputFile != nullptr || invocation.recursive
-        || invocation.outputFolder != nullptr)
-        return UsageError(subcommand, "identify takes FILEs and -q only");
-    if (invocation.operands.empty()) return UsageError(subcommand, "identify needs at least one FILE");
+        || invocation.outputFolder != nullptr || invocation.allowEmptyPassword
+        || invocation.password.allowLong)
+        return UsageError(subcommand,
+            identifying ? "identify takes FILEs and -q only"
+                        : "check takes FILEs, --pass, --password-encoding and -q only");
+    if (invocation.operands.empty())
+        return UsageError(
+            subcommand, identifying ? "identify needs at least one FILE" : "check needs at least one FILE");
+    if (invocation.password.kind == PasswordSource::Kind::kStandardInput)
+        for (const char* operand : invocation.operands)
+            if (std::strcmp(operand, "-") == 0)
+                return UsageError(
+                    subcommand, "--pass stdin needs FILEs other than '-': standard input cannot carry both");
     return Parsed::kRun;
 }
 
@@ -183,7 +195,8 @@ Parsed CheckCombination(Invocation& invocation, bool armor, bool workFactorGiven
     if (invocation.subcommand == Subcommand::kMigrate) return CheckMigrateCombination(invocation, armor);
     if (MigrateOptionsUsed(invocation, workFactorGiven))
         return UsageError(subcommand, "--new-pass, --work-factor, --form and --remove apply to migrate");
-    if (invocation.subcommand == Subcommand::kIdentify) return CheckIdentifyCombination(invocation, armor);
+    if (invocation.subcommand == Subcommand::kIdentify || invocation.subcommand == Subcommand::kCheck)
+        return CheckReadingCombination(invocation, armor);
     if (IsFileSubcommand(invocation.subcommand)) return CheckFileCombination(invocation, armor);
     if (invocation.toText) return UsageError(subcommand, "--to-text applies to encrypt and decrypt");
     if (armor || invocation.suffix != nullptr || invocation.recursive || invocation.outputFolder != nullptr)

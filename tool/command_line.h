@@ -8,7 +8,7 @@
 #include "password_source.h"
 #include "text_forms.h"
 
-enum class Subcommand { kEncrypt, kDecrypt, kEncryptText, kDecryptText, kIdentify, kMigrate };
+enum class Subcommand { kEncrypt, kDecrypt, kEncryptText, kDecryptText, kIdentify, kMigrate, kCheck };
 
 // migrate --work-factor: scrypt's, as age's own default and the range the
 // age framing accepts (tied to it where that is built).

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "age_decryption.h"
+#include "any_form_decryption.h"
 #include "armour_streams.h"
-#include "batch_output.h"
+#include "batch_run.h"
+#include "collecting_sink.h"
 #include "corvanel_encrypt.h"
 #include "descriptor_source.h"
 #include "exit_status.h"
@@ -25,20 +26,40 @@
 
 namespace {
 
-// One message for a failed call, about the side that failed first: a read
+// Why a decryption did not open, about the side that failed first: a read
 // or write error explains the library's failure that follows from it.
-void ReportFileFailure(const InputFile& input, const ArmourSource& armour, const OutputFile& output,
-    bool encrypting, const std::string& libraryMessage)
+void ReportDecryptionFailure(const InputFile& input, const AnyFormResult& result, const OutputFile& output)
 {
     if (input.ReadError() != 0)
         ReportAbout(input.Subject(), PlainWords(input.ReadError()), "");
-    else if (armour.NotArmour())
-        ReportAbout(input.Subject(), std::string("not ") + FormName(armour.Form()) + " armour", "");
+    else if (result.notArmour)
+        ReportAbout(input.Subject(), std::string("not ") + FormName(result.armour) + " armour", "");
     else if (output.WriteError() != 0)
         ReportAbout(output.Subject(), PlainWords(output.WriteError()), "");
+    else if (result.form == CiphertextKind::kNotOurs)
+        ReportAbout(input.Subject(), "not a ciphertext of ours (" + result.reason + ")", "");
     else
-        ReportAbout(input.Subject(), encrypting ? "could not be encrypted" : "wrong password or damaged file",
-            libraryMessage);
+        ReportAbout(input.Subject(), "wrong password or damaged file", result.libraryMessage);
+}
+
+// INPUT decrypted in the layout it has.
+bool DecryptInto(InputFile& input, OutputFile& output, TextForm armour, const SecretBuffer& password)
+{
+    CountingSource counted(input.Bytes());
+    AnyFormResult result;
+    {
+        Progress progress(input.Size(), &counted.Done(), STDERR_FILENO);
+        result = DecryptAnyForm(counted, armour, password, output);
+    }
+    if (!result.opened) {
+        ReportDecryptionFailure(input, result, output);
+        return false;
+    }
+    if (result.form == CiphertextKind::kEitherForm && result.beginsWithMarker)
+        ReportFailure("%s: decrypted whole, 0xA7 bytes first: if it is a text from cEncryptTextFile, those "
+                      "are its markers, which decrypt-text drops",
+            input.Subject().c_str());
+    return true;
 }
 
 // INPUT to OUTPUT; password null: asked once both are open, so that a
@@ -63,22 +84,29 @@ int FileToFile(const Invocation& invocation, bool encrypting, const char* inputN
     if (!encrypting && invocation.form == TextForm::kRaw
         && DecryptsAsAgeFile(input, output, password, ageStatus))
         return ageStatus;
+    if (!encrypting)
+        return DecryptInto(input, output, invocation.form, password) && output.Commit() ? kExitSuccess
+                                                                                        : kExitFailure;
 
-    // Armour comes off INPUT when decrypting, goes on OUTPUT when encrypting.
+    // Armour goes on OUTPUT.
     const bool armoured = invocation.form != TextForm::kRaw;
     CountingSource counted(input.Bytes());
-    ArmourSource armourRead(invocation.form, counted);
     ArmourSink armourWritten(invocation.form, output);
     HostEndpoints endpoints;
-    endpoints.source = !encrypting && armoured ? static_cast<Source*>(&armourRead) : &counted;
-    endpoints.destination = encrypting && armoured ? static_cast<Sink*>(&armourWritten) : &output;
+    endpoints.source = &counted;
+    endpoints.destination = armoured ? static_cast<Sink*>(&armourWritten) : &output;
     std::string libraryMessage;
     {
         Progress progress(input.Size(), &counted.Done(), STDERR_FILENO);
-        libraryMessage = RunLibraryCall(encrypting ? kEncryptFile : kDecryptFile, endpoints, password);
+        libraryMessage = RunLibraryCall(kEncryptFile, endpoints, password);
     }
-    if (!libraryMessage.empty() || (encrypting && armoured && !armourWritten.Finish())) {
-        ReportFileFailure(input, armourRead, output, encrypting, libraryMessage);
+    if (!libraryMessage.empty() || (armoured && !armourWritten.Finish())) {
+        if (input.ReadError() != 0)
+            ReportAbout(input.Subject(), PlainWords(input.ReadError()), "");
+        else if (output.WriteError() != 0)
+            ReportAbout(output.Subject(), PlainWords(output.WriteError()), "");
+        else
+            ReportAbout(input.Subject(), "could not be encrypted", libraryMessage);
         return kExitFailure;
     }
     return output.Commit() ? kExitSuccess : kExitFailure;
@@ -92,30 +120,10 @@ int Batch(const Invocation& invocation, bool encrypting)
     if (!ObtainPasswordIn(invocation.passwordEncoding, invocation.password, encrypting,
             invocation.allowEmptyPassword, password))
         return kExitFailure;
-    BatchTally tally;
-    std::vector<BatchInput> inputs;
-    ListBatchInputs(invocation.operands, invocation.recursive, inputs, tally);
-    for (const BatchInput& input : inputs) {
-        std::string output;
-        const BatchOutcome named
-            = NameBatchOutput(input, invocation.suffix, encrypting, invocation.outputFolder, output);
-        if (named == BatchOutcome::kSkipped) {
-            ++tally.skipped;
-            continue;
-        }
-        const bool done = named == BatchOutcome::kNamed
-            && (invocation.outputFolder == nullptr || MakeOutputFolders(output))
-            && FileToFile(invocation, encrypting, input.path.c_str(), output.c_str(), &password)
-                == kExitSuccess;
-        if (!done) {
-            ++tally.failed;
-            continue;
-        }
-        ReportFileDone(input.path.c_str(), encrypting ? "encrypted" : "decrypted", output.c_str());
-        ++tally.done;
-    }
-    ReportTally(tally);
-    return tally.failed == 0 ? kExitSuccess : kExitFailure;
+    return RunBatch(invocation, invocation.suffix, encrypting, encrypting ? "encrypted" : "decrypted",
+        [&](const char* input, const std::string& output) {
+            return FileToFile(invocation, encrypting, input, output.c_str(), &password) == kExitSuccess;
+        });
 }
 
 // Takes the bytes of a decryption and compares them with text as they come.
@@ -190,6 +198,15 @@ int FileToText(const Invocation& invocation, bool encrypting)
     if (!ObtainPasswordIn(invocation.passwordEncoding, invocation.password, encrypting,
             invocation.allowEmptyPassword, password))
         return kExitFailure;
+    if (!encrypting) {
+        // A piece-form text is the text it carries; the file-to-text form
+        // would run it through as one message.
+        DescriptorSource whole;
+        CollectingSink pieces;
+        if (whole.Open(input.Rewound())
+            && DecryptAnyForm(whole, TextForm::kRaw, password, pieces).form == CiphertextKind::kPiece)
+            return WriteTextResult(pieces.Bytes(), false, invocation.form);
+    }
     const std::uint64_t size = input.Size();
     DescriptorSource source;
     if (!source.Open(input.Rewound())) {

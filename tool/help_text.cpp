@@ -17,7 +17,8 @@ constexpr std::uint32_t kEncryptText = Bit(Subcommand::kEncryptText);
 constexpr std::uint32_t kDecryptText = Bit(Subcommand::kDecryptText);
 constexpr std::uint32_t kIdentify = Bit(Subcommand::kIdentify);
 constexpr std::uint32_t kMigrate = Bit(Subcommand::kMigrate);
-constexpr std::uint32_t kWithPassword = kEncrypt | kDecrypt | kEncryptText | kDecryptText | kMigrate;
+constexpr std::uint32_t kCheck = Bit(Subcommand::kCheck);
+constexpr std::uint32_t kWithPassword = kEncrypt | kDecrypt | kEncryptText | kDecryptText | kMigrate | kCheck;
 constexpr std::uint32_t kEvery = kWithPassword | kIdentify;
 
 struct OptionHelp {
@@ -32,7 +33,8 @@ constexpr OptionHelp kOptionHelp[] = {
         "               so that any file travels as text\n"
         "  --hex        with --armor: hex lines instead\n"},
     {kDecrypt,
-        "  --armor      read INPUT as base64 lines\n"
+        "  --armor      read INPUT as base64 lines, whatever it looks like (armour\n"
+        "               that decodes to whole 8-byte blocks is recognised without it)\n"
         "  --hex        with --armor: hex armour\n"},
     {kEncrypt,
         "  --suffix S   every operand is an INPUT, written to INPUT followed by S;\n"
@@ -121,6 +123,8 @@ constexpr const char* kIdentifyUsage = "usage: corvanel identify [-q] FILE...\n"
 constexpr const char* kMigrateUsage
     = "usage: corvanel migrate [OPTIONS] [--new-pass SRC] [--work-factor N] [--form stream|piece]\n"
       "                        [--remove] [-r] [--output-dir DIR] INPUT...\n";
+constexpr const char* kCheckUsage
+    = "usage: corvanel check [--pass SRC] [--password-encoding ENC] [-q] FILE...\n";
 
 constexpr const char* kSecurityNote
     = "Security: 40-bit keys and no integrity check: this protects against casual reading only.\n";
@@ -145,6 +149,8 @@ const char* UsageOf(Subcommand subcommand)
         return kIdentifyUsage;
     case Subcommand::kMigrate:
         return kMigrateUsage;
+    case Subcommand::kCheck:
+        return kCheckUsage;
     }
     return kEncryptUsage;
 }
@@ -159,7 +165,14 @@ const char* DescriptionOf(Subcommand subcommand)
     case Subcommand::kDecrypt:
         return "Decrypts the file INPUT into the file OUTPUT, or with --to-text into a\n"
                "text on standard output: a plaintext that the text form cannot carry\n"
-               "whole (a zero byte) is refused, not cut.\n";
+               "whole (a zero byte) is refused, not cut.\n\n"
+               "INPUT is taken in the layout it has (see identify --help): a stream-form\n"
+               "file as ever, armour without --armor, and a piece-form text (from\n"
+               "cEncryptTextFile) as the text it carries. A file of more than 56 bytes\n"
+               "without a zero byte is the piece form where every 56-byte piece opens\n"
+               "with the password and holds no zero byte, else the stream form. Up to\n"
+               "56 bytes both layouts are one message, given whole; where it begins\n"
+               "with 0xA7 bytes, a note says that a piece-form text's markers look so.\n";
     case Subcommand::kEncryptText:
         return "Encrypts TEXT (absent or '-': all of standard input) into a ciphertext\n"
                "text on standard output, or with -o into the file FILE.\n";
@@ -191,6 +204,18 @@ const char* DescriptionOf(Subcommand subcommand)
                "and the old file as it was; a line at the end counts the files done,\n"
                "failed and skipped. age -d reads the result, and so does corvanel decrypt.\n"
                "Not in the Windows build, which has no OpenSSL.\n";
+    case Subcommand::kCheck:
+        return "Tells for each FILE ('-': standard input) whether the password opens it,\n"
+               "in a line 'FILE: opens (FORM)' or 'FILE: does not open'. Each is decrypted\n"
+               "in memory, in the form it has (see identify), and nothing is written.\n\n"
+               "No layout has an integrity check: a wrong password passes the padding\n"
+               "check at the end of a message about one time in 256. A piece-form text\n"
+               "is one message per piece, and every piece must pass, and hold no zero\n"
+               "byte: a wrong password opens a text of k pieces about once in 256^k.\n\n"
+               "Without --password-encoding, a password that is not ASCII is also tried\n"
+               "in cp1252, the code page of Western Windows hosts, where UTF-8 does not\n"
+               "open a FILE; the line then says which opened it.\n\n"
+               "Exit status 0 when every FILE opens, 1 otherwise.\n";
     }
     return "";
 }
@@ -203,8 +228,9 @@ void PrintUsage(std::FILE* stream, const Subcommand* subcommand)
         std::fputs(UsageOf(*subcommand), stream);
         return;
     }
-    std::fputs("usage: corvanel encrypt|decrypt|encrypt-text|decrypt-text|identify|migrate [OPTIONS] ...\n"
-               "       corvanel -h|--help | -V|--version | SUBCOMMAND --help\n",
+    std::fputs(
+        "usage: corvanel encrypt|decrypt|encrypt-text|decrypt-text|identify|migrate|check [OPTIONS] ...\n"
+        "       corvanel -h|--help | -V|--version | SUBCOMMAND --help\n",
         stream);
 }
 
@@ -228,7 +254,7 @@ void PrintHelp(const Subcommand* subcommand)
     }
     std::fputs("corvanel: password-based encryption of files and texts.\n\n", stdout);
     for (const Subcommand each : {Subcommand::kEncrypt, Subcommand::kDecrypt, Subcommand::kEncryptText,
-             Subcommand::kDecryptText, Subcommand::kIdentify, Subcommand::kMigrate})
+             Subcommand::kDecryptText, Subcommand::kIdentify, Subcommand::kMigrate, Subcommand::kCheck})
         std::fputs(UsageOf(each), stdout);
     std::fputs("       corvanel -V|--version\n\n"
                "Exit status: 0 success, 1 the operation failed, 2 usage error.\n"

@@ -40,6 +40,8 @@ int main(int argc, char** argv)
             return RunIdentify(invocation);
         case Subcommand::kMigrate:
             return RunMigrateSubcommand(invocation);
+        case Subcommand::kCheck:
+            return RunCheck(invocation);
         }
         return kExitUsage;
     } catch (const std::bad_alloc&) {

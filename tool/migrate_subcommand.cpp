@@ -3,6 +3,7 @@
 // the plaintext before anything counts as done. Only then, and only with
 // --remove, does the old file go.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,9 +18,8 @@
 #include "age_report.h"
 #include "age_sizes.h"
 #include "armour_streams.h"
-#include "batch_output.h"
+#include "batch_run.h"
 #include "exit_status.h"
-#include "folder_walk.h"
 #include "input_file.h"
 #include "input_form.h"
 #include "library_call.h"
@@ -307,8 +307,21 @@ bool MigrateOne(const Invocation& invocation, const char* inputName, const std::
     InputFile input;
     OldLayout layout;
     if (!input.Open(inputName) || !ChooseLayout(invocation, input, layout)) return false;
+    // The proof reads the age file back, which only a regular file gives;
+    // anything else is refused before it is opened (a FIFO would wait for a
+    // reader).
+    struct stat existing { };
+    if (stat(ageFile.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        ReportAbout(ageFile, "not a regular file, which the age file must be to be read back", "");
+        return false;
+    }
     OutputFile output;
     if (!output.Open(ageFile.c_str(), invocation.force, &input.Identity())) return false;
+    struct stat opened { };
+    if (fstat(output.Descriptor(), &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ReportAbout(ageFile, "not a regular file, which the age file must be to be read back", "");
+        return false;
+    }
 
     AgeOutputFile written(output);
     const auto encryptor = std::make_unique<AgeEncryptor>(written);
@@ -344,27 +357,9 @@ int RunMigrateSubcommand(const Invocation& invocation)
             invocation.passwordEncoding, invocation.password, false, true, oldPassword, &oldPasswordGiven)
         || !ObtainNewPassphrase(invocation, oldPasswordGiven, passphrase))
         return kExitFailure;
-    BatchTally tally;
-    std::vector<BatchInput> inputs;
-    ListBatchInputs(invocation.operands, invocation.recursive, inputs, tally);
-    for (const BatchInput& input : inputs) {
-        std::string ageFile;
-        const BatchOutcome named = NameBatchOutput(input, ".age", true, invocation.outputFolder, ageFile);
-        if (named == BatchOutcome::kSkipped) {
-            ++tally.skipped;
-            continue;
-        }
-        const bool done = named == BatchOutcome::kNamed
-            && (invocation.outputFolder == nullptr || MakeOutputFolders(ageFile))
-            && MigrateOne(invocation, input.path.c_str(), ageFile, oldPassword, passphrase);
-        if (!done) {
-            ++tally.failed;
-            continue;
-        }
-        ReportFileDone(input.path.c_str(), invocation.removeOld ? "migrated (old file removed)" : "migrated",
-            ageFile.c_str());
-        ++tally.done;
-    }
-    ReportTally(tally);
-    return tally.failed == 0 ? kExitSuccess : kExitFailure;
+    return RunBatch(invocation, ".age", true,
+        invocation.removeOld ? "migrated (old file removed)" : "migrated",
+        [&](const char* input, const std::string& ageFile) {
+            return MigrateOne(invocation, input, ageFile, oldPassword, passphrase);
+        });
 }

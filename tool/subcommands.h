@@ -13,5 +13,9 @@ int RunTextSubcommand(const Invocation& invocation);
 // migrate: old files into age files for a passphrase, each proven before it
 // counts (and before --remove takes the old one).
 int RunMigrateSubcommand(const Invocation& invocation);
+
 // identify: which ciphertext layout each FILE has, told without a password.
 int RunIdentify(const Invocation& invocation);
+
+// check: whether the password opens each FILE, decrypted in memory.
+int RunCheck(const Invocation& invocation);

@@ -10,7 +10,7 @@ export DEBIAN_FRONTEND=noninteractive
 apt_get() { timeout 900 apt-get -q -y -o DPkg::Lock::Timeout=300 "$@"; }
 dpkg --add-architecture i386
 apt_get update
-apt_get install --no-install-recommends cmake make g++ googletest libgtest-dev \
+apt_get install --no-install-recommends cmake make g++ googletest libgtest-dev libssl-dev \
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64
 
 # The Wine prefixes live in the build trees; the build makes each (wineboot)

@@ -9,7 +9,7 @@ export DEBIAN_FRONTEND=noninteractive
 if [ "$(id -u)" = 0 ]; then
   apt-get update -q
   apt-get install -y -q -o DPkg::Lock::Timeout=600 --no-install-recommends \
-    cmake g++ make googletest libgtest-dev clang-14 libclang-rt-14-dev valgrind python3
+    cmake g++ make googletest libgtest-dev clang-14 libclang-rt-14-dev valgrind python3 libssl-dev age
 fi
 
 echo "--- suite under ASan and UBSan"

@@ -8,7 +8,7 @@ export DEBIAN_FRONTEND=noninteractive
 if [ "$(id -u)" = 0 ]; then
   apt-get update -q
   apt-get install -y -q -o DPkg::Lock::Timeout=600 --no-install-recommends \
-    cmake make g++ googletest libgtest-dev clang-14 libclang-rt-14-dev
+    cmake make g++ googletest libgtest-dev clang-14 libclang-rt-14-dev libssl-dev age
 fi
 
 # The preset sets the compiler flags, so warnings become errors here.

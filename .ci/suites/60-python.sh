@@ -12,7 +12,7 @@ export DEBIAN_FRONTEND=noninteractive
 if [ "$(id -u)" = 0 ]; then
   apt-get update -q
   apt-get install -y -q -o DPkg::Lock::Timeout=600 --no-install-recommends \
-    cmake g++ make googletest libgtest-dev python3-dev python3-pybind11 pybind11-dev python3-build \
+    cmake g++ make googletest libgtest-dev libssl-dev python3-dev python3-pybind11 pybind11-dev python3-build \
     python3-venv python3-pytest python3-setuptools python3-wheel python3-pycryptodome
 fi
 

@@ -1,16 +1,24 @@
 // Files that fail for real on Linux, for every operation that has such a
-// file: a full disk, and a source that ends early while it is read. Each
+// file: a full disk, a source that ends early while it is read, and one whose
+// read fails in the middle of the file. Each
 // failure is its one message and result 1, and leaves what the header
 // promises: an existing destination as it was, and no temporary beside it.
 // Files that cannot be opened are file_failure_test's, on both platforms.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -153,6 +161,111 @@ TEST_F(FileFaults, SourceEndingWhileReadIsEncryptedUpToWhereItEnded)
     std::string back = folder_.Path("back");
     EXPECT_EQ(RunFrom(cDecryptFile, cipher, back), 0);
     EXPECT_EQ(ReadFile(back), given);
+}
+
+// A source whose read fails after some bytes: a pipe whose writer gives
+// them and, once the reading thread waits in read() for more with the pipe
+// empty, interrupts that read with a signal whose handler asks for no
+// restart, so that it fails (EINTR) as a failing disk's would (EIO).
+class InterruptedSource {
+public:
+    InterruptedSource(const std::string& name, std::string bytes)
+        : name_(name)
+        , bytes_(std::move(bytes))
+    {
+        EXPECT_EQ(mkfifo(name.c_str(), 0600), 0);
+        struct sigaction action { };
+        action.sa_handler = [](int) {};
+        sigemptyset(&action.sa_mask);
+        EXPECT_EQ(sigaction(SIGUSR1, &action, &previous_), 0);
+    }
+    ~InterruptedSource()
+    {
+        sigaction(SIGUSR1, &previous_, nullptr);
+        unlink(name_.c_str());
+    }
+
+    // Runs read on a thread of its own, which opens the pipe by its name, and
+    // gives its result.
+    std::int32_t Run(const std::function<std::int32_t()>& read)
+    {
+        std::atomic<pid_t> reader {0};
+        std::atomic<bool> done {false};
+        std::int32_t result = -1;
+        std::thread call([&] {
+            reader = pid_t(syscall(SYS_gettid));
+            result = read();
+            done = true;
+        });
+        const int pipe = open(name_.c_str(), O_WRONLY);
+        for (std::size_t written = 0; written < bytes_.size();) {
+            const ssize_t put = write(pipe, bytes_.data() + written, bytes_.size() - written);
+            if (put <= 0) break;
+            written += std::size_t(put);
+        }
+        // A read seen on its way out with the last bytes takes the signal as
+        // it returns: the signal goes again to the next one that waits.
+        while (!done) {
+            if (WaitsInRead(reader, pipe)) pthread_kill(call.native_handle(), SIGUSR1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        call.join();
+        close(pipe);
+        return result;
+    }
+
+private:
+    // Asleep in read() with nothing left in the pipe to read.
+    static bool WaitsInRead(pid_t thread, int pipe)
+    {
+        int pending = 0;
+        if (thread == 0 || ioctl(pipe, FIONREAD, &pending) != 0 || pending != 0) return false;
+        const std::string task = "/proc/self/task/" + std::to_string(thread);
+        std::ifstream syscallFile(task + "/syscall");
+        long number = -1;
+        syscallFile >> number;
+        std::ifstream statFile(task + "/stat");
+        std::string id, name, state;
+        statFile >> id >> name >> state;
+        return number == SYS_read && state == "S";
+    }
+
+    std::string name_;
+    std::string bytes_;
+    struct sigaction previous_ { };
+};
+
+TEST_F(FileFaults, ReadFailingInTheMiddleOfTheFileFailsTheCallAndLeavesTheDestination)
+{
+    // Within the first chunks, and past the first 2 MB block of decryption.
+    const std::string plain = Letters(5 * 1000 * 1000);
+    WriteFile(folder_.Path("plain"), plain);
+    std::string cipherName = folder_.Path("cipher");
+    ASSERT_EQ(cEncryptFile(folder_.Path("plain").c_str(), cipherName.data(), kPassword, 0, 0), 0);
+    const std::string cipher = ReadFile(cipherName);
+    for (const NamedExport& operation :
+        {NamedExport {"cEncryptFile", cEncryptFile}, {"cDecryptFile", cDecryptFile}}) {
+        for (const std::size_t readable : {std::size_t(1500), std::size_t(3 * 1000 * 1000 + 5)}) {
+            SCOPED_TRACE(testing::Message() << operation.name << ", reads failing after " << readable);
+            const std::string source = (operation.run == cEncryptFile ? plain : cipher).substr(0, readable);
+            const std::string old = "the destination before the call";
+            WriteFile(folder_.Path("destination"), old);
+            InterruptedSource pipe(folder_.Path("pipe"), source);
+            const std::vector<std::string> before = NamesIn(folder_.path());
+            // The call's message belongs to the thread that made it.
+            std::wstring message;
+            const std::int32_t result = pipe.Run([&] {
+                const std::int32_t called
+                    = RunFrom(operation.run, folder_.Path("pipe"), folder_.Path("destination"));
+                message = statusMessage;
+                return called;
+            });
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(message, kMessageReadingSource);
+            EXPECT_EQ(ReadFile(folder_.Path("destination")), old);
+            EXPECT_EQ(NamesIn(folder_.path()), before);
+        }
+    }
 }
 
 TEST_F(FileFaults, SourceEndingInGarbageLeavesTheDestinationAsItWas)

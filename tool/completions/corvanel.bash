@@ -26,7 +26,7 @@ _corvanel()
     local previous=${words[count - 2]}
     COMPREPLY=()
     if ((count == 2)); then
-        COMPREPLY=($(compgen -W "encrypt decrypt encrypt-text decrypt-text identify migrate -h --help -V --version" -- "$current"))
+        COMPREPLY=($(compgen -W "encrypt decrypt encrypt-text decrypt-text identify migrate check -h --help -V --version" -- "$current"))
         return
     fi
     case $previous in
@@ -69,6 +69,7 @@ _corvanel()
         decrypt-text) options+=" $password --force --hex --base64 -o" ;;
         identify) ;;
         migrate) options+=" $password --new-pass --work-factor --form --remove -r --recursive --output-dir --force" ;;
+        check) options+=" $password" ;;
         *) return ;;
     esac
     if [[ $current == -* ]]; then
@@ -76,7 +77,7 @@ _corvanel()
         return
     fi
     case ${words[1]} in
-        encrypt | decrypt | identify | migrate)
+        encrypt | decrypt | identify | migrate | check)
             compopt -o filenames 2>/dev/null
             COMPREPLY=($(compgen -f -- "$current"))
             ;;

@@ -48,6 +48,8 @@ expect "" "corvanel decrypt-text --allow"
 expect "--quiet " "corvanel identify --q"
 expect "--new-pass " "corvanel migrate --new"
 expect "piece stream " "corvanel migrate --form "
+expect "check " "corvanel ch"
+expect "--pass --password-encoding " "corvanel check --pas"
 expect "cp1252 cp850 " "corvanel decrypt --password-encoding cp"
 # Bash has cut the line at the colon: the answers are what follows it.
 expect "CORVANEL_TEST_PASSWORD " "corvanel decrypt --pass env:CORVANEL_TEST_PA"

@@ -219,7 +219,15 @@ TEST(Migrate, FailuresLeaveTheOldFileAndNoAgeFile)
         EXPECT_EQ(folder.Names(), before) << result.standardError;
         EXPECT_EQ(ReadFile(folder / "old.enc"), old);
     }
-    // An age file already there stays unless --force.
+    // An age file already there stays unless --force; one that is no regular
+    // file cannot be read back, so it is refused even then.
+    ASSERT_EQ(mkfifo((folder / "fifo.enc.age").c_str(), 0600), 0);
+    WriteFile(folder / "fifo.enc", old);
+    const ToolResult fifo = RunTool({MigrateArguments({"--force", "--remove", folder / "fifo.enc"})});
+    EXPECT_EQ(fifo.status, 1);
+    EXPECT_NE(fifo.standardError.find("fifo.enc.age: not a regular file"), std::string::npos)
+        << fifo.standardError;
+    EXPECT_EQ(ReadFile(folder / "fifo.enc"), old);
     WriteFile(folder / "taken.enc", old);
     EXPECT_EQ(RunTool({MigrateArguments({"--remove", folder / "taken.enc"})}).status, 1);
     EXPECT_EQ(ReadFile(folder / "taken.enc.age"), "someone's file");

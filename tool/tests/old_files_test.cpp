@@ -28,20 +28,53 @@ std::string TextWithMarkerRuns(std::size_t length, std::uint32_t seed)
 struct NamedFile {
     std::string name;
     std::string bytes;
-    std::string kind;
+    std::string kind; // what identify says
+    std::string opens = {}; // what check says after "opens"; empty: does not open
+    std::string plaintext = {}; // what decrypt gives where it opens
 };
+
+// The stream-form ciphertext of a plaintext of size bytes without a zero
+// byte, with the plaintext.
+NamedFile ZeroFreeStream(
+    const std::string& name, std::size_t size, std::uint32_t seed, const std::string& opens)
+{
+    NamedFile file {name, "", "either form", opens};
+    file.bytes = ZeroFreeStreamCiphertext(size, seed, kPassword, file.plaintext);
+    return file;
+}
+
+// A one-piece text whose first encryption holds a zero byte, so that its
+// cipher piece carries markers.
+NamedFile MarkedPiece(const std::string& name, std::uint32_t seed)
+{
+    std::string text;
+    do text = RandomBytes(40, seed++, 1);
+    while (StreamCiphertext(text, kPassword).find('\0') == std::string::npos || text[0] == '\xa7');
+    return {name, PieceCiphertext(text, kPassword), "either form", "either form", text};
+}
+
+NamedFile Piece(const std::string& name, std::size_t length, std::uint32_t seed, const std::string& kind,
+    const std::string& opens)
+{
+    const std::string text = TextWithMarkerRuns(length, seed);
+    return {name, PieceCiphertext(text, kPassword), kind, opens, text};
+}
 
 std::vector<NamedFile> FilesOfEveryKind()
 {
-    std::string plaintext;
+    const std::string stream1000 = RandomBytes(1000, 1);
     std::vector<NamedFile> files = {
-        {"stream-1000", StreamCiphertext(RandomBytes(1000, 1), kPassword), "stream form"},
-        {"stream-8-zero-free", ZeroFreeStreamCiphertext(5, 2, kPassword, plaintext), "either form"},
-        {"stream-56-zero-free", ZeroFreeStreamCiphertext(50, 3, kPassword, plaintext), "either form"},
-        {"stream-112-zero-free", ZeroFreeStreamCiphertext(110, 4, kPassword, plaintext), "either form"},
-        {"piece-48", PieceCiphertext(TextWithMarkerRuns(48, 5), kPassword), "either form"},
-        {"piece-49", PieceCiphertext(TextWithMarkerRuns(49, 6), kPassword), "either form"},
-        {"piece-4000", PieceCiphertext(TextWithMarkerRuns(4000, 7), kPassword), "piece form"},
+        {"stream-1000", StreamCiphertext(stream1000, kPassword), "stream form", "stream form", stream1000},
+        ZeroFreeStream("stream-8-zero-free", 5, 2, "either form"),
+        ZeroFreeStream("stream-56-zero-free", 50, 3, "either form"),
+        ZeroFreeStream("stream-112-zero-free", 110, 4, "stream form"),
+        ZeroFreeStream("stream-1000-zero-free", 992, 16, "stream form"),
+        Piece("piece-48", 47, 5, "either form", "either form"),
+        MarkedPiece("piece-40-with-markers", 22),
+        Piece("piece-49", 49, 6, "either form", "piece form, 2 pieces"),
+        Piece("piece-96", 96, 17, "either form", "piece form, 2 pieces"),
+        Piece("piece-97", 97, 18, "either form", "piece form, 2 pieces"),
+        Piece("piece-4000", 4000, 7, "piece form", "piece form, 84 pieces"),
         // Around the length from which a missing zero byte proves the
         // piece form; the bytes are the layouts' own, without a password.
         {"zero-free-3528", RandomBytes(3528, 8, 1), "either form"},
@@ -51,13 +84,16 @@ std::vector<NamedFile> FilesOfEveryKind()
         {"hex-not-blocks", "0aaa2907b5\n", "not a ciphertext of ours"},
         {"base64-not-blocks", "aGVsbG8=\n", "not a ciphertext of ours"},
     };
-    for (const char* form : {"--hex", "--base64"}) {
+    // Armour short enough to be read whole before it is told, and longer.
+    for (const auto& [form, size] : {std::pair {"--hex", 300}, {"--base64", 300}, {"--base64", 10000}}) {
         ScratchFolder folder;
-        WriteFile(folder / "plain", RandomBytes(300, 11));
+        const std::string plaintext = RandomBytes(std::size_t(size), 11);
+        WriteFile(folder / "plain", plaintext);
         const ToolResult armoured
             = RunTool({{"encrypt", "--armor", form, "--pass", "pass:" + kPassword, folder / "plain", "-"}});
         if (armoured.status != 0) throw std::runtime_error(armoured.standardError);
-        files.push_back({std::string("armour") + form, armoured.standardOutput, "armoured stream form"});
+        files.push_back({std::string("armour") + form + std::to_string(size), armoured.standardOutput,
+            "armoured stream form", "armoured stream form", plaintext});
     }
     return files;
 }
@@ -80,6 +116,111 @@ TEST(OldFiles, IdentifyTellsEachLayoutFromTheBytesAlone)
     EXPECT_EQ(result.status, 0) << result.standardError;
     EXPECT_EQ(result.standardOutput, expected);
     EXPECT_EQ(result.standardError, "");
+}
+
+// check and decrypt take each file in the layout it has, without being told.
+TEST(OldFiles, CheckAndDecryptTakeEachFileInTheLayoutItHas)
+{
+    const std::vector<NamedFile> files = FilesOfEveryKind();
+    ScratchFolder folder;
+    ToolRequest check {{"check", "--pass", "pass:" + kPassword}};
+    std::vector<std::string> expected; // the start of each line
+    for (const NamedFile& file : files) {
+        // The raw bytes without a zero byte only look like ciphertexts.
+        if (file.name.rfind("zero-free-", 0) == 0) continue;
+        WriteFile(folder / file.name, file.bytes);
+        check.arguments.push_back(folder / file.name);
+        expected.push_back(folder / file.name + ": "
+            + (file.opens.empty() ? "does not open (not a ciphertext of ours: "
+                                  : "opens (" + file.opens + ")\n"));
+        const ToolResult decrypted
+            = RunTool({{"decrypt", "--pass", "pass:" + kPassword, folder / file.name, folder / "out"}});
+        if (file.opens.empty()) {
+            EXPECT_EQ(decrypted.status, 1) << file.name;
+            EXPECT_NE(decrypted.standardError.find("not a ciphertext of ours ("), std::string::npos)
+                << file.name << decrypted.standardError;
+            continue;
+        }
+        EXPECT_EQ(decrypted.status, 0) << file.name << decrypted.standardError;
+        const std::string out = ReadFile(folder / "out");
+        std::remove((folder / "out").c_str());
+        // A single message that begins with markers is given whole, as a
+        // stream-form file holding those bytes needs it, and said so.
+        const std::size_t markers = out.size() - file.plaintext.size();
+        EXPECT_EQ(out, std::string(markers, '\xa7') + file.plaintext) << file.name;
+        EXPECT_EQ(decrypted.standardError.find("decrypt-text drops") != std::string::npos, markers > 0)
+            << file.name << decrypted.standardError;
+        EXPECT_TRUE(markers == 0 || file.opens == "either form") << file.name;
+    }
+    const ToolResult checked = RunTool(check);
+    EXPECT_EQ(checked.status, 1); // the files that are not ciphertexts
+    std::vector<std::string> lines;
+    for (std::size_t line = 0, next = 0;
+         (next = checked.standardOutput.find('\n', line)) != std::string::npos; line = next + 1)
+        lines.push_back(checked.standardOutput.substr(line, next + 1 - line));
+    ASSERT_EQ(lines.size(), expected.size()) << checked.standardOutput;
+    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].rfind(expected[i], 0), 0u) << lines[i];
+    EXPECT_EQ(checked.standardError.find("about one time in 256"),
+        checked.standardError.rfind("about one time in 256"));
+    EXPECT_NE(checked.standardError.find("about one time in 256"), std::string::npos);
+}
+
+TEST(OldFiles, AWrongPasswordOpensNoneOfThem)
+{
+    ScratchFolder folder;
+    WriteFile(folder / "stream", StreamCiphertext(RandomBytes(1000, 19), kPassword));
+    WriteFile(folder / "pieces", PieceCiphertext(TextWithMarkerRuns(4000, 20), kPassword));
+    const ToolResult checked
+        = RunTool({{"check", "--pass", "pass:wrong", folder / "stream", folder / "pieces"}});
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_EQ(checked.standardOutput,
+        folder / "stream" + ": does not open\n" + folder / "pieces" + ": does not open\n");
+    for (const char* name : {"stream", "pieces"}) {
+        const ToolResult decrypted
+            = RunTool({{"decrypt", "--pass", "pass:wrong", folder / name, folder / "out"}});
+        EXPECT_EQ(decrypted.status, 1) << name;
+        EXPECT_NE(decrypted.standardError.find("wrong password or damaged file"), std::string::npos) << name;
+        EXPECT_FALSE(FileExists(folder / "out")) << name;
+    }
+}
+
+// A piece-form text read from a pipe, and given as a text.
+TEST(OldFiles, APieceFormTextFromAPipeOrToTextIsItsText)
+{
+    const std::string text = TextWithMarkerRuns(1000, 21);
+    const std::string cipher = PieceCiphertext(text, kPassword);
+    ToolRequest piped {{"decrypt", "--pass", "pass:" + kPassword, "-", "-"}};
+    piped.standardInput = cipher;
+    const ToolResult fromPipe = RunTool(piped);
+    EXPECT_EQ(fromPipe.status, 0) << fromPipe.standardError;
+    EXPECT_EQ(fromPipe.standardOutput, text);
+
+    ScratchFolder folder;
+    WriteFile(folder / "cipher", cipher);
+    const ToolResult toText
+        = RunTool({{"decrypt", "--to-text", "--pass", "pass:" + kPassword, folder / "cipher"}});
+    EXPECT_EQ(toText.status, 0) << toText.standardError;
+    EXPECT_EQ(toText.standardOutput, text);
+}
+
+// A Western Windows host encrypted with "Müller" in cp1252; the user types
+// it on a UTF-8 terminal.
+TEST(OldFiles, CheckAlsoTriesANonAsciiPasswordInCp1252)
+{
+    ScratchFolder folder;
+    WriteFile(folder / "windows", StreamCiphertext("from a host", "M\xfcller"));
+    WriteFile(folder / "linux", StreamCiphertext("from here", "M\xc3\xbcller"));
+    WriteFile(folder / "console", StreamCiphertext("from a console", "M\x81ller"));
+    const ToolResult checked = RunTool({{"check", "--pass", "pass:M\xc3\xbcller", folder / "windows",
+        folder / "linux", folder / "console"}});
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_EQ(checked.standardOutput,
+        folder / "windows" + ": opens with the password in cp1252 (either form)\n" + folder / "linux"
+            + ": opens (either form)\n" + folder / "console" + ": does not open\n");
+    const ToolResult named = RunTool(
+        {{"check", "--password-encoding", "cp850", "--pass", "pass:M\xc3\xbcller", folder / "console"}});
+    EXPECT_EQ(named.status, 0);
+    EXPECT_EQ(named.standardOutput, folder / "console" + ": opens (either form)\n");
 }
 
 TEST(OldFiles, IdentifyReportsAFileItCannotReadAndGoesOn)

@@ -72,6 +72,11 @@ TEST(Usage, WrongCommandLinesExitWithStatusTwoAndAUsageLine)
         {{"identify"}, "identify needs at least one FILE"},
         {{"identify", "--work-factor", "12", "f"},
             "--new-pass, --work-factor, --form and --remove apply to migrate"},
+        {{"check", "--pass", "pass:pw"}, "check needs at least one FILE"},
+        {{"check", "--force", "--pass", "pass:pw", "f"},
+            "check takes FILEs, --pass, --password-encoding and -q only"},
+        {{"check", "--pass", "stdin", "f", "-"}, "--pass stdin needs FILEs other than '-'"},
+        {{"check", "f"}, "no --pass given and no terminal"},
     };
     for (const auto& each : cases) {
         ScratchFolder folder;

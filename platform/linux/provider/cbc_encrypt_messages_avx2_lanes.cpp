@@ -1,9 +1,7 @@
 // CBC encryption of 16 messages per set of four AVX2 registers
 // (rc2_avx2_lanes.h), one message a lane; two such groups go through the
-// rounds together, as the blocks of one chain cannot. Each step the next
-// block of every message is gathered into a row of blocks, turned into
-// lanes, chained and encrypted, and scattered back; a message that has
-// ended leaves its lane idle.
+// rounds together, as the blocks of one chain cannot. The windows and rows
+// are cbc_encrypt_lane_windows.h's.
 //
 // Only this file's functions are built for AVX2, and its getter offers them
 // only where the processor has it. The short loops over groups are unrolled
@@ -12,15 +10,14 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 
-#include <algorithm>
-#include <cstring>
-
+#include "cbc_encrypt_lane_windows.h"
 #include "cpu_features.h"
 #include "platform.h"
 #include "rc2_avx2_lanes.h"
 
 namespace {
 
+using namespace cbc_encrypt_lane_windows;
 using namespace rc2_avx2_lanes;
 
 template <int bits> CORVANEL_AVX2 inline __m256i MixStep(__m256i word, std::uint16_t key, __m256i choice)
@@ -53,52 +50,54 @@ CORVANEL_AVX2 inline void EncryptGroups(
     }
 }
 
-// Encrypts count messages, at most 16 * groups.
-template <std::size_t groups>
-CORVANEL_AVX2 void EncryptWindow(std::uint8_t* const* messages, const std::size_t* blocks, std::size_t count,
-    const Rc2Schedule& schedule, const MashTables& tables)
-{
-    constexpr std::size_t kLanes = groups * kGroupBlocks;
-    alignas(32) std::uint8_t row[kLanes * kCipherBlock] = {};
-    auto* vectors = reinterpret_cast<__m256i*>(row);
-    Lanes lanes[groups];
-#pragma GCC unroll 8
-    for (Lanes& b : lanes)
-        b = {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
-    const std::size_t longest = *std::max_element(blocks, blocks + count);
-    for (std::size_t block = 0; block < longest; ++block) {
-        const std::size_t offset = block * kCipherBlock;
-        for (std::size_t i = 0; i < count && i < kLanes; ++i)
-            if (block < blocks[i]) std::memcpy(row + i * kCipherBlock, messages[i] + offset, kCipherBlock);
+struct Key {
+    const Rc2Schedule& schedule;
+    MashTables tables;
+};
+
+// A row of 16 * groups blocks at a time (cbc_encrypt_lane_windows.h).
+template <std::size_t groups> class Rows {
+public:
+    static constexpr std::size_t kLanes = groups * kGroupBlocks;
+
+    explicit Rows(const Key& key)
+        : key_(key)
+    {
+    }
+
+    CORVANEL_AVX2 void Encrypt(std::uint8_t* row)
+    {
+        auto* vectors = reinterpret_cast<__m256i*>(row);
 #pragma GCC unroll 8
         for (std::size_t g = 0; g < groups; ++g) {
             const Lanes plain = ToLanes(vectors + kGroupVectors * g);
-            lanes[g].r0 = _mm256_xor_si256(lanes[g].r0, plain.r0);
-            lanes[g].r1 = _mm256_xor_si256(lanes[g].r1, plain.r1);
-            lanes[g].r2 = _mm256_xor_si256(lanes[g].r2, plain.r2);
-            lanes[g].r3 = _mm256_xor_si256(lanes[g].r3, plain.r3);
+            lanes_[g].r0 = _mm256_xor_si256(lanes_[g].r0, plain.r0);
+            lanes_[g].r1 = _mm256_xor_si256(lanes_[g].r1, plain.r1);
+            lanes_[g].r2 = _mm256_xor_si256(lanes_[g].r2, plain.r2);
+            lanes_[g].r3 = _mm256_xor_si256(lanes_[g].r3, plain.r3);
         }
-        EncryptGroups(lanes, schedule.words, tables);
+        EncryptGroups(lanes_, key_.schedule.words, key_.tables);
 #pragma GCC unroll 8
-        for (std::size_t g = 0; g < groups; ++g) FromLanes(lanes[g], vectors + kGroupVectors * g);
-        for (std::size_t i = 0; i < count && i < kLanes; ++i)
-            if (block < blocks[i]) std::memcpy(messages[i] + offset, row + i * kCipherBlock, kCipherBlock);
+        for (std::size_t g = 0; g < groups; ++g) FromLanes(lanes_[g], vectors + kGroupVectors * g);
     }
+
+private:
+    const Key& key_;
+    Lanes lanes_[groups] = {}; // each lane's last ciphertext block
+};
+
+CORVANEL_AVX2 void BuildKey(Key& key)
+{
+    BuildMashTables(key.tables, key.schedule);
 }
 
-CORVANEL_AVX2 void EncryptAvx2Lanes(
+void EncryptAvx2Lanes(
     const Rc2Schedule& schedule, std::uint8_t* const* messages, const std::size_t* blocks, std::size_t count)
 {
-    MashTables tables;
-    BuildMashTables(tables, schedule);
-    constexpr std::size_t kPairLanes = 2 * kGroupBlocks;
-    for (; count > kGroupBlocks; count -= std::min(count, kPairLanes)) {
-        EncryptWindow<2>(messages, blocks, std::min(count, kPairLanes), schedule, tables);
-        messages += kPairLanes;
-        blocks += kPairLanes;
-    }
-    if (count > 0) EncryptWindow<1>(messages, blocks, count, schedule, tables);
-    WipeSecret(&tables, sizeof tables);
+    Key key {schedule, {}};
+    BuildKey(key);
+    EncryptInWindows<kGroupBlocks, Rows>(key, messages, blocks, count);
+    WipeSecret(&key.tables, sizeof key.tables);
 }
 
 } // namespace

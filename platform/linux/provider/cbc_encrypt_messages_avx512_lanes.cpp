@@ -14,15 +14,15 @@
 
 #include <immintrin.h>
 
-#include <algorithm>
-#include <cstring>
-
+#include "cbc_encrypt_lane_windows.h"
 #include "cpu_features.h"
 #include "platform.h"
 
 #define CORVANEL_AVX512 __attribute__((target("avx512f,avx512bw")))
 
 namespace {
+
+using namespace cbc_encrypt_lane_windows;
 
 constexpr std::size_t kGroupLanes = 32;
 
@@ -130,52 +130,57 @@ CORVANEL_AVX512 inline void FromLanes(const Transposition& t, const Lanes& lanes
     _mm512_storeu_si512(row + 192, _mm512_permutex2var_epi16(y01, t.lastBlocks, y23));
 }
 
-// Encrypts count messages, at most 32 * groups.
-template <std::size_t groups>
-CORVANEL_AVX512 void EncryptWindow(std::uint8_t* const* messages, const std::size_t* blocks,
-    std::size_t count, const Rc2Schedule& schedule, const KeyWords& key, const Transposition& t)
-{
-    constexpr std::size_t kLanes = groups * kGroupLanes;
-    constexpr std::size_t kGroupBytes = kGroupLanes * kCipherBlock;
-    alignas(64) std::uint8_t row[kLanes * kCipherBlock] = {};
-    Lanes lanes[groups];
-#pragma GCC unroll 8
-    for (Lanes& b : lanes)
-        b = {_mm512_setzero_si512(), _mm512_setzero_si512(), _mm512_setzero_si512(), _mm512_setzero_si512()};
-    const std::size_t longest = *std::max_element(blocks, blocks + count);
-    for (std::size_t block = 0; block < longest; ++block) {
-        const std::size_t offset = block * kCipherBlock;
-        for (std::size_t i = 0; i < count && i < kLanes; ++i)
-            if (block < blocks[i]) std::memcpy(row + i * kCipherBlock, messages[i] + offset, kCipherBlock);
+struct Key {
+    const Rc2Schedule& schedule;
+    KeyWords words;
+    Transposition transposition;
+};
+
+// A row of 32 * groups blocks at a time (cbc_encrypt_lane_windows.h).
+template <std::size_t groups> class Rows {
+public:
+    static constexpr std::size_t kLanes = groups * kGroupLanes;
+
+    explicit Rows(const Key& key)
+        : key_(key)
+    {
+    }
+
+    CORVANEL_AVX512 void Encrypt(std::uint8_t* row)
+    {
+        constexpr std::size_t kGroupBytes = kGroupLanes * kCipherBlock;
 #pragma GCC unroll 8
         for (std::size_t g = 0; g < groups; ++g) {
-            const Lanes plain = ToLanes(t, row + kGroupBytes * g);
-            lanes[g].r0 = _mm512_xor_si512(lanes[g].r0, plain.r0);
-            lanes[g].r1 = _mm512_xor_si512(lanes[g].r1, plain.r1);
-            lanes[g].r2 = _mm512_xor_si512(lanes[g].r2, plain.r2);
-            lanes[g].r3 = _mm512_xor_si512(lanes[g].r3, plain.r3);
+            const Lanes plain = ToLanes(key_.transposition, row + kGroupBytes * g);
+            lanes_[g].r0 = _mm512_xor_si512(lanes_[g].r0, plain.r0);
+            lanes_[g].r1 = _mm512_xor_si512(lanes_[g].r1, plain.r1);
+            lanes_[g].r2 = _mm512_xor_si512(lanes_[g].r2, plain.r2);
+            lanes_[g].r3 = _mm512_xor_si512(lanes_[g].r3, plain.r3);
         }
-        EncryptGroups(lanes, schedule.words, key);
+        EncryptGroups(lanes_, key_.schedule.words, key_.words);
 #pragma GCC unroll 8
-        for (std::size_t g = 0; g < groups; ++g) FromLanes(t, lanes[g], row + kGroupBytes * g);
-        for (std::size_t i = 0; i < count && i < kLanes; ++i)
-            if (block < blocks[i]) std::memcpy(messages[i] + offset, row + i * kCipherBlock, kCipherBlock);
+        for (std::size_t g = 0; g < groups; ++g)
+            FromLanes(key_.transposition, lanes_[g], row + kGroupBytes * g);
     }
+
+private:
+    const Key& key_;
+    Lanes lanes_[groups] = {}; // each lane's last ciphertext block
+};
+
+CORVANEL_AVX512 void BuildKey(Key& key)
+{
+    key.words = {_mm512_loadu_si512(key.schedule.words), _mm512_loadu_si512(key.schedule.words + 32)};
+    key.transposition = MakeTransposition();
 }
 
-CORVANEL_AVX512 void EncryptAvx512Lanes(
+void EncryptAvx512Lanes(
     const Rc2Schedule& schedule, std::uint8_t* const* messages, const std::size_t* blocks, std::size_t count)
 {
-    KeyWords key {_mm512_loadu_si512(schedule.words), _mm512_loadu_si512(schedule.words + 32)};
-    const Transposition t = MakeTransposition();
-    constexpr std::size_t kPairLanes = 2 * kGroupLanes;
-    for (; count > kGroupLanes; count -= std::min(count, kPairLanes)) {
-        EncryptWindow<2>(messages, blocks, std::min(count, kPairLanes), schedule, key, t);
-        messages += kPairLanes;
-        blocks += kPairLanes;
-    }
-    if (count > 0) EncryptWindow<1>(messages, blocks, count, schedule, key, t);
-    WipeSecret(&key, sizeof key);
+    Key key {schedule, {}, {}};
+    BuildKey(key);
+    EncryptInWindows<kGroupLanes, Rows>(key, messages, blocks, count);
+    WipeSecret(&key.words, sizeof key.words);
 }
 
 } // namespace

@@ -1,0 +1,120 @@
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "any_form_decryption.h"
+#include "broken_pipe.h"
+#include "code_page_conversion.h"
+#include "escaped_text.h"
+#include "exit_status.h"
+#include "input_file.h"
+#include "password_encoding.h"
+#include "subcommands.h"
+#include "tool_messages.h"
+
+namespace {
+
+// Takes the plaintext and keeps none of it.
+class DiscardingSink final : public Sink {
+public:
+    bool Accept(const std::uint8_t*, std::size_t) override { return true; }
+};
+
+// A password to try, and the encoding it is in when the line should say so.
+struct Candidate {
+    SecretBuffer bytes;
+    const char* encoding = nullptr;
+};
+
+// The password as given or in --password-encoding; a password that is not
+// ASCII as given (UTF-8), then in cp1252, where a Western Windows host made
+// the file.
+bool Candidates(const Invocation& invocation, std::vector<Candidate>& candidates)
+{
+    SecretBuffer given;
+    if (!ObtainPassword(invocation.password, false, true, given)
+        || !TakesPasswordLength(given, false, invocation.password.allowLong))
+        return false;
+    Candidate first;
+    if (invocation.passwordEncoding != nullptr)
+        return EncodePassword(invocation.passwordEncoding, given, first.bytes)
+            && (candidates.push_back(std::move(first)), true);
+    const bool ascii = IsAscii(given);
+    first.bytes = std::move(given);
+    candidates.push_back(std::move(first));
+    if (ascii) return true;
+    Candidate windows;
+    windows.encoding = "cp1252";
+    // A password that cp1252 cannot hold was not typed on such a host.
+    if (ConvertFromUtf8(windows.encoding, candidates[0].bytes, windows.bytes)
+        && !windows.bytes.HoldsZeroByte())
+        candidates.push_back(std::move(windows));
+    return true;
+}
+
+std::string FormWords(const AnyFormResult& result)
+{
+    if (result.form != CiphertextKind::kPiece) return KindName(result.form);
+    return std::string(KindName(result.form)) + ", " + std::to_string(result.pieces)
+        + (result.pieces == 1 ? " piece" : " pieces");
+}
+
+// One FILE: its line on standard output. False when it does not open or
+// cannot be read.
+bool CheckFile(const char* name, const std::vector<Candidate>& candidates)
+{
+    for (const Candidate& candidate : candidates) {
+        InputFile input;
+        if (!input.Open(name)) return false;
+        DiscardingSink plaintext;
+        const AnyFormResult result
+            = DecryptAnyForm(input.Bytes(), TextForm::kRaw, candidate.bytes, plaintext);
+        if (input.ReadError() != 0) {
+            ReportAbout(input.Subject(), PlainWords(input.ReadError()), "");
+            return false;
+        }
+        if (result.form == CiphertextKind::kNotOurs || result.notArmour) {
+            const std::string why = result.notArmour
+                ? std::string("not ") + FormName(result.armour) + " armour"
+                : "not a ciphertext of ours: " + result.reason;
+            std::printf("%s: does not open (%s)\n", EscapedControls(input.Subject()).c_str(), why.c_str());
+            return false;
+        }
+        if (result.opened) {
+            const std::string with = candidate.encoding != nullptr
+                ? std::string(" with the password in ") + candidate.encoding
+                : "";
+            std::printf(
+                "%s: opens%s (%s)\n", input.Subject().c_str(), with.c_str(), FormWords(result).c_str());
+            return true;
+        }
+        // Standard input is read once.
+        if (std::strcmp(name, "-") == 0) break;
+    }
+    std::printf("%s: does not open\n",
+        EscapedControls(std::strcmp(name, "-") == 0 ? "standard input" : name).c_str());
+    return false;
+}
+
+} // namespace
+
+int RunCheck(const Invocation& invocation)
+{
+    std::vector<Candidate> candidates;
+    if (!Candidates(invocation, candidates)) return kExitFailure;
+    int status = kExitSuccess;
+    for (const char* name : invocation.operands)
+        if (!CheckFile(name, candidates)) status = kExitFailure;
+    if (std::fflush(stdout) != 0) {
+        EndIfReaderGone(errno);
+        ReportSystemFailure("writing standard output");
+        return kExitFailure;
+    }
+    WriteMessageLine(
+        "no layout has an integrity check: a wrong password passes the padding check at the end "
+        "of a message about one time in 256; each piece of a piece-form text must pass it and hold "
+        "no zero byte");
+    return status;
+}
