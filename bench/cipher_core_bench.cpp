@@ -120,6 +120,12 @@ BENCHMARK_CAPTURE(CbcDecryptChunk, simd_lanes, CbcDecryptSimdLanesPath)
     ->Arg(16)
     ->Arg(32)
     ->Arg(kLongBytes);
+BENCHMARK_CAPTURE(CbcDecryptChunk, avx512_lanes, CbcDecryptAvx512LanesPath)
+    ->Arg(kChunkBytes)
+    ->Arg(kWindowBytes)
+    ->Arg(16)
+    ->Arg(32)
+    ->Arg(kLongBytes);
 
 // The two parts of a key's set-up, each a chain of dependent steps.
 void Md5OfPassword(benchmark::State& state)

@@ -65,6 +65,8 @@ int main(int argc, char** argv)
         "OpenSslChunk/decrypt/1000", "-");
     reporter.PrintSpeedup("CBC decrypt, 1000-byte chunk, SIMD lanes", "CbcDecryptChunk/simd_lanes/1000",
         "OpenSslChunk/decrypt/1000", "-");
+    reporter.PrintSpeedup("CBC decrypt, 1000-byte chunk, AVX-512 lanes", "CbcDecryptChunk/avx512_lanes/1000",
+        "OpenSslChunk/decrypt/1000", "-");
     reporter.PrintSpeedup(
         "cEncryptText 1 MiB vs low-level pieces", "EncryptText1MiB", "LowLevelEncryptPieces1MiB", ">= 6x");
     reporter.PrintSpeedup(

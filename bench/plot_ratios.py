@@ -43,8 +43,9 @@ def parse(lines):
         found = IN_PROCESS.match(line) if in_process else WHOLE.match(line)
         if not found:
             continue
-        # The copy line sets our time over a copy's, not beside a peer.
-        if found["label"].startswith("dd "):
+        # The copy line sets our time over a copy's, and the tool's lines the
+        # tool's over the library's: neither is beside a peer.
+        if found["label"].startswith("dd ") or " vs corvanel " in found["label"]:
             continue
         wanted = TARGET.match(found["target"])
         target = float(wanted[1]) if wanted else None

@@ -91,7 +91,8 @@ setup(
     ext_modules=[
         Pybind11Extension(
             "corvanel_encrypt._native",
-            sources=["extension/native_module.cpp", *library_sources()],
+            sources=["extension/native_module.cpp", "extension/python_streams.cpp", *library_sources()],
+            depends=["extension/python_streams.h"],
             include_dirs=include_folders(),
             cxx_std=17,
             define_macros=[("CORVANEL_PACKAGE_VERSION", f'"{VERSION}"')],

@@ -16,16 +16,14 @@ namespace {
 // Armour characters alone over this many bytes prove armour: a raw
 // ciphertext has a byte outside them all but once in 3^4096.
 constexpr std::size_t kArmourProof = 4096;
-// The longest ciphertext that is one message in either layout.
-constexpr std::size_t kOneWindow = 56;
 
 bool IsArmourCharacter(unsigned char byte)
 {
     return std::isspace(byte) != 0 || std::isalnum(byte) != 0 || byte == '+' || byte == '/' || byte == '=';
 }
 
-// The first bytes of the ciphertext: up to a zero byte, to its end, or over
-// kArmourProof bytes of armour characters alone.
+// The first bytes of the ciphertext: up to a zero byte, to its end, or, where
+// it may be armour, over kArmourProof bytes of armour characters alone.
 struct Head {
     SecretBuffer bytes;
     bool ended = false;
@@ -34,10 +32,11 @@ struct Head {
     bool hexLike = true; // armourLike, and every digit a hex digit
 };
 
-bool ReadHead(Source& source, Head& head)
+bool ReadHead(Source& source, bool mayBeArmour, Head& head)
 {
     std::uint8_t chunk[kArmourProof];
     bool read = true;
+    head.armourLike = head.hexLike = mayBeArmour;
     while (read && !head.ended && !head.zero && !(head.armourLike && head.bytes.Size() >= kArmourProof)) {
         std::size_t count = 0;
         read = source.Read(chunk, sizeof chunk, count, head.ended);
@@ -84,18 +83,14 @@ private:
     std::uint8_t first_ = 0;
 };
 
-void DecryptStream(
-    Source& ciphertext, TextForm armour, const SecretBuffer& password, Sink& plaintext, AnyFormResult& result)
+void DecryptStream(Source& ciphertext, const SecretBuffer& password, Sink& plaintext, AnyFormResult& result)
 {
-    ArmourSource armoured(armour, ciphertext);
     FirstByteSink watched(plaintext);
     HostEndpoints endpoints;
-    endpoints.source = armour != TextForm::kRaw ? static_cast<Source*>(&armoured) : &ciphertext;
+    endpoints.source = &ciphertext;
     endpoints.destination = &watched;
     result.libraryMessage = RunLibraryCall(kDecryptFile, endpoints, password);
     result.opened = result.libraryMessage.empty();
-    result.armour = armour;
-    result.notArmour = armoured.NotArmour();
     result.beginsWithMarker = watched.BeganWith(kMarker);
 }
 
@@ -117,49 +112,68 @@ bool DecryptPieces(
     return true;
 }
 
+void DecryptRaw(Source& ciphertext, bool mayBeArmour, const SecretBuffer& password, Sink& plaintext,
+    AnyFormResult& result);
+
+// What armour carries decrypts as the raw bytes would, the armour named in
+// the result, a stream as armoured stream form.
+void DecryptArmoured(
+    Source& text, TextForm armour, const SecretBuffer& password, Sink& plaintext, AnyFormResult& result)
+{
+    ArmourSource armoured(armour, text);
+    DecryptRaw(armoured, false, password, plaintext, result);
+    result.armour = armour;
+    result.notArmour = armoured.NotArmour();
+    if (result.form == CiphertextKind::kStream || result.form == CiphertextKind::kEitherForm)
+        result.form = CiphertextKind::kArmouredStream;
+}
+
+void DecryptRaw(Source& ciphertext, bool mayBeArmour, const SecretBuffer& password, Sink& plaintext,
+    AnyFormResult& result)
+{
+    Head head;
+    if (!ReadHead(ciphertext, mayBeArmour, head)) return;
+    ReplaySource replayed(head.bytes, head.ended, ciphertext);
+    FormVerdict verdict;
+    if (head.ended) {
+        FormClassifier classifier;
+        classifier.Add(head.bytes.Text(), head.bytes.Size());
+        verdict = mayBeArmour ? classifier.Finish() : RawVerdict(head.bytes.Size(), head.zero);
+    } else if (head.armourLike) {
+        verdict.kind = CiphertextKind::kArmouredStream;
+        verdict.armour = head.hexLike ? TextForm::kHex : TextForm::kBase64;
+    } else {
+        verdict.kind = CiphertextKind::kStream;
+    }
+    result.form = verdict.kind;
+    switch (verdict.kind) {
+    case CiphertextKind::kNotOurs:
+        result.reason = verdict.reason;
+        return;
+    case CiphertextKind::kArmouredStream:
+        DecryptArmoured(replayed, verdict.armour, password, plaintext, result);
+        return;
+    case CiphertextKind::kStream:
+        break;
+    case CiphertextKind::kEitherForm:
+    case CiphertextKind::kPiece:
+        if (head.bytes.Size() > kPieceWindow && DecryptPieces(head.bytes, password, plaintext, result))
+            return;
+        if (head.bytes.Size() > kPieceWindow) result.form = CiphertextKind::kStream;
+        break;
+    }
+    DecryptStream(replayed, password, plaintext, result);
+}
+
 } // namespace
 
 AnyFormResult DecryptAnyForm(
     Source& ciphertext, TextForm givenArmour, const SecretBuffer& password, Sink& plaintext)
 {
     AnyFormResult result;
-    if (givenArmour != TextForm::kRaw) {
-        result.form = CiphertextKind::kArmouredStream;
-        DecryptStream(ciphertext, givenArmour, password, plaintext, result);
-        return result;
-    }
-    Head head;
-    if (!ReadHead(ciphertext, head)) return result;
-    ReplaySource replayed(head.bytes, head.ended, ciphertext);
-    if (!head.ended) {
-        const bool armoured = !head.zero;
-        result.form = armoured ? CiphertextKind::kArmouredStream : CiphertextKind::kStream;
-        const TextForm armour = !armoured ? TextForm::kRaw
-            : head.hexLike                ? TextForm::kHex
-                                          : TextForm::kBase64;
-        DecryptStream(replayed, armour, password, plaintext, result);
-        return result;
-    }
-    FormClassifier classifier;
-    classifier.Add(head.bytes.Text(), head.bytes.Size());
-    const FormVerdict verdict = classifier.Finish();
-    result.form = verdict.kind;
-    switch (verdict.kind) {
-    case CiphertextKind::kNotOurs:
-        result.reason = verdict.reason;
-        return result;
-    case CiphertextKind::kArmouredStream:
-        DecryptStream(replayed, verdict.armour, password, plaintext, result);
-        return result;
-    case CiphertextKind::kStream:
-        break;
-    case CiphertextKind::kEitherForm:
-    case CiphertextKind::kPiece:
-        if (head.bytes.Size() > kOneWindow && DecryptPieces(head.bytes, password, plaintext, result))
-            return result;
-        if (head.bytes.Size() > kOneWindow) result.form = CiphertextKind::kStream;
-        break;
-    }
-    DecryptStream(replayed, TextForm::kRaw, password, plaintext, result);
+    if (givenArmour != TextForm::kRaw)
+        DecryptArmoured(ciphertext, givenArmour, password, plaintext, result);
+    else
+        DecryptRaw(ciphertext, true, password, plaintext, result);
     return result;
 }

@@ -1,7 +1,8 @@
 // Decryption of a ciphertext in the layout it has, told from its bytes and,
 // where they leave it open, from the password:
 //   - armour, named (--armor) or recognised, is taken off, and what it
-//     carries decrypts as a stream;
+//     carries is decided as raw bytes are (a stream, or a piece-form text
+//     that encrypt-text wrote in hex or base64);
 //   - a zero byte, or 56 bytes at most, is the stream form, decrypted as
 //     cDecryptFile decrypts it: up to 56 bytes the two layouts are the same
 //     one message, and a stream-form file gets back every byte it held;

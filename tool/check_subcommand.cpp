@@ -57,7 +57,9 @@ bool Candidates(const Invocation& invocation, std::vector<Candidate>& candidates
 std::string FormWords(const AnyFormResult& result)
 {
     if (result.form != CiphertextKind::kPiece) return KindName(result.form);
-    return std::string(KindName(result.form)) + ", " + std::to_string(result.pieces)
+    const std::string armour
+        = result.armour == TextForm::kRaw ? "" : std::string(" in ") + FormName(result.armour);
+    return std::string(KindName(result.form)) + armour + ", " + std::to_string(result.pieces)
         + (result.pieces == 1 ? " piece" : " pieces");
 }
 
@@ -86,8 +88,8 @@ bool CheckFile(const char* name, const std::vector<Candidate>& candidates)
             const std::string with = candidate.encoding != nullptr
                 ? std::string(" with the password in ") + candidate.encoding
                 : "";
-            std::printf(
-                "%s: opens%s (%s)\n", input.Subject().c_str(), with.c_str(), FormWords(result).c_str());
+            std::printf("%s: opens%s (%s)\n", EscapedControls(input.Subject()).c_str(), with.c_str(),
+                FormWords(result).c_str());
             return true;
         }
         // Standard input is read once.

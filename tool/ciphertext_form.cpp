@@ -61,27 +61,32 @@ FormVerdict FormClassifier::Finish()
         verdict.reason = std::string(FormName(trial->form)) + " lines of " + Bytes(trial->decoded);
         return verdict;
     }
-    if (length_ == 0) {
+    return RawVerdict(length_, zeroSeen_);
+}
+
+FormVerdict RawVerdict(std::uint64_t length, bool zeroSeen)
+{
+    FormVerdict verdict;
+    if (length == 0) {
         verdict.reason = "empty, and every ciphertext has at least 8 bytes";
         return verdict;
     }
-    if (length_ % kBlock != 0) {
-        verdict.reason = Bytes(length_) + ", not whole 8-byte blocks";
+    if (length % kBlock != 0) {
+        verdict.reason = Bytes(length) + ", not whole 8-byte blocks";
         return verdict;
     }
-    if (zeroSeen_) {
+    if (zeroSeen) {
         verdict.kind = CiphertextKind::kStream;
         verdict.reason = "holds a zero byte, which no piece-form text does";
-    } else if (length_ <= kPieceWindow) {
+    } else if (length <= kPieceWindow) {
         verdict.kind = CiphertextKind::kEitherForm;
         verdict.reason = "one window of at most 56 bytes, the same message in either form";
-    } else if (length_ < kShortestProvenPieceForm) {
+    } else if (length < kShortestProvenPieceForm) {
         verdict.kind = CiphertextKind::kEitherForm;
-        verdict.reason
-            = "no zero byte, as a stream ciphertext of " + Bytes(length_) + " too has now and then";
+        verdict.reason = "no zero byte, as a stream ciphertext of " + Bytes(length) + " too has now and then";
     } else {
         verdict.kind = CiphertextKind::kPiece;
-        verdict.reason = "no zero byte in " + Bytes(length_);
+        verdict.reason = "no zero byte in " + Bytes(length);
     }
     return verdict;
 }

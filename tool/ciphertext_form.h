@@ -64,6 +64,10 @@ private:
     ArmourTrial base64_;
 };
 
+// The layout of raw bytes of that length, with or without a zero byte: all
+// that Finish tells of bytes that are not armour.
+FormVerdict RawVerdict(std::uint64_t length, bool zeroSeen);
+
 // "stream form", "piece form", "armoured stream form", "either form",
 // "not a ciphertext of ours".
 const char* KindName(CiphertextKind kind);

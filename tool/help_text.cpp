@@ -60,7 +60,8 @@ constexpr OptionHelp kOptionHelp[] = {
         "               scrypt's work factor, 10 to 22 (default 18: about a second and\n"
         "               256 MiB; each step doubles both)\n"
         "  --form stream|piece\n"
-        "               the old files' form, where identify cannot tell it\n"
+        "               the old files' form instead of the one found (a window of\n"
+        "               56 bytes whose plaintext begins with 0xA7 needs it)\n"
         "  --remove     remove each old file once its age file is proven and on disk\n"
         "  -r, --recursive\n"
         "               every regular file under the folders named; symbolic links\n"
@@ -86,6 +87,7 @@ constexpr OptionHelp kOptionHelp[] = {
         "  --force      replace an existing OUTPUT; write raw ciphertext to a terminal\n"},
     {kDecrypt | kDecryptText, "  --force      replace an existing OUTPUT\n"},
     {kEncrypt | kEncryptText, "  --allow-empty-password\n               encrypt with an empty password\n"},
+    {kMigrate, "  --allow-empty-password\n               take an empty age passphrase\n"},
     {kEncrypt | kEncryptText,
         "  --allow-long-password\n"
         "               encrypt with a password over 255 bytes, of which the first 255 count\n"},
@@ -189,7 +191,8 @@ const char* DescriptionOf(Subcommand subcommand)
                "                   no zero byte in %llu bytes or more, where a stream\n"
                "                   ciphertext holds one all but once in a million\n"
                "  armoured stream form\n"
-               "                   hex or base64 lines (encrypt --armor)\n"
+               "                   hex or base64 lines (encrypt --armor; a piece-form\n"
+               "                   text from encrypt-text --hex looks the same)\n"
                "  either form      no zero byte, too short to tell: up to 56 bytes both\n"
                "                   layouts are the same message, and below %llu bytes a\n"
                "                   stream ciphertext lacks a zero byte often enough\n"
@@ -198,12 +201,12 @@ const char* DescriptionOf(Subcommand subcommand)
                "Exit status 0 when every FILE could be read, whatever its kind.\n";
     case Subcommand::kMigrate:
         return "Moves each old file INPUT into age's format (age-encryption.org/v1, one\n"
-               "scrypt recipient): decrypts it with the old password, in the form that\n"
-               "identify finds, writes INPUT.age, then reads that back and compares it\n"
-               "with the plaintext before it counts as done. A failure leaves no age file\n"
-               "and the old file as it was; a line at the end counts the files done,\n"
-               "failed and skipped. age -d reads the result, and so does corvanel decrypt.\n"
-               "Not in the Windows build, which has no OpenSSL.\n";
+               "scrypt recipient): decrypts it with the old password, in the layout it\n"
+               "has (as decrypt finds it), writes INPUT.age, then reads that back and\n"
+               "compares it with the plaintext before it counts as done. A failure leaves\n"
+               "no age file and the old file as it was; a line at the end counts the\n"
+               "files done, failed and skipped. age -d reads the result, and so does\n"
+               "corvanel decrypt. Not in the Windows build, which has no OpenSSL.\n";
     case Subcommand::kCheck:
         return "Tells for each FILE ('-': standard input) whether the password opens it,\n"
                "in a line 'FILE: opens (FORM)' or 'FILE: does not open'. Each is decrypted\n"

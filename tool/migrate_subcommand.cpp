@@ -17,11 +17,11 @@
 #include "age_primitives.h"
 #include "age_report.h"
 #include "age_sizes.h"
+#include "any_form_decryption.h"
 #include "armour_streams.h"
 #include "batch_run.h"
 #include "exit_status.h"
 #include "input_file.h"
-#include "input_form.h"
 #include "library_call.h"
 #include "messages.h"
 #include "operations.h"
@@ -38,9 +38,6 @@ static_assert(kDefaultMigrateWorkFactor == kDefaultWorkFactor && kMinMigrateWork
     "the command line's work factors are the age framing's");
 
 namespace {
-
-// The marker byte the piece codec puts in front of a piece.
-constexpr std::uint8_t kPieceMarker = 0xa7;
 
 const std::uint8_t* Bytes(const SecretBuffer& secret)
 {
@@ -76,7 +73,8 @@ private:
 // Without --new-pass, the terminal (where there is one) is asked twice; an
 // empty answer keeps the old password as it was given (before any
 // --password-encoding: age takes passphrases as typed), as does the absence
-// of a terminal.
+// of a terminal. An empty passphrase needs --allow-empty-password, as an
+// empty password for encrypting does.
 bool ObtainNewPassphrase(
     const Invocation& invocation, const SecretBuffer& oldPasswordGiven, SecretBuffer& passphrase)
 {
@@ -94,52 +92,8 @@ bool ObtainNewPassphrase(
         }
     }
     if (passphrase.Size() == 0) passphrase.Append(oldPasswordGiven.Text(), oldPasswordGiven.Size());
-    return true;
-}
-
-// How an old file is decrypted: as one message (armoured or not), or as a
-// text of pieces.
-struct OldLayout {
-    bool piece = false;
-    TextForm armour = TextForm::kRaw;
-    // A single window that identify calls either form: as one message it
-    // gives the plaintext of the piece form too, unless that begins with the
-    // marker byte, which the piece form drops.
-    bool oneWindow = false;
-};
-
-// The layout --form names, or the one identify finds; the file is read again
-// from its start after it.
-bool ChooseLayout(const Invocation& invocation, const InputFile& input, OldLayout& layout)
-{
-    layout.piece = invocation.oldForm == OldForm::kPiece;
-    if (invocation.oldForm != OldForm::kFound) return true;
-    FormClassifier classifier;
-    if (!ClassifyInput(input, classifier)) return false;
-    if (lseek(input.Descriptor(), 0, SEEK_SET) != 0) {
-        ReportAbout(input.Subject(), "cannot be read twice: give --form stream or --form piece", "");
-        return false;
-    }
-    const FormVerdict verdict = classifier.Finish();
-    switch (verdict.kind) {
-    case CiphertextKind::kStream:
-        return true;
-    case CiphertextKind::kArmouredStream:
-        layout.armour = verdict.armour;
-        return true;
-    case CiphertextKind::kPiece:
-        layout.piece = true;
-        return true;
-    case CiphertextKind::kEitherForm:
-        layout.oneWindow = input.Size() <= kPieceWindow;
-        if (layout.oneWindow) return true;
-        ReportAbout(input.Subject(),
-            "could be in either form (" + verdict.reason + "): give --form stream or --form piece", "");
-        return false;
-    case CiphertextKind::kNotOurs:
-        break;
-    }
-    ReportAbout(input.Subject(), "not a ciphertext of ours (" + verdict.reason + ")", "");
+    if (passphrase.Size() > 0 || invocation.allowEmptyPassword) return true;
+    ReportFailure("the age passphrase is empty (--allow-empty-password takes it anyway)");
     return false;
 }
 
@@ -167,82 +121,88 @@ bool ReadPieceText(const InputFile& input, std::string& text)
 // file and the print as it comes.
 class PlaintextToAge final : public Sink {
 public:
-    PlaintextToAge(bool oneWindow, AgeEncryptor& encryptor, PrintTaker& print)
-        : oneWindow_(oneWindow)
-        , encryptor_(encryptor)
+    PlaintextToAge(AgeEncryptor& encryptor, PrintTaker& print)
+        : encryptor_(encryptor)
         , print_(print)
     {
     }
 
     bool Accept(const std::uint8_t* plain, std::size_t count) override
     {
-        if (oneWindow_ && !started_ && count > 0) {
-            started_ = true;
-            startsWithMarker_ = plain[0] == kPieceMarker;
-            if (startsWithMarker_) return Refused();
-        }
         if (!print_.Write(plain, count)) sealed_ = AgeResult::kPrimitiveFailed;
         if (sealed_ == AgeResult::kOk) sealed_ = encryptor_.Add(plain, count);
-        return sealed_ == AgeResult::kOk || Refused();
-    }
-
-    bool StartsWithMarker() const { return startsWithMarker_; }
-    AgeResult Sealed() const { return sealed_; }
-
-private:
-    // The call ends with the library's write message, which the tool's own
-    // words replace.
-    static bool Refused()
-    {
+        if (sealed_ == AgeResult::kOk) return true;
+        // The call ends with the library's write message, which the tool's
+        // own words replace.
         SetStatus(kMessageWritingDestination);
         return false;
     }
 
-    bool oneWindow_;
+    AgeResult Sealed() const { return sealed_; }
+
+private:
     AgeEncryptor& encryptor_;
     PrintTaker& print_;
     AgeResult sealed_ = AgeResult::kOk;
-    bool started_ = false;
-    bool startsWithMarker_ = false;
 };
 
-// Decrypts INPUT with the old password, each plaintext byte given to both
-// the age file and the print as it comes.
-bool DecryptOldFile(const OldLayout& layout, InputFile& input, const SecretBuffer& oldPassword,
-    AgeEncryptor& encryptor, PrintTaker& print, const std::string& ageFile, const AgeOutputFile& written)
+// INPUT in the layout --form names: read as it comes (stream), or whole (piece).
+AnyFormResult DecryptInNamedForm(
+    OldForm form, InputFile& input, CountingSource& counted, const SecretBuffer& password, Sink& plaintext)
 {
-    PlaintextToAge toAge(layout.oneWindow, encryptor, print);
-    CountingSource counted(input.Bytes());
-    ArmourSource armour(layout.armour, counted);
-    HostEndpoints endpoints;
-    endpoints.destination = &toAge;
+    AnyFormResult result;
+    result.form = form == OldForm::kPiece ? CiphertextKind::kPiece : CiphertextKind::kStream;
     std::string pieceText;
-    if (layout.piece) {
-        if (!ReadPieceText(input, pieceText)) return false;
+    HostEndpoints endpoints;
+    endpoints.destination = &plaintext;
+    if (form == OldForm::kPiece) {
+        if (!ReadPieceText(input, pieceText)) return result;
         endpoints.text = pieceText.c_str();
     } else {
-        endpoints.source = layout.armour == TextForm::kRaw ? static_cast<Source*>(&counted) : &armour;
+        endpoints.source = &counted;
     }
-    std::string libraryMessage;
+    result.libraryMessage
+        = RunLibraryCall(form == OldForm::kPiece ? kDecryptTextFile : kDecryptFile, endpoints, password);
+    result.opened = result.libraryMessage.empty();
+    return result;
+}
+
+// Decrypts INPUT with the old password, in the layout --form names or, as
+// decrypt does, the one it has, each plaintext byte given to both the age
+// file and the print as it comes. A single window whose plaintext begins
+// with the marker byte is refused without --form: as the piece form it
+// would lose those bytes, as the stream form keep them, and the old file
+// may be about to go.
+bool DecryptOldFile(const Invocation& invocation, InputFile& input, const SecretBuffer& oldPassword,
+    AgeEncryptor& encryptor, PrintTaker& print, const std::string& ageFile, const AgeOutputFile& written)
+{
+    PlaintextToAge toAge(encryptor, print);
+    CountingSource counted(input.Bytes());
+    AnyFormResult result;
     {
-        Progress progress(layout.piece ? 0 : input.Size(), &counted.Done(), STDERR_FILENO);
-        libraryMessage
-            = RunLibraryCall(layout.piece ? kDecryptTextFile : kDecryptFile, endpoints, oldPassword);
+        Progress progress(
+            invocation.oldForm == OldForm::kPiece ? 0 : input.Size(), &counted.Done(), STDERR_FILENO);
+        result = invocation.oldForm == OldForm::kFound
+            ? DecryptAnyForm(counted, TextForm::kRaw, oldPassword, toAge)
+            : DecryptInNamedForm(invocation.oldForm, input, counted, oldPassword, toAge);
     }
     AgeResult sealed = toAge.Sealed();
-    if (toAge.StartsWithMarker()) {
+    if (sealed != AgeResult::kOk) {
+        ReportAgeFailure(sealed, ageFile, 0, ageFile, written.WriteError());
+    } else if (input.ReadError() != 0) {
+        ReportAbout(input.Subject(), PlainWords(input.ReadError()), "");
+    } else if (result.notArmour) {
+        ReportAbout(input.Subject(), std::string("not ") + FormName(result.armour) + " armour", "");
+    } else if (result.form == CiphertextKind::kNotOurs) {
+        ReportAbout(input.Subject(), "not a ciphertext of ours (" + result.reason + ")", "");
+    } else if (!result.opened) {
+        if (!result.libraryMessage.empty())
+            ReportAbout(input.Subject(), "wrong password or damaged file", result.libraryMessage);
+    } else if (result.form == CiphertextKind::kEitherForm && result.beginsWithMarker) {
         ReportAbout(input.Subject(),
             "could be in either form: its plaintext begins with the marker byte 0xa7, which the piece form "
             "drops; give --form stream or --form piece",
             "");
-    } else if (sealed != AgeResult::kOk) {
-        ReportAgeFailure(sealed, ageFile, 0, ageFile, written.WriteError());
-    } else if (input.ReadError() != 0) {
-        ReportAbout(input.Subject(), PlainWords(input.ReadError()), "");
-    } else if (armour.NotArmour()) {
-        ReportAbout(input.Subject(), std::string("not ") + FormName(layout.armour) + " armour", "");
-    } else if (!libraryMessage.empty()) {
-        ReportAbout(input.Subject(), "wrong password or damaged file", libraryMessage);
     } else {
         sealed = encryptor.Finish();
         if (sealed == AgeResult::kOk) return true;
@@ -305,8 +265,7 @@ bool MigrateOne(const Invocation& invocation, const char* inputName, const std::
     const SecretBuffer& oldPassword, const SecretBuffer& passphrase)
 {
     InputFile input;
-    OldLayout layout;
-    if (!input.Open(inputName) || !ChooseLayout(invocation, input, layout)) return false;
+    if (!input.Open(inputName)) return false;
     // The proof reads the age file back, which only a regular file gives;
     // anything else is refused before it is opened (a FIFO would wait for a
     // reader).
@@ -332,7 +291,7 @@ bool MigrateOne(const Invocation& invocation, const char* inputName, const std::
     }
     PrintTaker print;
     PlaintextPrint expected;
-    if (!DecryptOldFile(layout, input, oldPassword, *encryptor, print, output.Subject(), written))
+    if (!DecryptOldFile(invocation, input, oldPassword, *encryptor, print, output.Subject(), written))
         return false;
     if (!print.Finish(expected)) {
         ReportAgeFailure(AgeResult::kPrimitiveFailed, output.Subject(), 0, output.Subject(), 0);

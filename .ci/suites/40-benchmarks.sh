@@ -11,7 +11,7 @@ if [ "$(id -u)" = 0 ]; then
   apt_get() { timeout 600 apt-get -q -y -o DPkg::Lock::Timeout=300 "$@"; }
   apt_get update
   apt_get install --no-install-recommends cmake g++ make libbenchmark-dev libssl-dev openssl time \
-    python3-matplotlib
+    python3-matplotlib age bsdutils
 fi
 
 output="$(mktemp -d)"
@@ -20,3 +20,7 @@ BENCH_MIB=4 BENCH_RSS_MIB=16 BENCH_PAIRS=1 BENCH_MIN_TIME=0.01 BENCH_REPETITIONS
   timeout 600 bench/compare.sh "$PWD/build-bench-smoke" | tee "$output/compare.txt"
 /usr/bin/python3 bench/plot_ratios.py "$output/compare.txt" "$output/ratios.svg"
 grep -q "cDecryptText 14 bytes vs low-level calls" "$output/ratios.svg"
+
+# migrate beside age on a small file: the script runs and age reads the
+# migrated file back.
+BENCH_MIB=4 BENCH_RUNS=1 timeout 600 bench/migrate_vs_age.sh "$PWD/build-bench-age-smoke"

@@ -13,7 +13,7 @@ if [ "$(id -u)" = 0 ]; then
   apt-get update -q
   apt-get install -y -q -o DPkg::Lock::Timeout=600 --no-install-recommends \
     cmake g++ make googletest libgtest-dev libssl-dev python3-dev python3-pybind11 pybind11-dev python3-build \
-    python3-venv python3-pytest python3-setuptools python3-wheel python3-pycryptodome
+    python3-venv python3-pytest python3-setuptools python3-wheel python3-pycryptodome mypy
 fi
 
 if [ ! -e build/libcorvanelencrypt.so.1 ]; then
@@ -36,3 +36,6 @@ CFLAGS="-Werror" "$work/venv/bin/python" -m pip install --no-index --no-build-is
 cd "$work"
 CORVANEL_LIBRARY="$repository/build/libcorvanelencrypt.so.1" timeout 600 \
   "$work/venv/bin/python" -m pytest -p no:cacheprovider "$repository/python/tests"
+# The installed package's typing, and what its stubs accept and refuse.
+"$work/venv/bin/python" -m mypy --strict --cache-dir "$work/mypy" -p corvanel_encrypt
+"$work/venv/bin/python" -m mypy --strict --cache-dir "$work/mypy" "$repository/python/tests/typing_of_arguments.py"

@@ -99,7 +99,10 @@ bool WalkTo(const char* name, DestinationFile& destination, bool& kernelFollows)
         std::memcpy(component, rest, size);
         component[size] = 0;
         const bool last = *end == 0;
-        const int entry = openat(folder, component, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        // A folder on the way is opened as one, which mounts an automount
+        // point there; a link is opened as itself.
+        int entry = last ? -1 : openat(folder, component, O_PATH | O_NOFOLLOW | O_DIRECTORY | O_CLOEXEC);
+        if (entry < 0) entry = openat(folder, component, O_PATH | O_NOFOLLOW | O_CLOEXEC);
         struct stat status;
         if (entry < 0 || fstat(entry, &status) != 0) {
             const bool missing = entry < 0 && errno == ENOENT;
@@ -304,6 +307,13 @@ bool LinkIn(const DestinationFile& destination, bool keepExisting)
             return true;
         if (errno != EEXIST || keepExisting) return false;
     }
+    // A rename over a file first writes the new one out (ext4's
+    // auto_da_alloc, and other file systems alike), which takes tens of
+    // milliseconds for a large file, and a kill then leaves the temporary's
+    // name. Written out before the name exists, the file leaves the rename
+    // only the rename.
+    sync_file_range(fileno(destination.stream), 0, 0,
+        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
     char temporary[NAME_MAX + 1];
     for (int attempt = 0; attempt < kMostNameAttempts; ++attempt) {
         MakeTemporaryName(temporary, attempt);

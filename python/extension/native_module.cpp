@@ -1,21 +1,27 @@
-// The eight operations for Python, built with the library's own sources. Each
-// function takes its arguments as bytes-like objects, runs the library's frame
-// with the interpreter lock released, and returns the call's message (empty
-// on success), the operating system's error number after the call and the
-// output text (empty for a file destination). The package's Python layer
+// The eight operations for Python, built with the library's own sources, and
+// the two file operations over Python's file-like objects (python_streams.h).
+// Each function takes its arguments as bytes-like objects, runs the library's
+// frame with the interpreter lock released, and returns the call's message
+// (empty on success), the operating system's error number after the call and
+// the output text (empty for a file destination). The package's Python layer
 // turns paths, str and messages into bytes and exceptions.
 #include <pybind11/pybind11.h>
 
 #include <cerrno>
 #include <cstring>
+#include <cwchar>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <system_error>
 
 #include "corvanel_encrypt.h"
+#include "file_endpoints.h"
+#include "messages.h"
 #include "operations.h"
 #include "platform.h"
+#include "python_streams.h"
+#include "working_buffers.h"
 
 namespace py = pybind11;
 
@@ -163,6 +169,74 @@ py::tuple RunToFile(const Operation& operation, const py::object& source, const 
     return py::make_tuple(MessageText(message), systemError, py::bytes());
 }
 
+// A stream into a file by name, through the library's destination files: it
+// takes the file's place only once the call has succeeded. Returns errno
+// for a file that could not be opened or put in place.
+int RunStreamToFile(const Operation& operation, PythonSource& source, const ByteArgument& name,
+    const char* password, wchar_t (&message)[kStatusCapacity])
+{
+    py::gil_scoped_release unlocked;
+    wchar_t wideName[kFileNameCapacity];
+    WidenFileName(wideName, name.data());
+    DestinationFile destination;
+    errno = 0;
+    if (!OpenDestinationStream(wideName, destination)) {
+        const int systemError = errno;
+        std::wcscpy(message, kMessageOpeningDestination);
+        return systemError;
+    }
+    FileSink file(destination.stream);
+    HostEndpoints endpoints;
+    endpoints.source = &source;
+    endpoints.destination = &file;
+    RunOperationOnEndpoints(operation, endpoints, password, message);
+    if (message[0] != 0) {
+        DiscardDestination(destination);
+        return 0;
+    }
+    errno = 0;
+    if (CommitDestination(destination, false)) return 0;
+    const int systemError = errno;
+    std::wcscpy(message, kMessageWritingDestination);
+    return systemError;
+}
+
+void RunStreamToStream(const Operation& operation, PythonSource& source, PythonSink& sink,
+    const char* password, wchar_t (&message)[kStatusCapacity])
+{
+    HostEndpoints endpoints;
+    endpoints.source = &source;
+    endpoints.destination = &sink;
+    {
+        py::gil_scoped_release unlocked;
+        RunOperationOnEndpoints(operation, endpoints, password, message);
+    }
+    if (sink.Failure().Kept()) sink.Failure().Raise();
+    if (message[0] == 0 && !sink.Finish()) sink.Failure().Raise();
+}
+
+// From a file-like object into another (destination) or into a file by name
+// (destinationName); the other is None. An exception of either object is
+// raised again as it was.
+template <const Operation& operation>
+py::tuple Stream(const py::object& source, const py::object& destination, const py::object& destinationName,
+    const py::object& password)
+{
+    PythonSource pythonSource(source);
+    const ByteArgument ownedPassword(password, "password");
+    wchar_t message[kStatusCapacity];
+    int systemError = 0;
+    if (destinationName.is_none()) {
+        PythonSink sink(destination);
+        RunStreamToStream(operation, pythonSource, sink, ownedPassword.data(), message);
+    } else {
+        const ByteArgument ownedName(destinationName, "destination");
+        systemError = RunStreamToFile(operation, pythonSource, ownedName, ownedPassword.data(), message);
+    }
+    if (pythonSource.Failure().Kept()) pythonSource.Failure().Raise();
+    return py::make_tuple(MessageText(message), systemError, py::bytes());
+}
+
 template <const Operation& operation>
 py::tuple ToFile(const py::object& source, const py::object& destination, const py::object& password)
 {
@@ -192,4 +266,8 @@ PYBIND11_MODULE(_native, module)
         "encrypt_text_to_file", &ToFile<kEncryptTextFile>, arg("text"), arg("destination"), arg("password"));
     module.def("decrypt_text_to_file", &ToFile<kDecryptTextFile>, arg("ciphertext"), arg("destination"),
         arg("password"));
+    module.def("encrypt_stream", &Stream<kEncryptFile>, arg("source"), arg("destination"),
+        arg("destination_name"), arg("password"));
+    module.def("decrypt_stream", &Stream<kDecryptFile>, arg("source"), arg("destination"),
+        arg("destination_name"), arg("password"));
 }

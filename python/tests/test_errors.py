@@ -3,6 +3,7 @@ file that cannot be opened as the operating system's kind of OSError with
 its name, a failed decryption as WrongPasswordError; and that the failure
 changed nothing."""
 import os
+import pickle
 import shutil
 import tempfile
 from pathlib import Path
@@ -161,3 +162,18 @@ def test_a_text_the_format_cannot_carry_is_a_plain_error():
     assert type(raised.value) is corvanel.Error
     assert str(raised.value) == "Error Text Begins with the Marker Byte A7!"
     assert raised.value.operation == "encrypt_text"
+
+
+def test_errors_survive_pickling_as_between_processes(files):
+    errors = []
+    for call in (lambda: corvanel.encrypt_file(files / "missing", files / "out", PASSWORD),
+                 lambda: corvanel.decrypt_text(corvanel.encrypt_text("text", PASSWORD), "wrong")):
+        with pytest.raises(corvanel.Error) as raised:
+            call()
+        errors.append(raised.value)
+    for error in errors:
+        copy = pickle.loads(pickle.dumps(error))
+        assert (type(copy), str(copy), copy.message, copy.operation) \
+            == (type(error), str(error), error.message, error.operation)
+    copy = pickle.loads(pickle.dumps(errors[0]))
+    assert (copy.errno, copy.filename) == (errors[0].errno, str(files / "missing"))

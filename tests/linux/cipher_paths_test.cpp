@@ -16,14 +16,21 @@
 
 namespace {
 
+bool EveryProcessor()
+{
+    return true;
+}
+
 struct NamedPath {
     const char* name;
     CbcDecryptPath (*get)();
+    bool (*processorRunsIt)();
 };
 
 const NamedPath kPaths[] = {
-    {"two blocks", CbcDecryptTwoBlocksPath},
-    {"SIMD lanes", CbcDecryptSimdLanesPath},
+    {"two blocks", CbcDecryptTwoBlocksPath, EveryProcessor},
+    {"SIMD lanes", CbcDecryptSimdLanesPath, ProcessorRunsAvx2},
+    {"AVX-512 lanes", CbcDecryptAvx512LanesPath, ProcessorRunsAvx512},
 };
 
 std::uint8_t* Bytes(std::string& text)
@@ -50,15 +57,14 @@ void ReferenceDecrypt(const Rc2Schedule& schedule, CbcChain& chain, std::uint8_t
     }
 }
 
-// Runs check on every path the processor runs: all of them on the
-// processors we build on. Only the SIMD path may be missing, and only
-// without AVX2.
+// Runs check on every path the processor runs. A path may be missing only
+// where the processor lacks what it needs.
 template <typename Check> void ForEveryPath(Check&& check)
 {
     for (const NamedPath& path : kPaths) {
         const CbcDecryptPath decrypt = path.get();
+        EXPECT_EQ(decrypt != nullptr, path.processorRunsIt()) << "the " << path.name << " path";
         if (decrypt == nullptr) {
-            EXPECT_FALSE(ProcessorRunsAvx2()) << "the " << path.name << " path was refused";
             ::testing::Test::RecordProperty("path_not_run", path.name);
             continue;
         }
@@ -67,8 +73,8 @@ template <typename Check> void ForEveryPath(Check&& check)
     }
 }
 
-// Lengths around every boundary of the paths: pairs, groups of 16, windows
-// of 32 and the 125 blocks of a file chunk.
+// Lengths around every boundary of the paths: pairs, groups of 16 and 32,
+// windows of 32 and 64, and the 125 blocks of a file chunk.
 std::vector<std::size_t> BlockCounts()
 {
     std::vector<std::size_t> counts;
@@ -168,11 +174,6 @@ struct NamedEncryptPath {
     CbcEncryptMessagesPath (*get)();
     bool (*processorRunsIt)();
 };
-
-bool EveryProcessor()
-{
-    return true;
-}
 
 const NamedEncryptPath kEncryptPaths[] = {
     {"one by one", CbcEncryptMessagesOneByOnePath, EveryProcessor},

@@ -103,18 +103,19 @@ TEST(Migrate, PieceFormFileWithMarkerRunsIsFoundAndComesBackWhole)
     EXPECT_EQ(ReadFile(folder / "age-back"), PieceText(20));
 }
 
-// Where identify cannot tell the form, --form must; a single window is the
-// same message in both forms, unless the marker begins its plaintext.
-TEST(Migrate, FormThatIdentifyCannotTellIsAskedFor)
+// A file too short for its bytes to tell its form is taken in the layout
+// that the password opens, as decrypt takes it; a single window is the same
+// message in both, unless the marker begins its plaintext: that one needs
+// --form.
+TEST(Migrate, ShortFilesTakeTheLayoutThePasswordOpens)
 {
     ScratchFolder folder;
     EncryptOldText(folder, "short.enc", PieceText(1));
-    const ToolResult refused = RunTool({MigrateArguments({folder / "short.enc"})});
-    EXPECT_EQ(refused.status, 1);
-    EXPECT_NE(refused.standardError.find("could be in either form"), std::string::npos)
-        << refused.standardError;
-    EXPECT_FALSE(FileExists(folder / "short.enc.age"));
-    ASSERT_EQ(RunTool({MigrateArguments({"--form", "piece", folder / "short.enc"})}).status, 0);
+    ASSERT_LT(ReadFile(folder / "short.enc").size(), 3536u);
+    const ToolResult found = RunTool({MigrateArguments({folder / "short.enc"})});
+    ASSERT_EQ(found.status, 0) << found.standardError;
+    EXPECT_EQ(DecryptAgeFile(ReadFile(folder / "short.enc.age"), "old pw").plain, PieceText(1));
+    ASSERT_EQ(RunTool({MigrateArguments({"--force", "--form", "piece", folder / "short.enc"})}).status, 0);
     EXPECT_EQ(DecryptAgeFile(ReadFile(folder / "short.enc.age"), "old pw").plain, PieceText(1));
 
     EncryptOld(folder, "marker.enc", "\xa7 begins this one");
@@ -178,6 +179,27 @@ TEST(Migrate, PasswordEncodingAppliesToTheOldPasswordOnly)
     ASSERT_EQ(migrated.status, 0) << migrated.standardError;
     EXPECT_EQ(
         DecryptAgeFile(ReadFile(folder / "old.enc.age"), "M\xc3\xbcller").plain, "written by a Windows host");
+}
+
+TEST(Migrate, AnEmptyPassphraseNeedsAllowEmptyPassword)
+{
+    ScratchFolder folder;
+    WriteFile(folder / "plain", "once without a password");
+    ASSERT_EQ(RunTool({{"encrypt", "--allow-empty-password", "--pass", "pass:", folder / "plain",
+                          folder / "old.enc"}})
+                  .status,
+        0);
+    const ToolResult refused
+        = RunTool({{"migrate", "--pass", "pass:", "--work-factor", "10", folder / "old.enc"}});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.standardError.find("the age passphrase is empty"), std::string::npos)
+        << refused.standardError;
+    EXPECT_FALSE(FileExists(folder / "old.enc.age"));
+    ASSERT_EQ(RunTool({{"migrate", "--allow-empty-password", "--pass", "pass:", "--work-factor", "10",
+                          folder / "old.enc"}})
+                  .status,
+        0);
+    EXPECT_EQ(DecryptAgeFile(ReadFile(folder / "old.enc.age"), "").plain, "once without a password");
 }
 
 TEST(Migrate, OutputDirHoldsTheAgeFiles)

@@ -84,6 +84,17 @@ std::vector<NamedFile> FilesOfEveryKind()
         {"hex-not-blocks", "0aaa2907b5\n", "not a ciphertext of ours"},
         {"base64-not-blocks", "aGVsbG8=\n", "not a ciphertext of ours"},
     };
+    // A piece-form text as encrypt-text writes it in hex or base64, kept in
+    // a file: armour, and the pieces it carries.
+    for (const char* form : {"--hex", "--base64"}) {
+        const std::string text = TextWithMarkerRuns(4000, 23);
+        ToolRequest request {{"encrypt-text", form, "--pass", "pass:" + kPassword}};
+        request.standardInput = text;
+        const ToolResult written = RunTool(request);
+        if (written.status != 0) throw std::runtime_error(written.standardError);
+        files.push_back({std::string("piece-4000") + form, written.standardOutput, "armoured stream form",
+            std::string("piece form in ") + (form + 2) + ", 84 pieces", text});
+    }
     // Armour short enough to be read whole before it is told, and longer.
     for (const auto& [form, size] : {std::pair {"--hex", 300}, {"--base64", 300}, {"--base64", 10000}}) {
         ScratchFolder folder;

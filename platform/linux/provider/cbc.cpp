@@ -26,8 +26,9 @@ void CbcEncrypt(const Rc2Schedule& schedule, CbcChain& chain, std::uint8_t* data
 
 void CbcDecrypt(const Rc2Schedule& schedule, CbcChain& chain, std::uint8_t* data, std::size_t blocks)
 {
-    static const CbcDecryptPath fastest
-        = CbcDecryptSimdLanesPath() != nullptr ? CbcDecryptSimdLanesPath() : CbcDecryptTwoBlocksPath();
+    static const CbcDecryptPath fastest = CbcDecryptAvx512LanesPath() != nullptr ? CbcDecryptAvx512LanesPath()
+        : CbcDecryptSimdLanesPath() != nullptr                                   ? CbcDecryptSimdLanesPath()
+                                                                                 : CbcDecryptTwoBlocksPath();
     // A window of lanes takes about as long as four blocks two at a time,
     // however few of its lanes are filled.
     constexpr std::size_t kFewestForLanes = 4;

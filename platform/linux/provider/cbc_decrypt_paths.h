@@ -14,6 +14,9 @@
 using CbcDecryptPath
     = void (*)(const Rc2Schedule& schedule, CbcChain& chain, std::uint8_t* data, std::size_t blocks);
 
+// 16-bit lanes of AVX-512 registers, 64 blocks in flight; null without
+// AVX-512BW.
+CbcDecryptPath CbcDecryptAvx512LanesPath();
 // 16-bit lanes of AVX2 registers, 32 blocks in flight; null without AVX2.
 CbcDecryptPath CbcDecryptSimdLanesPath();
 // Two blocks interleaved; every processor runs it.

@@ -16,12 +16,13 @@ or password holding a zero byte cannot be passed to the library and raises
 A failed operation raises :class:`Error` (or one of its subclasses) and
 changes nothing: a destination file is as it was before the call, and none is
 created where there was none. Calls release the interpreter lock while they
-run.
+run. encrypt_stream and decrypt_stream do the same over binary file-like
+objects, in constant memory.
 """
 import errno as _errno
 import os
 import re
-from typing import TYPE_CHECKING, Union
+from typing import TYPE_CHECKING, Any, Callable, Optional, Protocol, Tuple, Union
 
 from . import _native
 
@@ -43,6 +44,8 @@ __all__ = [
     "decrypt_file_to_text",
     "encrypt_text_to_file",
     "decrypt_text_to_file",
+    "encrypt_stream",
+    "decrypt_stream",
 ]
 
 __version__: str = _native.__version__
@@ -52,13 +55,28 @@ PathArgument = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 TextArgument = Union[str, "ReadableBuffer"]
 
 
+class Readable(Protocol):
+    """A binary file-like object to read from: one with ``readinto`` (used
+    where it has one) or ``read``, such as an open file, ``io.BytesIO``,
+    ``sys.stdin.buffer``, ``socket.makefile("rb")`` or a zip member."""
+
+    def read(self, size: int = ..., /) -> bytes: ...
+
+
+class Writable(Protocol):
+    """A binary file-like object to write to, by its ``write``."""
+
+    def write(self, data: bytes, /) -> object: ...
+
+
 class Error(Exception):
     """A failed operation, which changed nothing: a destination file is byte
     for byte as it was before the call, and none is created where there was
-    none (a pipe or device written directly keeps what reached it; see the
-    README). ``message`` is the library's message, such as ``"Error Opening
-    the Source File!"``, and ``operation`` the name of the function that
-    failed, such as ``"encrypt_file"``."""
+    none (a pipe or device written directly keeps what reached it, as does a
+    destination object of a stream: see decrypt_stream). ``message`` is the
+    library's message, such as ``"Error Opening the Source File!"``, and
+    ``operation`` the name of the function that failed, such as
+    ``"encrypt_file"``."""
 
     def __init__(self, message: str, operation: str):
         super().__init__(message, operation)
@@ -75,7 +93,8 @@ class FileOpeningError(Error, OSError):
     common reasons are raised as the subclasses that are also
     :class:`FileNotFoundError`, :class:`PermissionError` and
     :class:`IsADirectoryError`, so ``except FileNotFoundError`` catches
-    them."""
+    them; other reasons (``ENOTDIR``, ``ELOOP``, ``EROFS``, ...) as this
+    class itself."""
 
     def __init__(self, message: str, operation: str, errno: int, filename: PathArgument):
         OSError.__init__(self, errno, os.strerror(errno), filename)
@@ -84,6 +103,10 @@ class FileOpeningError(Error, OSError):
 
     def __str__(self) -> str:
         return f"{self.message} {OSError.__str__(self)}"
+
+    def __reduce__(self) -> "tuple[type, tuple[Any, ...]]":
+        # OSError's own would rebuild it from (errno, strerror, filename).
+        return type(self), (self.message, self.operation, self.errno, self.filename)
 
 
 class FileMissingError(FileOpeningError, FileNotFoundError):
@@ -111,6 +134,8 @@ _KINDS_BY_ERRNO = {
     _errno.EPERM: FilePermissionError,
     _errno.EISDIR: FileIsADirectoryError,
 }
+# The library's message, the operating system's error number, the output.
+Outcome = Tuple[str, int, bytes]
 _OPENING_SOURCE = "Error Opening the Source File!"
 _OPENING_DESTINATION = "Error Opening the Destination File!"
 # A decryption whose length or padding is wrong (NTE_BAD_DATA): all the
@@ -122,11 +147,12 @@ def _name(path: PathArgument) -> bytes:
     return os.fsencode(path)
 
 
-def _bytes(value: TextArgument, encoding: str) -> object:
+def _bytes(value: TextArgument, encoding: str) -> "ReadableBuffer":
     return value.encode(encoding) if isinstance(value, str) else value
 
 
-def _failure(operation: str, message: str, errno: int, source=None, destination=None) -> Error:
+def _failure(operation: str, message: str, errno: int, source: Optional[PathArgument],
+             destination: Optional[PathArgument]) -> Error:
     named = {_OPENING_SOURCE: source, _OPENING_DESTINATION: destination}.get(message)
     if named is not None and errno != 0:
         kind = _KINDS_BY_ERRNO.get(errno, FileOpeningError)
@@ -136,7 +162,8 @@ def _failure(operation: str, message: str, errno: int, source=None, destination=
     return Error(message, operation)
 
 
-def _result(outcome: "tuple[str, int, bytes]", operation: str, source=None, destination=None) -> bytes:
+def _result(outcome: Outcome, operation: str, source: Optional[PathArgument] = None,
+            destination: Optional[PathArgument] = None) -> bytes:
     message, errno, output = outcome
     if message:
         raise _failure(operation, message, errno, source, destination)
@@ -209,7 +236,8 @@ def decrypt_file_to_text(source: PathArgument, password: TextArgument, *, encodi
 def encrypt_text_to_file(text: TextArgument, destination: PathArgument, password: TextArgument,
                          *, encoding: str = "utf-8") -> None:
     """Writes the piece-format ciphertext of text into the file destination."""
-    _result(_native.encrypt_text_to_file(_bytes(text, encoding), _name(destination), _bytes(password, encoding)),
+    _result(_native.encrypt_text_to_file(_bytes(text, encoding), _name(destination),
+                                         _bytes(password, encoding)),
             "encrypt_text_to_file", destination=destination)
 
 
@@ -222,3 +250,45 @@ def decrypt_text_to_file(ciphertext: TextArgument, destination: PathArgument, pa
     _result(_native.decrypt_text_to_file(_bytes(ciphertext, encoding), _name(destination),
                                          _bytes(password, encoding)),
             "decrypt_text_to_file", destination=destination)
+
+
+def _stream(operation: str, native: Callable[..., Outcome], source: Readable,
+            destination: "Union[Writable, PathArgument]", password: TextArgument, encoding: str) -> None:
+    if hasattr(destination, "write"):
+        outcome = native(source, destination, None, _bytes(password, encoding))
+        _result(outcome, operation)
+    else:
+        outcome = native(source, None, _name(destination), _bytes(password, encoding))
+        _result(outcome, operation, destination=destination)
+
+
+def encrypt_stream(source: Readable, destination: "Union[Writable, PathArgument]", password: TextArgument,
+                   *, encoding: str = "utf-8") -> None:
+    """Encrypts what source holds, read to its end, into destination, in the
+    stream format: the bytes that encrypt_file writes for a file of the same
+    contents.
+
+    source is a binary file-like object (``readinto`` or ``read``);
+    destination one to write to, or a path, written as encrypt_file writes
+    its destination (replaced only once the call has succeeded). Memory stays
+    constant however long the stream, and the interpreter lock is released
+    while the cipher runs. An exception raised by source or destination
+    propagates as it is; on any failure a destination object has received a
+    part of the ciphertext at most.
+    """
+    _stream("encrypt_stream", _native.encrypt_stream, source, destination, password, encoding)
+
+
+def decrypt_stream(source: Readable, destination: "Union[Writable, PathArgument]", password: TextArgument,
+                   *, encoding: str = "utf-8") -> None:
+    """Decrypts the stream-format ciphertext that source holds, read to its
+    end, into destination: the bytes that decrypt_file writes.
+
+    source, destination and memory as for encrypt_stream. A decryption knows
+    only at the very end whether it failed (a wrong password, damaged data),
+    and a stream cannot take back what it wrote: so a destination object that
+    sees :class:`WrongPasswordError` has received a beginning of the
+    decryption, all but at least its last 64 KiB, which is worth nothing and
+    should be thrown away. A path destination is left as it was.
+    """
+    _stream("decrypt_stream", _native.decrypt_stream, source, destination, password, encoding)
