@@ -27,7 +27,7 @@ bool BeginsWithVersionLine(int descriptor)
 
 bool DecryptsAsAgeFile(const InputFile& input, OutputFile& output, const SecretBuffer& password, int& status)
 {
-    if (!S_ISREG(input.Identity().st_mode) || !BeginsWithVersionLine(input.Descriptor())) return false;
+    if (!input.Identity().regular || !BeginsWithVersionLine(input.Descriptor())) return false;
     DescriptorAgeInput ageInput(input.Descriptor());
     AgeOutputFile plain(output);
     // Two chunks' buffers: on the heap rather than the stack.

@@ -1,11 +1,11 @@
 #include "descriptor_source.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "file_endpoints.h"
+#include "host_system.h"
 #include "platform.h"
 #include "stream_buffers.h"
 
@@ -16,7 +16,7 @@ DescriptorSource::~DescriptorSource()
 
 bool DescriptorSource::Open(int descriptor)
 {
-    const int own = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    const int own = DuplicateDescriptor(descriptor);
     if (own < 0) return false;
     std::FILE* stream = fdopen(own, "rb");
     if (stream == nullptr) {

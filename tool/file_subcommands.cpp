@@ -190,7 +190,7 @@ bool RefusesLossyText(const InputSnapshot& input, const SecretBuffer& text, cons
 int FileToText(const Invocation& invocation, bool encrypting)
 {
     if (encrypting && invocation.form == TextForm::kRaw
-        && RefusesRawCiphertext(isatty(STDOUT_FILENO) != 0, invocation.force))
+        && RefusesRawCiphertext(IsTerminal(STDOUT_FILENO), invocation.force))
         return kExitFailure;
     InputSnapshot input;
     if (!input.Take(invocation.operands[0])) return kExitFailure;

@@ -1,21 +1,10 @@
 #include "input_file.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstring>
 
 #include "tool_messages.h"
-
-namespace {
-
-// A program that writes all of the tool's input before it reads the output
-// would wait on the tool while the tool waits on it, once both pipes are
-// full. Standard input's pipe takes a mebibyte, so such a program has that
-// much room.
-constexpr int kStandardInputPipeBytes = 1 << 20;
-
-} // namespace
 
 InputFile::~InputFile()
 {
@@ -29,20 +18,22 @@ bool InputFile::Open(const char* name)
         descriptor_ = STDIN_FILENO;
     } else {
         subject_ = name;
-        descriptor_ = open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        descriptor_ = OpenToRead(name);
         if (descriptor_ < 0) {
             ReportSystemFailure(name);
             return false;
         }
         ownsDescriptor_ = true;
     }
-    if (fstat(descriptor_, &identity_) != 0) {
+    if (!IdentityOf(descriptor_, identity_)) {
         ReportSystemFailure(subject_.c_str());
         return false;
     }
-    if (!ownsDescriptor_ && S_ISFIFO(identity_.st_mode))
-        fcntl(descriptor_, F_SETPIPE_SZ, kStandardInputPipeBytes);
-    if (S_ISDIR(identity_.st_mode)) {
+    // A program that writes all of the tool's input before it reads the
+    // output would wait on the tool while the tool waits on it, once both
+    // pipes are full.
+    if (!ownsDescriptor_) EnlargeInputPipe(descriptor_);
+    if (identity_.folder) {
         ReportFailure("%s: is a directory", subject_.c_str());
         return false;
     }

@@ -3,12 +3,11 @@
 // core then reads it straight from the file.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <string>
 
 #include "descriptor_source.h"
+#include "host_system.h"
 
 class InputFile {
 public:
@@ -27,13 +26,13 @@ public:
     int ReadError() const { return bytes_.ReadError(); }
     // INPUT as messages name it.
     const std::string& Subject() const { return subject_; }
-    const struct stat& Identity() const { return identity_; }
+    const FileIdentity& Identity() const { return identity_; }
     // The bytes to come, as far as known beforehand (0 for a pipe).
-    std::uint64_t Size() const { return S_ISREG(identity_.st_mode) ? std::uint64_t(identity_.st_size) : 0; }
+    std::uint64_t Size() const { return identity_.size; }
 
 private:
     std::string subject_;
-    struct stat identity_ { };
+    FileIdentity identity_;
     int descriptor_ = -1;
     bool ownsDescriptor_ = false;
     DescriptorSource bytes_;

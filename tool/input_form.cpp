@@ -9,7 +9,7 @@
 bool ClassifyInput(const InputFile& input, FormClassifier& classifier)
 {
     char chunk[65536];
-    const bool sized = S_ISREG(input.Identity().st_mode);
+    const bool sized = input.Identity().regular;
     for (;;) {
         const ssize_t count = read(input.Descriptor(), chunk, sizeof chunk);
         if (count < 0 && errno == EINTR) continue;

@@ -1,11 +1,10 @@
 #include "input_snapshot.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "host_system.h"
 #include "input_file.h"
 #include "secret_buffer.h"
 #include "tool_messages.h"
@@ -47,10 +46,10 @@ bool InputSnapshot::Take(const char* input)
     InputFile file;
     if (!file.Open(input)) return false;
     subject_ = file.Subject();
-    copy_ = memfd_create("corvanel-input", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    copy_ = OpenPrivateCopy();
     if (copy_ < 0) ReportSystemFailure("copying the input");
     if (copy_ < 0 || !CopyAll(file.Descriptor(), copy_, subject_, size_)) return false;
-    if (fcntl(copy_, F_ADD_SEALS, F_SEAL_GROW | F_SEAL_SHRINK | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
+    if (!SealPrivateCopy(copy_)) {
         ReportSystemFailure("sealing the copy of the input");
         return false;
     }

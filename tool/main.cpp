@@ -1,18 +1,17 @@
 // corvanel: the library's eight operations for people and scripts.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <new>
 
 #include "command_line.h"
 #include "exit_status.h"
+#include "host_system.h"
 #include "subcommands.h"
 #include "tool_messages.h"
 
 int main(int argc, char** argv)
 {
     try {
+        UseUtf8Arguments(argc, argv);
+        PrepareStandardStreams();
         Invocation invocation;
         switch (ParseCommandLine(argc, argv, invocation)) {
         case Parsed::kDone:
@@ -22,13 +21,7 @@ int main(int argc, char** argv)
         case Parsed::kRun:
             break;
         }
-        // A write to a pipe whose reader has gone is a failure to report,
-        // not a death.
-        std::signal(SIGPIPE, SIG_IGN);
-        if (invocation.quiet) {
-            const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
-            if (nowhere >= 0) dup2(nowhere, STDERR_FILENO);
-        }
+        if (invocation.quiet) SilenceStandardError();
         switch (invocation.subcommand) {
         case Subcommand::kEncrypt:
         case Subcommand::kDecrypt:

@@ -1,6 +1,5 @@
 #include "output_file.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,15 +12,6 @@
 #include "tool_messages.h"
 #include "working_buffers.h"
 
-namespace {
-
-bool SameFile(const struct stat& one, const struct stat& other)
-{
-    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-}
-
-} // namespace
-
 OutputFile::~OutputFile()
 {
     if (destination_.stream == nullptr) return;
@@ -31,18 +21,17 @@ OutputFile::~OutputFile()
         DiscardDestination(destination_);
 }
 
-bool OutputFile::OpenStandardOutput(const struct stat* input)
+bool OutputFile::OpenStandardOutput(const FileIdentity* input)
 {
     subject_ = "standard output";
     standardOutput_ = true;
     // Appending to the input while reading it would never end.
-    struct stat output { };
-    if (input != nullptr && fstat(STDOUT_FILENO, &output) == 0 && S_ISREG(output.st_mode)
-        && SameFile(*input, output)) {
+    FileIdentity output;
+    if (input != nullptr && IdentityOf(STDOUT_FILENO, output) && output.regular && SameFile(*input, output)) {
         ReportFailure("standard output: is the input itself");
         return false;
     }
-    const int own = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    const int own = DuplicateDescriptor(STDOUT_FILENO);
     std::FILE* stream = own < 0 ? nullptr : fdopen(own, "wb");
     if (stream == nullptr && own >= 0) close(own);
     destination_.stream = WithStreamBuffer(stream);
@@ -51,13 +40,13 @@ bool OutputFile::OpenStandardOutput(const struct stat* input)
     return false;
 }
 
-bool OutputFile::Open(const char* name, bool replace, const struct stat* input)
+bool OutputFile::Open(const char* name, bool replace, const FileIdentity* input)
 {
     replace_ = replace;
     if (std::strcmp(name, "-") == 0) return OpenStandardOutput(input);
     subject_ = name;
-    struct stat output { };
-    const bool exists = stat(name, &output) == 0;
+    FileIdentity output;
+    const bool exists = IdentityOfName(name, output);
     if (!exists && errno != ENOENT) {
         ReportSystemFailure(name);
         return false;
@@ -67,24 +56,23 @@ bool OutputFile::Open(const char* name, bool replace, const struct stat* input)
         return false;
     }
     // A character device (/dev/null, a terminal) keeps nothing to lose.
-    if (exists && !replace && !S_ISCHR(output.st_mode)) {
+    if (exists && !replace && !output.device) {
         ReportFailure("%s: exists (use --force to replace it)", name);
         return false;
     }
-    if (exists && S_ISDIR(output.st_mode)) {
+    if (exists && output.folder) {
         ReportFailure("%s: is a directory", name);
         return false;
     }
-    wchar_t wideName[kFileNameCapacity];
-    WidenFileName(wideName, name);
-    if (OpenDestinationStream(wideName, destination_)) return true;
+    WideFileName(wideName_, name);
+    if (OpenDestinationStream(wideName_, destination_)) return true;
     ReportSystemFailure(name);
     return false;
 }
 
 bool OutputFile::IsTerminal() const
 {
-    return isatty(fileno(destination_.stream)) != 0;
+    return ::IsTerminal(fileno(destination_.stream));
 }
 
 bool OutputFile::Accept(const std::uint8_t* bytes, std::size_t count)
@@ -109,6 +97,7 @@ bool OutputFile::AcceptChunks(const std::uint8_t* bytes, std::size_t count, std:
 
 bool OutputFile::Commit()
 {
+    errno = 0;
     bool placed = false;
     {
         // The tool runs no other thread by now, so the signals wait here.
@@ -118,6 +107,7 @@ bool OutputFile::Commit()
     }
     destination_.stream = nullptr;
     if (placed) return true;
+    TakeSystemError();
     EndIfReaderGone(errno);
     if (errno == EEXIST && !standardOutput_)
         ReportFailure("%s: exists (use --force to replace it)", subject_.c_str());

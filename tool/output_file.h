@@ -5,11 +5,10 @@
 // written as the bytes come. The core writes into it as into any sink.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <string>
 
+#include "host_system.h"
 #include "platform.h"
 #include "sink.h"
 
@@ -25,7 +24,7 @@ public:
     // Refuses an existing OUTPUT unless replace is set, a folder, and an
     // OUTPUT that is the input (input may be null). Reports and returns false
     // on failure.
-    bool Open(const char* name, bool replace, const struct stat* input);
+    bool Open(const char* name, bool replace, const FileIdentity* input);
 
     // OUTPUT as messages name it.
     const std::string& Subject() const { return subject_; }
@@ -47,9 +46,11 @@ public:
     bool Commit();
 
 private:
-    bool OpenStandardOutput(const struct stat* input);
+    bool OpenStandardOutput(const FileIdentity* input);
 
     std::string subject_;
+    // OUTPUT named, as the destination holds it until the commit.
+    wchar_t wideName_[kFileNameCapacity] = {};
     DestinationFile destination_; // OUTPUT named; standard output has only its stream
     bool standardOutput_ = false;
     bool replace_ = false;

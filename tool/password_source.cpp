@@ -1,6 +1,5 @@
 #include "password_source.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "host_system.h"
 #include "terminal_prompt.h"
 #include "tool_messages.h"
 
@@ -71,7 +71,7 @@ bool ReadFirstLine(int descriptor, const char* name, bool shared, SecretBuffer& 
 
 bool ReadFirstLineOfFile(const char* path, SecretBuffer& password)
 {
-    const int file = open(path, O_RDONLY | O_CLOEXEC);
+    const int file = OpenToRead(path);
     if (file < 0) {
         ReportSystemFailure(path);
         return false;

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include "host_system.h"
+
 namespace {
 
 // "Several MiB": below this a call is over before a display would be read.
@@ -35,7 +37,7 @@ Progress::Progress(std::uint64_t inputSize, const std::atomic<std::uint64_t>* do
     : inputSize_(inputSize)
     , done_(done)
 {
-    if (inputSize < kLargeWork || screen < 0 || isatty(screen) == 0) return;
+    if (inputSize < kLargeWork || screen < 0 || !IsTerminal(screen)) return;
     screen_ = screen;
     display_ = std::thread([this] { Show(); });
 }

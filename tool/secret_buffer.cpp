@@ -4,9 +4,11 @@
 #include <new>
 #include <utility>
 
+#include "wipe.h"
+
 void WipeBytes(void* bytes, std::size_t count)
 {
-    explicit_bzero(bytes, count);
+    WipeSecret(bytes, count);
 }
 
 SecretBuffer::SecretBuffer(std::size_t size)

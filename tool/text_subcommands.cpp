@@ -76,7 +76,7 @@ int TextToFile(const Invocation& invocation, bool encrypting, const SecretBuffer
 int TextToText(const Invocation& invocation, bool encrypting, const SecretBuffer& text)
 {
     if (encrypting && invocation.form == TextForm::kRaw
-        && RefusesRawCiphertext(isatty(STDOUT_FILENO) != 0, invocation.force))
+        && RefusesRawCiphertext(IsTerminal(STDOUT_FILENO), invocation.force))
         return kExitFailure;
     SecretBuffer password;
     if (!ObtainPasswordIn(invocation.passwordEncoding, invocation.password, encrypting,

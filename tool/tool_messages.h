@@ -5,8 +5,10 @@
 
 #include <string>
 
+#include "printf_format.h"
+
 // printf-style message.
-void ReportFailure(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void ReportFailure(const char* format, ...) __attribute__((format(CORVANEL_PRINTF_FORMAT, 1, 2)));
 
 // "corvanel: <message>".
 void WriteMessageLine(const std::string& message);

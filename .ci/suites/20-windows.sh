@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The Windows DLLs, 32-bit and 64-bit: cross-compiled with MinGW-w64, each
-# one's test suite run under Wine over the platform's provider, every
-# operation compared byte for byte across both and the Linux library, then
-# the ZIP that holds both made and its contents checked.
+# The Windows DLLs and tools, 32-bit and 64-bit: cross-compiled with
+# MinGW-w64, each DLL's test suite run under Wine over the platform's
+# provider, every operation compared byte for byte across both and the Linux
+# library, the tool's process tests run on both corvanel.exe, then the ZIP
+# that holds them all made and its contents checked.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -22,8 +23,12 @@ done
 
 CXXFLAGS="-Werror" cmake -S . -B build-windows-comparison -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCORVANEL_WINDOWS_BUILDS="$PWD/build-windows;$PWD/build-windows64"
-timeout 600 cmake --build build-windows-comparison -j4 --target run_operations
+timeout 600 cmake --build build-windows-comparison -j4 --target run_operations corvanel corvanel_tool_tests
 timeout 900 ctest --test-dir build-windows-comparison -R '^ciphertexts_match_windows_dlls$' \
+  --output-on-failure --no-tests=error
+# The tool's process tests, and its pipes and forms against the Linux tool's,
+# on corvanel.exe of both widths under Wine.
+timeout 2400 ctest --test-dir build-windows-comparison -R '^tool\.build-windows(64)?\.' -j4 \
   --output-on-failure --no-tests=error
 
 cmake -S packaging/windows-zip -B build-windows-zip \

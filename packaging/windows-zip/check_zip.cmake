@@ -1,6 +1,7 @@
 # The ZIP holds exactly the files a Windows developer is promised, under one
-# top folder; each DLL is built for its folder's machine and exports the eight
-# functions at their ordinals; the header and the licence are the project's.
+# top folder; each DLL and tool is built for its folder's machine, the DLL
+# exports the eight functions at their ordinals; the header and the licence
+# are the project's.
 if(NOT EXISTS ${ZIP})
   message(FATAL_ERROR "${ZIP} is missing: build the package target first")
 endif()
@@ -28,8 +29,8 @@ foreach(entry IN LISTS entries)
 endforeach()
 list(SORT files)
 set(expected LICENSE README.txt include/corvanel_encrypt.h
-             x64/CorvanelEncrypt.def x64/CorvanelEncrypt.dll x64/libCorvanelEncrypt.dll.a
-             x86/CorvanelEncrypt.def x86/CorvanelEncrypt.dll x86/libCorvanelEncrypt.dll.a)
+             x64/CorvanelEncrypt.def x64/CorvanelEncrypt.dll x64/corvanel.exe x64/libCorvanelEncrypt.dll.a
+             x86/CorvanelEncrypt.def x86/CorvanelEncrypt.dll x86/corvanel.exe x86/libCorvanelEncrypt.dll.a)
 if(NOT files STREQUAL expected)
   message(FATAL_ERROR "files: ${files}\nexpected: ${expected}")
 endif()
@@ -55,13 +56,20 @@ foreach(architecture IN ITEMS "x86;014c;i686-w64-mingw32" "x64;8664;x86_64-w64-m
   list(GET architecture 0 folder)
   list(GET architecture 1 machine)
   list(GET architecture 2 triplet)
-  execute_process(COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${triplet}-objdump
-                          -DLIBRARY=${unpacked}/${folder}/CorvanelEncrypt.dll -DMACHINE=${machine}
-                          -P ${SOURCE_ROOT}/tests/windows/check_export_table.cmake
-                  RESULT_VARIABLE result)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "${folder}/CorvanelEncrypt.dll is not the ${folder} DLL")
-  endif()
+  # The DLL exports the eight functions; the tool is a program for the same
+  # machine and oldest Windows that needs no DLL but the system's.
+  foreach(check IN ITEMS "CorvanelEncrypt.dll;check_export_table;DLL" "corvanel.exe;check_program_headers;tool")
+    list(GET check 0 file)
+    list(GET check 1 script)
+    list(GET check 2 what)
+    execute_process(COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${triplet}-objdump
+                            -DLIBRARY=${unpacked}/${folder}/${file} -DPROGRAM=${unpacked}/${folder}/${file}
+                            -DMACHINE=${machine} -P ${SOURCE_ROOT}/tests/windows/${script}.cmake
+                    RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+      message(FATAL_ERROR "${folder}/${file} is not the ${folder} ${what}")
+    endif()
+  endforeach()
   # The import library names the DLL that a linked host will look for.
   execute_process(COMMAND ${triplet}-dlltool --identify ${unpacked}/${folder}/libCorvanelEncrypt.dll.a
                   OUTPUT_VARIABLE imported OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE result)

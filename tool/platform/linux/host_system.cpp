@@ -1,0 +1,102 @@
+#include "host_system.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+
+namespace {
+
+// A mebibyte: a writer that fills both pipes before reading waits no sooner.
+constexpr int kInputPipeBytes = 1 << 20;
+
+void Describe(const struct stat& status, FileIdentity& identity)
+{
+    identity.volume = std::uint64_t(status.st_dev);
+    identity.file = std::uint64_t(status.st_ino);
+    identity.regular = S_ISREG(status.st_mode);
+    identity.folder = S_ISDIR(status.st_mode);
+    identity.device = S_ISCHR(status.st_mode);
+    identity.size = identity.regular ? std::uint64_t(status.st_size) : 0;
+}
+
+} // namespace
+
+void UseUtf8Arguments(int, char**)
+{
+}
+
+void PrepareStandardStreams()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+void SilenceStandardError()
+{
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (nowhere >= 0) dup2(nowhere, STDERR_FILENO);
+}
+
+int OpenToRead(const char* name)
+{
+    return open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+}
+
+int DuplicateDescriptor(int descriptor)
+{
+    return fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+}
+
+bool IsTerminal(int descriptor)
+{
+    return isatty(descriptor) != 0;
+}
+
+void EnlargeInputPipe(int descriptor)
+{
+    struct stat status { };
+    if (fstat(descriptor, &status) == 0 && S_ISFIFO(status.st_mode))
+        fcntl(descriptor, F_SETPIPE_SZ, kInputPipeBytes);
+}
+
+bool IdentityOf(int descriptor, FileIdentity& identity)
+{
+    struct stat status { };
+    if (fstat(descriptor, &status) != 0) return false;
+    Describe(status, identity);
+    return true;
+}
+
+bool IdentityOfName(const char* name, FileIdentity& identity)
+{
+    struct stat status { };
+    if (stat(name, &status) != 0) return false;
+    Describe(status, identity);
+    return true;
+}
+
+bool SameFile(const FileIdentity& one, const FileIdentity& other)
+{
+    return one.volume == other.volume && one.file == other.file;
+}
+
+void WideFileName(wchar_t (&wide)[kFileNameCapacity], const char* name)
+{
+    WidenFileName(wide, name);
+}
+
+void TakeSystemError()
+{
+}
+
+int OpenPrivateCopy()
+{
+    return memfd_create("corvanel-input", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+}
+
+bool SealPrivateCopy(int descriptor)
+{
+    return fcntl(descriptor, F_ADD_SEALS, F_SEAL_GROW | F_SEAL_SHRINK | F_SEAL_WRITE | F_SEAL_SEAL) == 0;
+}
