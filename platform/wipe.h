@@ -1,5 +1,5 @@
 // The one way secrets are wiped, shared by the library and what is linked
-// beside it (the tool's age framing).
+// beside it (the tool and its age framing).
 #pragma once
 
 #include <cstddef>

@@ -47,7 +47,7 @@ bool ReadHead(Source& source, bool mayBeArmour, Head& head)
             head.hexLike = head.hexLike && (std::isspace(chunk[i]) != 0 || std::isxdigit(chunk[i]) != 0);
         }
     }
-    WipeBytes(chunk, sizeof chunk);
+    WipeSecret(chunk, sizeof chunk);
     return read;
 }
 

@@ -2,9 +2,13 @@
 
 #include <cstring>
 
+#include "age_sizes.h"
+
 namespace {
 
 constexpr std::uint64_t kBlock = 8;
+// The version line and the line feed that ends it.
+constexpr std::uint64_t kAgeStartSize = sizeof kAgeVersionLine;
 
 std::string Bytes(std::uint64_t count)
 {
@@ -33,8 +37,22 @@ void FormClassifier::Try(ArmourTrial& trial, const char* bytes, std::size_t coun
     trial.decoded += decoded.size();
 }
 
+void FormClassifier::MatchAgeStart(const char* bytes, std::size_t count)
+{
+    for (std::size_t i = 0; ageStartHolds_ && i < count && length_ + i < kAgeStartSize; ++i) {
+        const std::uint64_t at = length_ + i;
+        ageStartHolds_ = bytes[i] == (at + 1 < kAgeStartSize ? kAgeVersionLine[at] : '\n');
+    }
+}
+
+bool FormClassifier::BeginsAsAgeFile() const
+{
+    return ageStartHolds_ && length_ >= kAgeStartSize;
+}
+
 void FormClassifier::Add(const char* bytes, std::size_t count)
 {
+    MatchAgeStart(bytes, count);
     length_ += count;
     if (zeroSeen_) return;
     zeroSeen_ = std::memchr(bytes, 0, count) != nullptr;

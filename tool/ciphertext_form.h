@@ -13,6 +13,9 @@
 //     whole blocks. A raw ciphertext made of those characters alone would
 //     need 16 bytes or more and comes once in 10^8 at that length, fewer
 //     the longer it is.
+// Beside them the classifier knows an age file, which begins with the age
+// v1 version line: migrate writes them and decrypt reads them, and no
+// ciphertext of ours begins so but once in 2^176.
 // The classifier is fed the bytes in order, so that a file is read once.
 #pragma once
 
@@ -44,6 +47,8 @@ public:
     void Add(const char* bytes, std::size_t count);
     // Once a zero byte has come, only the length is still to learn.
     bool OnlyLengthLeft() const { return zeroSeen_; }
+    // The bytes so far begin with the age v1 version line and its line feed.
+    bool BeginsAsAgeFile() const;
     // Counts bytes not fed, when the length is known from elsewhere.
     void SkipTo(std::uint64_t length) { length_ = length; }
     FormVerdict Finish();
@@ -57,8 +62,10 @@ private:
         std::uint64_t decoded = 0;
     };
     void Try(ArmourTrial& trial, const char* bytes, std::size_t count);
+    void MatchAgeStart(const char* bytes, std::size_t count);
 
     std::uint64_t length_ = 0;
+    bool ageStartHolds_ = true; // no byte so far differs from the version line
     bool zeroSeen_ = false;
     ArmourTrial hex_;
     ArmourTrial base64_;
@@ -71,3 +78,6 @@ FormVerdict RawVerdict(std::uint64_t length, bool zeroSeen);
 // "stream form", "piece form", "armoured stream form", "either form",
 // "not a ciphertext of ours".
 const char* KindName(CiphertextKind kind);
+
+// What identify calls a file that BeginsAsAgeFile.
+constexpr char kAgeFileKindName[] = "age file";

@@ -196,6 +196,8 @@ const char* DescriptionOf(Subcommand subcommand)
                "  either form      no zero byte, too short to tell: up to 56 bytes both\n"
                "                   layouts are the same message, and below %llu bytes a\n"
                "                   stream ciphertext lacks a zero byte often enough\n"
+               "  age file         begins with the line age-encryption.org/v1: what\n"
+               "                   migrate writes and decrypt reads, or what age wrote\n"
                "  not a ciphertext of ours\n"
                "                   empty, or not whole 8-byte blocks\n\n"
                "Exit status 0 when every FILE could be read, whatever its kind.\n";

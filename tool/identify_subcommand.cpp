@@ -19,7 +19,9 @@ int RunIdentify(const Invocation& invocation)
             status = kExitFailure;
             continue;
         }
-        std::printf("%s: %s\n", EscapedControls(input.Subject()).c_str(), KindName(classifier.Finish().kind));
+        const char* kind
+            = classifier.BeginsAsAgeFile() ? kAgeFileKindName : KindName(classifier.Finish().kind);
+        std::printf("%s: %s\n", EscapedControls(input.Subject()).c_str(), kind);
     }
     if (std::fflush(stdout) == 0) return status;
     EndIfReaderGone(errno);

@@ -30,7 +30,7 @@ bool CopyAll(int from, int to, const std::string& input, std::uint64_t& size)
         }
         size += std::uint64_t(count);
     }
-    WipeBytes(chunk, sizeof chunk);
+    WipeSecret(chunk, sizeof chunk);
     return copied;
 }
 

@@ -47,14 +47,14 @@ bool ReadFirstLine(int descriptor, const char* name, bool shared, SecretBuffer& 
     const char* end = nullptr;
     while (end == nullptr) {
         if (held == sizeof line) {
-            WipeBytes(line, sizeof line);
+            WipeSecret(line, sizeof line);
             ReportFailure("%s: no line end within the first %zu bytes", name, kLongestPasswordLine);
             return false;
         }
         const ssize_t count = read(descriptor, line + held, shared ? 1 : sizeof line - held);
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) {
-            WipeBytes(line, held);
+            WipeSecret(line, held);
             ReportSystemFailure(name);
             return false;
         }
@@ -65,7 +65,7 @@ bool ReadFirstLine(int descriptor, const char* name, bool shared, SecretBuffer& 
     std::size_t length = end != nullptr ? std::size_t(end - line) : held;
     if (end != nullptr && length > 0 && line[length - 1] == '\r') --length;
     password.Append(line, length);
-    WipeBytes(line, held);
+    WipeSecret(line, held);
     return true;
 }
 
@@ -101,7 +101,7 @@ bool Read(const PasswordSource& source, bool confirm, SecretBuffer& password)
     case PasswordSource::Kind::kArgument: {
         const std::size_t length = std::strlen(source.detail);
         password.Append(source.detail, length);
-        WipeBytes(source.detail, length);
+        WipeSecret(source.detail, length);
         return true;
     }
     case PasswordSource::Kind::kEnvironment: {

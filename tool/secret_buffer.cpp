@@ -4,13 +4,6 @@
 #include <new>
 #include <utility>
 
-#include "wipe.h"
-
-void WipeBytes(void* bytes, std::size_t count)
-{
-    WipeSecret(bytes, count);
-}
-
 SecretBuffer::SecretBuffer(std::size_t size)
 {
     Reserve(size + 1);
@@ -51,7 +44,7 @@ void SecretBuffer::Append(const char* bytes, std::size_t count)
 
 void SecretBuffer::Truncate(std::size_t size)
 {
-    WipeBytes(bytes_ + size, size_ - size);
+    WipeSecret(bytes_ + size, size_ - size);
     size_ = size;
 }
 
@@ -75,7 +68,7 @@ void SecretBuffer::Reserve(std::size_t capacity)
 void SecretBuffer::Release()
 {
     if (bytes_ == nullptr) return;
-    WipeBytes(bytes_, capacity_);
+    WipeSecret(bytes_, capacity_);
     delete[] bytes_;
     bytes_ = nullptr;
 }

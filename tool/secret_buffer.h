@@ -5,6 +5,9 @@
 
 #include <cstddef>
 
+// WipeSecret, the one wipe, for the secrets the tool holds outside a buffer.
+#include "wipe.h"
+
 class SecretBuffer {
 public:
     SecretBuffer() = default;
@@ -33,6 +36,3 @@ private:
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
 };
-
-// Zeroes bytes in a way the compiler may not drop as a dead store.
-void WipeBytes(void* bytes, std::size_t count);

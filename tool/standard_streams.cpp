@@ -14,14 +14,14 @@ bool ReadStandardInput(SecretBuffer& bytes)
         const ssize_t count = read(STDIN_FILENO, chunk, sizeof chunk);
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) {
-            WipeBytes(chunk, sizeof chunk);
+            WipeSecret(chunk, sizeof chunk);
             ReportSystemFailure("reading standard input");
             return false;
         }
         if (count == 0) break;
         bytes.Append(chunk, std::size_t(count));
     }
-    WipeBytes(chunk, sizeof chunk);
+    WipeSecret(chunk, sizeof chunk);
     return true;
 }
 

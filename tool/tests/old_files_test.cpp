@@ -60,6 +60,13 @@ NamedFile Piece(const std::string& name, std::size_t length, std::uint32_t seed,
     return {name, PieceCiphertext(text, kPassword), kind, opens, text};
 }
 
+// The start of an age file's header, 105 bytes.
+std::string AgeStart()
+{
+    return "age-encryption.org/v1\n-> scrypt c2FsdHNhbHRzYWx0c2FsdA 10\n"
+           "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\n---";
+}
+
 std::vector<NamedFile> FilesOfEveryKind()
 {
     const std::string stream1000 = RandomBytes(1000, 1);
@@ -83,6 +90,12 @@ std::vector<NamedFile> FilesOfEveryKind()
         {"odd-length", RandomBytes(13, 10), "not a ciphertext of ours"},
         {"hex-not-blocks", "0aaa2907b5\n", "not a ciphertext of ours"},
         {"base64-not-blocks", "aGVsbG8=\n", "not a ciphertext of ours"},
+        // An age file is told by its first line, whatever follows: without
+        // it these would be stream form, not ours and either form.
+        {"age-header-and-payload", AgeStart() + std::string(39, '\0'), "age file"},
+        {"age-version-line-alone", "age-encryption.org/v1\n", "age file"},
+        {"age-version-two", "age-encryption.org/v2\n", "not a ciphertext of ours"},
+        {"age-line-not-ended", "age-encryption.org/v1  \n", "either form"},
     };
     // A piece-form text as encrypt-text writes it in hex or base64, kept in
     // a file: armour, and the pieces it carries.
@@ -137,8 +150,9 @@ TEST(OldFiles, CheckAndDecryptTakeEachFileInTheLayoutItHas)
     ToolRequest check {{"check", "--pass", "pass:" + kPassword}};
     std::vector<std::string> expected; // the start of each line
     for (const NamedFile& file : files) {
-        // The raw bytes without a zero byte only look like ciphertexts.
-        if (file.name.rfind("zero-free-", 0) == 0) continue;
+        // The raw bytes without a zero byte only look like ciphertexts, and
+        // the age files here are only their first lines.
+        if (file.name.rfind("zero-free-", 0) == 0 || file.name.rfind("age-", 0) == 0) continue;
         WriteFile(folder / file.name, file.bytes);
         check.arguments.push_back(folder / file.name);
         expected.push_back(folder / file.name + ": "

@@ -56,7 +56,7 @@ bool ReadLine(HANDLE console, SecretBuffer& answer)
         const int length = WideCharToMultiByte(
             CP_UTF8, 0, typed, typed[1] != 0 ? 2 : 1, bytes, sizeof bytes, nullptr, nullptr);
         answer.Append(bytes, std::size_t(length));
-        WipeBytes(bytes, sizeof bytes);
+        WipeSecret(bytes, sizeof bytes);
         SecureZeroMemory(typed, sizeof typed);
     }
 }
