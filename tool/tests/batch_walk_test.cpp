@@ -124,7 +124,7 @@ TEST(BatchWalk, MigrateRemovesOnlyTheFileItRead)
     // Once migrate has read the old file, the proof's key derivation is still
     // to come before the removal.
     const std::string other = "cd '" + shared
-        + "' && timeout 60 sh -c 'while [ $(stat -c %X sub/z.enc) -lt 1000000000 ]; do :; done; "
+        + "' && timeout 60 sh -c 'while [ \\$(stat -c %X sub/z.enc) -lt 1000000000 ]; do :; done; "
           "mv -T sub subold && mv -T sublink sub'";
     FILE* const swapper = popen(("setpriv --reuid " + std::to_string(kOtherUser) + " --regid "
                                     + std::to_string(kOtherUser) + " --clear-groups sh -c \"" + other + "\"")
