@@ -23,17 +23,32 @@ bool BeginsWithVersionLine(int descriptor)
     return std::memcmp(start, kAgeVersionLine, kLineSize - 1) == 0 && start[kLineSize - 1] == '\n';
 }
 
+bool IsAgeFile(const InputFile& input)
+{
+    return input.Identity().regular && BeginsWithVersionLine(input.Descriptor());
+}
+
+AgeResult DecryptAgeFile(DescriptorAgeInput& ageInput, AgeOutput& plain, const SecretBuffer& password)
+{
+    // Two chunks' buffers: on the heap rather than the stack.
+    const auto decryptor = std::make_unique<AgeDecryptor>(ageInput, plain);
+    return decryptor->Run(reinterpret_cast<const std::uint8_t*>(password.Text()), password.Size());
+}
+
+// Takes the plaintext and keeps none of it.
+class DiscardingAgeOutput final : public AgeOutput {
+public:
+    bool Write(const std::uint8_t*, std::size_t) override { return true; }
+};
+
 } // namespace
 
 bool DecryptsAsAgeFile(const InputFile& input, OutputFile& output, const SecretBuffer& password, int& status)
 {
-    if (!input.Identity().regular || !BeginsWithVersionLine(input.Descriptor())) return false;
+    if (!IsAgeFile(input)) return false;
     DescriptorAgeInput ageInput(input.Descriptor());
     AgeOutputFile plain(output);
-    // Two chunks' buffers: on the heap rather than the stack.
-    const auto decryptor = std::make_unique<AgeDecryptor>(ageInput, plain);
-    const AgeResult result
-        = decryptor->Run(reinterpret_cast<const std::uint8_t*>(password.Text()), password.Size());
+    const AgeResult result = DecryptAgeFile(ageInput, plain, password);
     if (result != AgeResult::kOk) {
         ReportAgeFailure(result, input.Subject(), ageInput.ReadError(), output.Subject(), plain.WriteError());
         status = kExitFailure;
@@ -41,4 +56,19 @@ bool DecryptsAsAgeFile(const InputFile& input, OutputFile& output, const SecretB
     }
     status = output.Commit() ? kExitSuccess : kExitFailure;
     return true;
+}
+
+AgeCheck ChecksAsAgeFile(const InputFile& input, const SecretBuffer& password, std::string& why)
+{
+    if (!IsAgeFile(input)) return AgeCheck::kNotAgeFile;
+    DescriptorAgeInput ageInput(input.Descriptor());
+    DiscardingAgeOutput plain;
+    const AgeResult result = DecryptAgeFile(ageInput, plain, password);
+    if (result == AgeResult::kOk) return AgeCheck::kOpens;
+    if (result == AgeResult::kInputFailed) {
+        ReportAgeFailure(result, input.Subject(), ageInput.ReadError(), "", 0);
+        return AgeCheck::kUnreadable;
+    }
+    why = AgeResultWords(result);
+    return AgeCheck::kDoesNotOpen;
 }

@@ -21,9 +21,11 @@ int RunBatch(const Invocation& invocation, const char* suffix, bool encrypting, 
             ++tally.skipped;
             continue;
         }
+        InputFile opened;
         const bool worked = named == BatchOutcome::kNamed
-            && (invocation.outputFolder == nullptr || MakeOutputFolders(output))
-            && work(input.path.c_str(), output);
+            && (input.found ? opened.OpenFound(input.path.c_str(), input.seen)
+                            : opened.Open(input.path.c_str()))
+            && (invocation.outputFolder == nullptr || MakeOutputFolders(output)) && work(opened, output);
         if (!worked) {
             ++tally.failed;
             continue;

@@ -8,11 +8,14 @@
 #include <string>
 
 #include "command_line.h"
+#include "input_file.h"
 
-// Works on one input into output; reports its own failure.
-using BatchWork = std::function<bool(const char* input, const std::string& output)>;
+// Works on one input, open, into output; reports its own failure.
+using BatchWork = std::function<bool(InputFile& input, const std::string& output)>;
 
-// The outputs are the inputs with suffix added (encrypting) or taken off.
+// The outputs are the inputs with suffix added (encrypting) or taken off. An
+// input found in a folder is opened only when it is still the file the walk
+// saw (see OpenFoundFile).
 // Each input done is reported as "done into output". Returns the exit status.
 int RunBatch(const Invocation& invocation, const char* suffix, bool encrypting, const char* done,
     const BatchWork& work);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "age_decryption.h"
 #include "any_form_decryption.h"
 #include "broken_pipe.h"
 #include "code_page_conversion.h"
@@ -63,13 +64,27 @@ std::string FormWords(const AnyFormResult& result)
         + (result.pieces == 1 ? " piece" : " pieces");
 }
 
+std::string WithWords(const Candidate& candidate)
+{
+    return candidate.encoding != nullptr ? std::string(" with the password in ") + candidate.encoding : "";
+}
+
 // One FILE: its line on standard output. False when it does not open or
 // cannot be read.
 bool CheckFile(const char* name, const std::vector<Candidate>& candidates)
 {
+    std::string ageWhy;
     for (const Candidate& candidate : candidates) {
         InputFile input;
         if (!input.Open(name)) return false;
+        const AgeCheck age = ChecksAsAgeFile(input, candidate.bytes, ageWhy);
+        if (age == AgeCheck::kUnreadable) return false;
+        if (age == AgeCheck::kOpens) {
+            std::printf("%s: opens%s (age file)\n", EscapedControls(input.Subject()).c_str(),
+                WithWords(candidate).c_str());
+            return true;
+        }
+        if (age == AgeCheck::kDoesNotOpen) continue;
         DiscardingSink plaintext;
         const AnyFormResult result
             = DecryptAnyForm(input.Bytes(), TextForm::kRaw, candidate.bytes, plaintext);
@@ -85,18 +100,18 @@ bool CheckFile(const char* name, const std::vector<Candidate>& candidates)
             return false;
         }
         if (result.opened) {
-            const std::string with = candidate.encoding != nullptr
-                ? std::string(" with the password in ") + candidate.encoding
-                : "";
-            std::printf("%s: opens%s (%s)\n", EscapedControls(input.Subject()).c_str(), with.c_str(),
-                FormWords(result).c_str());
+            std::printf("%s: opens%s (%s)\n", EscapedControls(input.Subject()).c_str(),
+                WithWords(candidate).c_str(), FormWords(result).c_str());
             return true;
         }
         // Standard input is read once.
         if (std::strcmp(name, "-") == 0) break;
     }
-    std::printf("%s: does not open\n",
-        EscapedControls(std::strcmp(name, "-") == 0 ? "standard input" : name).c_str());
+    const std::string subject = EscapedControls(std::strcmp(name, "-") == 0 ? "standard input" : name);
+    if (!ageWhy.empty())
+        std::printf("%s: does not open (age file: %s)\n", subject.c_str(), ageWhy.c_str());
+    else
+        std::printf("%s: does not open\n", subject.c_str());
     return false;
 }
 

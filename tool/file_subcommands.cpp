@@ -62,13 +62,11 @@ bool DecryptInto(InputFile& input, OutputFile& output, TextForm armour, const Se
     return true;
 }
 
-// INPUT to OUTPUT; password null: asked once both are open, so that a
+// INPUT, open, to OUTPUT; password null: asked once both are open, so that a
 // refusal comes before the question.
-int FileToFile(const Invocation& invocation, bool encrypting, const char* inputName, const char* outputName,
+int FileToFile(const Invocation& invocation, bool encrypting, InputFile& input, const char* outputName,
     const SecretBuffer* givenPassword)
 {
-    InputFile input;
-    if (!input.Open(inputName)) return kExitFailure;
     OutputFile output;
     if (!output.Open(outputName, invocation.force, &input.Identity())) return kExitFailure;
     if (encrypting && invocation.form == TextForm::kRaw
@@ -121,7 +119,7 @@ int Batch(const Invocation& invocation, bool encrypting)
             invocation.allowEmptyPassword, password))
         return kExitFailure;
     return RunBatch(invocation, invocation.suffix, encrypting, encrypting ? "encrypted" : "decrypted",
-        [&](const char* input, const std::string& output) {
+        [&](InputFile& input, const std::string& output) {
             return FileToFile(invocation, encrypting, input, output.c_str(), &password) == kExitSuccess;
         });
 }
@@ -236,5 +234,7 @@ int RunFileSubcommand(const Invocation& invocation)
     const bool encrypting = invocation.subcommand == Subcommand::kEncrypt;
     if (invocation.toText) return FileToText(invocation, encrypting);
     if (invocation.suffix != nullptr) return Batch(invocation, encrypting);
-    return FileToFile(invocation, encrypting, invocation.operands[0], invocation.operands[1], nullptr);
+    InputFile input;
+    if (!input.Open(invocation.operands[0])) return kExitFailure;
+    return FileToFile(invocation, encrypting, input, invocation.operands[1], nullptr);
 }

@@ -48,14 +48,15 @@ void Walk(const OpenFolder& folder, const std::string& path, const std::string& 
     for (const std::string& name : names) {
         const std::string entryPath = Joined(path, name);
         EntryKind kind = EntryKind::kOther;
-        if (!folder.KindOf(name, kind)) {
+        FileIdentity identity;
+        if (!folder.KindOf(name, kind, identity)) {
             Fail(entryPath, tally);
             continue;
         }
         if (kind == EntryKind::kSymbolicLink) {
             Skip(entryPath, "symbolic link", tally);
         } else if (kind == EntryKind::kRegularFile) {
-            inputs.push_back({entryPath, Joined(relative, name), true});
+            inputs.push_back({entryPath, Joined(relative, name), true, identity});
         } else if (kind == EntryKind::kOther) {
             Skip(entryPath, "not a regular file", tally);
         } else {
@@ -77,7 +78,7 @@ void ListBatchInputs(const std::vector<const char*>& operands, bool recursive,
     for (const char* operand : operands) {
         if (!recursive || !IsFolder(operand)) {
             // Opened, and any failure told, as the one INPUT of a run would be.
-            inputs.push_back({operand, LastName(operand), false});
+            inputs.push_back({operand, LastName(operand), false, {}});
             continue;
         }
         OpenFolder folder;

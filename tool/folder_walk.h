@@ -1,14 +1,17 @@
 // The inputs of a batch (--suffix): the files named, and with -r every
 // regular file under the folders named. Inside a folder a symbolic link is
 // never followed, nor is anything else that is not a regular file or a
-// folder taken: each is reported as skipped. The whole list is made before
-// any file is worked on, so that outputs written beside their inputs are
-// not found as inputs in turn.
+// folder taken: each is reported as skipped; a file found is worked on only
+// if it is still the one seen. The whole list is made before any file is
+// worked on, so that outputs written beside their inputs are not found as
+// inputs in turn.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <vector>
+
+#include "open_folder.h"
 
 struct BatchInput {
     std::string path; // as opened: the operand, or the operand and the names under it
@@ -17,6 +20,7 @@ struct BatchInput {
     // named is its last name alone.
     std::string relative;
     bool found = false; // found in a folder, not named on the command line
+    FileIdentity seen; // of a file found: which file the walk saw
 };
 
 struct BatchTally {

@@ -25,6 +25,27 @@ bool InputFile::Open(const char* name)
         }
         ownsDescriptor_ = true;
     }
+    return TakeOpened();
+}
+
+bool InputFile::OpenFound(const char* name, const FileIdentity& seen)
+{
+    subject_ = name;
+    const FoundOpening opening = OpenFoundFile(name, seen, descriptor_);
+    if (opening == FoundOpening::kReplaced) {
+        ReportFailure("%s: replaced since its folder was read, not opened", name);
+        return false;
+    }
+    if (opening == FoundOpening::kFailed) {
+        ReportSystemFailure(name);
+        return false;
+    }
+    ownsDescriptor_ = true;
+    return TakeOpened();
+}
+
+bool InputFile::TakeOpened()
+{
     if (!IdentityOf(descriptor_, identity_)) {
         ReportSystemFailure(subject_.c_str());
         return false;

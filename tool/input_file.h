@@ -8,6 +8,7 @@
 
 #include "descriptor_source.h"
 #include "host_system.h"
+#include "open_folder.h"
 
 class InputFile {
 public:
@@ -18,6 +19,8 @@ public:
 
     // Reports and returns false on failure.
     bool Open(const char* name);
+    // name, a file a folder's walk found, as OpenFoundFile opens it.
+    bool OpenFound(const char* name, const FileIdentity& seen);
 
     int Descriptor() const { return descriptor_; }
     // The bytes of INPUT, for the core to read.
@@ -31,6 +34,9 @@ public:
     std::uint64_t Size() const { return identity_.size; }
 
 private:
+    // The checks and the reading that follow the opening of descriptor_.
+    bool TakeOpened();
+
     std::string subject_;
     FileIdentity identity_;
     int descriptor_ = -1;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "age_decryptor.h"
 #include "age_descriptor_streams.h"
@@ -244,17 +245,39 @@ bool ReadsBackAs(OutputFile& output, const SecretBuffer& passphrase, const Plain
     return true;
 }
 
-// The old file goes only once the age file is on the disk: its data, and its
-// name in the folder.
-bool RemoveOldFile(const std::string& ageFile, const char* input)
+// The folder that holds path, as a name to open, and path's last name.
+std::pair<std::string, std::string> FolderAndName(const std::string& path)
 {
-    const std::size_t slash = ageFile.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : ageFile.substr(0, slash + 1);
-    const int folderDescriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool synced = folderDescriptor >= 0 && fsync(folderDescriptor) == 0;
-    if (folderDescriptor >= 0) close(folderDescriptor);
-    if (!synced || unlink(input) != 0) {
-        ReportAbout(input, std::string("kept: ") + PlainWords(errno), "");
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {".", path};
+    return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+// The old file goes only once the age file is on the disk: its data, and its
+// name in the folder. The name goes through its folder, opened once, and only
+// while it still names the file read: a folder on its way swapped for a link
+// since then would take the removal to another file.
+bool RemoveOldFile(const std::string& ageFile, const InputFile& input)
+{
+    const int ageFolder = open(FolderAndName(ageFile).first.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = ageFolder >= 0 && fsync(ageFolder) == 0;
+    if (ageFolder >= 0) close(ageFolder);
+    const auto [folder, name] = FolderAndName(input.Subject());
+    const int inputFolder = synced ? open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    struct stat named { };
+    const bool found
+        = inputFolder >= 0 && fstatat(inputFolder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool same
+        = found && named.st_dev == input.Identity().volume && named.st_ino == input.Identity().file;
+    const bool removed = same && unlinkat(inputFolder, name.c_str(), 0) == 0;
+    const int error = errno;
+    if (inputFolder >= 0) close(inputFolder);
+    if (found && !same) {
+        ReportAbout(input.Subject(), "kept: replaced since it was read", "");
+        return false;
+    }
+    if (!removed) {
+        ReportAbout(input.Subject(), std::string("kept: ") + PlainWords(error), "");
         return false;
     }
     return true;
@@ -273,12 +296,11 @@ bool NarrowedToOldMode(const InputFile& input, const OutputFile& output, const s
     return false;
 }
 
-// INPUT into ageFile; on success the old file is gone where --remove asks.
-bool MigrateOne(const Invocation& invocation, const char* inputName, const std::string& ageFile,
+// INPUT, open, into ageFile; on success the old file is gone where --remove
+// asks.
+bool MigrateOne(const Invocation& invocation, InputFile& input, const std::string& ageFile,
     const SecretBuffer& oldPassword, const SecretBuffer& passphrase)
 {
-    InputFile input;
-    if (!input.Open(inputName)) return false;
     // The proof reads the age file back, which only a regular file gives;
     // anything else is refused before it is opened (a FIFO would wait for a
     // reader).
@@ -316,7 +338,7 @@ bool MigrateOne(const Invocation& invocation, const char* inputName, const std::
         ReportAbout(output.Subject(), PlainWords(errno), "");
         return false;
     }
-    return output.Commit() && (!invocation.removeOld || RemoveOldFile(ageFile, inputName));
+    return output.Commit() && (!invocation.removeOld || RemoveOldFile(ageFile, input));
 }
 
 } // namespace
@@ -332,7 +354,7 @@ int RunMigrateSubcommand(const Invocation& invocation)
         return kExitFailure;
     return RunBatch(invocation, ".age", true,
         invocation.removeOld ? "migrated (old file removed)" : "migrated",
-        [&](const char* input, const std::string& ageFile) {
+        [&](InputFile& input, const std::string& ageFile) {
             return MigrateOne(invocation, input, ageFile, oldPassword, passphrase);
         });
 }

@@ -6,11 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "host_system.h"
+
 // The characters that end a folder's name in a path: "/" on Linux, where "\\"
 // may be part of a name, and both "/" and "\\" on Windows.
 extern const char kPathSeparators[];
 
 enum class EntryKind { kRegularFile, kFolder, kSymbolicLink, kOther };
+
+enum class FoundOpening { kOpened, kFailed, kReplaced };
+
+// Opens path, a regular file the walk saw as seen, to read: never through a
+// symbolic link at its last name, never waiting on a FIFO put in its place,
+// and only when it is still the file seen (kReplaced otherwise), so that a
+// name swapped in a shared folder between the walk and the work cannot make
+// the tool read another file. kFailed with errno; descriptor set on kOpened.
+FoundOpening OpenFoundFile(const char* path, const FileIdentity& seen, int& descriptor);
 
 // Whether path names a folder, following links as opening it would.
 bool IsFolder(const char* path);
@@ -33,9 +44,10 @@ public:
 
     // The names of its entries but "." and "..", sorted. False, with errno.
     bool Names(std::vector<std::string>& names) const;
-    // What the entry name is, a link itself rather than what it points to.
-    // False, with errno.
-    bool KindOf(const std::string& name, EntryKind& kind) const;
+    // What the entry name is, a link itself rather than what it points to,
+    // and which file it is (on Windows unknown, zeros: there a reparse point
+    // at the name is what OpenFoundFile refuses). False, with errno.
+    bool KindOf(const std::string& name, EntryKind& kind, FileIdentity& identity) const;
 
 private:
     int descriptor_ = -1; // Linux: the folder open

@@ -1,6 +1,6 @@
 // The tool built without the age framing, where OpenSSL is missing (the
-// Windows build): migrate says so, and decrypt takes no INPUT for an age
-// file.
+// Windows build): migrate says so, and decrypt and check take no INPUT for
+// an age file.
 #include "age_decryption.h"
 #include "exit_status.h"
 #include "subcommands.h"
@@ -9,6 +9,11 @@
 bool DecryptsAsAgeFile(const InputFile&, OutputFile&, const SecretBuffer&, int&)
 {
     return false;
+}
+
+AgeCheck ChecksAsAgeFile(const InputFile&, const SecretBuffer&, std::string&)
+{
+    return AgeCheck::kNotAgeFile;
 }
 
 int RunMigrateSubcommand(const Invocation&)

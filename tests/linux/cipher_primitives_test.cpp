@@ -40,6 +40,28 @@ TEST(Md5, MatchesTheRfcSuiteFedWholeAndSplitAtEveryOffset)
             EXPECT_EQ(Md5InPieces(message, split), digest) << message << " split at " << split;
 }
 
+// Runs of 'a' on either side of where the padding's length moves into a
+// block of its own (digests from `head -c N /dev/zero | tr '\0' a | md5sum`).
+const std::pair<std::size_t, std::string> kMd5PaddingEdges[] = {
+    {55, "ef1772b6dff9a122358552954ad0df65"},
+    {56, "3b0c8ac703f828b04c6c197006d17218"},
+    {57, "652b906d60af96844ebd21b674f35e93"},
+    {63, "b06521f39153d618550606be297466d5"},
+    {64, "014842d480b571495a4a0363793f7367"},
+    {65, "c743a45e0d2e6a95cb859adae0248435"},
+    {119, "8a7bd0732ed6a28ce75f6dabc90e1613"},
+    {120, "5f61c0ccad4cac44c75ff505e1f1e537"},
+};
+
+TEST(Md5, PadsEveryLengthAroundTheBlockEdge)
+{
+    for (const auto& [length, digest] : kMd5PaddingEdges) {
+        const std::string message(length, 'a');
+        for (std::size_t split : {std::size_t(0), length / 2, length})
+            EXPECT_EQ(Md5InPieces(message, split), digest) << length << " split at " << split;
+    }
+}
+
 TEST(Rc2, EncryptsAndDecryptsTheRfcVectors)
 {
     for (const Rc2Vector& vector : kRc2Vectors) {

@@ -44,13 +44,20 @@ bool DeleteContainer()
     return GetLastError() == DWORD(NTE_BAD_KEYSET);
 }
 
+// Starting a process is not what is tested, and a host that never started
+// would read as a failed call: a start that fails is tried once more, and a
+// second failure is reported with its error.
 bool StartHost(const std::wstring& program, PROCESS_INFORMATION& process)
 {
     std::wstring commandLine = L"\"" + program + L"\" host";
     STARTUPINFOW startup {};
     startup.cb = sizeof startup;
-    return CreateProcessW(
-        program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
+    for (int attempt = 0; attempt < 2; ++attempt)
+        if (CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                &startup, &process))
+            return true;
+    std::printf("a host could not be started (%lx)\n", GetLastError());
+    return false;
 }
 
 // The result of one trial: the two hosts' exit codes, or -1 for a host that

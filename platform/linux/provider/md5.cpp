@@ -96,14 +96,19 @@ void Md5Update(Md5State& state, const std::uint8_t* data, std::size_t size)
 
 void Md5Finish(Md5State& state, std::uint8_t digest[kMd5DigestSize])
 {
-    const std::uint64_t bitLength = state.totalBytes * 8;
-    std::uint8_t padding[72] = {0x80};
-    const std::size_t filled = state.totalBytes % 64;
-    const std::size_t paddingSize = (filled < 56 ? 56 : 120) - filled;
-    std::uint8_t lengthBytes[8];
-    StoreLittleEndian64(lengthBytes, bitLength);
-    Md5Update(state, padding, paddingSize);
-    Md5Update(state, lengthBytes, sizeof lengthBytes);
+    // The padding goes straight into the pending block, a second block only
+    // where the length no longer fits behind the marker: a short password is
+    // one compression, with no pass through the general update.
+    std::size_t filled = state.totalBytes % 64;
+    state.pending[filled++] = 0x80;
+    if (filled > 56) {
+        std::memset(state.pending + filled, 0, 64 - filled);
+        CompressBlock(state.chain, state.pending);
+        filled = 0;
+    }
+    std::memset(state.pending + filled, 0, 56 - filled);
+    StoreLittleEndian64(state.pending + 56, state.totalBytes * 8);
+    CompressBlock(state.chain, state.pending);
     for (int i = 0; i < 4; ++i) StoreLittleEndian32(digest + 4 * i, state.chain[i]);
     WipeSecret(&state, sizeof state);
 }

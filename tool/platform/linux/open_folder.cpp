@@ -21,6 +21,35 @@ bool MakeFolder(const char* path)
     return mkdir(path, 0777) == 0;
 }
 
+FoundOpening OpenFoundFile(const char* path, const FileIdentity& seen, int& descriptor)
+{
+    // The folders on the way may have been swapped too: what decides is that
+    // the file opened is the one seen, however it was reached.
+    const int opened = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (opened < 0) return errno == ELOOP ? FoundOpening::kReplaced : FoundOpening::kFailed;
+    FileIdentity found;
+    if (!IdentityOf(opened, found)) {
+        const int error = errno;
+        close(opened);
+        errno = error;
+        return FoundOpening::kFailed;
+    }
+    if (!found.regular || !SameFile(found, seen)) {
+        close(opened);
+        return FoundOpening::kReplaced;
+    }
+    // Only a FIFO would have waited; the file's reads block as any file's do.
+    const int flags = fcntl(opened, F_GETFL);
+    if (flags < 0 || fcntl(opened, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int error = errno;
+        close(opened);
+        errno = error;
+        return FoundOpening::kFailed;
+    }
+    descriptor = opened;
+    return FoundOpening::kOpened;
+}
+
 OpenFolder::~OpenFolder()
 {
     if (descriptor_ >= 0) close(descriptor_);
@@ -60,10 +89,13 @@ bool OpenFolder::Names(std::vector<std::string>& names) const
     return error == 0;
 }
 
-bool OpenFolder::KindOf(const std::string& name, EntryKind& kind) const
+bool OpenFolder::KindOf(const std::string& name, EntryKind& kind, FileIdentity& identity) const
 {
     struct stat entry { };
     if (fstatat(descriptor_, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    identity.volume = entry.st_dev;
+    identity.file = entry.st_ino;
+    identity.regular = S_ISREG(entry.st_mode);
     if (S_ISLNK(entry.st_mode))
         kind = EntryKind::kSymbolicLink;
     else if (S_ISREG(entry.st_mode))

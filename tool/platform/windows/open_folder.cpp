@@ -3,6 +3,8 @@
 // (a symbolic link, a junction) counts as a link and is not followed.
 #include "open_folder.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -36,6 +38,37 @@ bool MakeFolder(const char* path)
     return false;
 }
 
+FoundOpening OpenFoundFile(const char* path, const FileIdentity&, int& descriptor)
+{
+    // The reparse point itself is opened, not what it points to, so that a
+    // link put at the name is seen as one.
+    const HANDLE file = CreateFileW(WideName(path).c_str(), GENERIC_READ,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        SetErrnoFromLastError();
+        return FoundOpening::kFailed;
+    }
+    BY_HANDLE_FILE_INFORMATION found;
+    if (!GetFileInformationByHandle(file, &found)) {
+        SetErrnoFromLastError();
+        CloseHandle(file);
+        return FoundOpening::kFailed;
+    }
+    const DWORD notRegular = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE;
+    if ((found.dwFileAttributes & notRegular) != 0 || GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        return FoundOpening::kReplaced;
+    }
+    const int opened = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
+    if (opened < 0) {
+        CloseHandle(file); // errno as the runtime set it
+        return FoundOpening::kFailed;
+    }
+    descriptor = opened;
+    return FoundOpening::kOpened;
+}
+
 OpenFolder::~OpenFolder() = default;
 
 bool OpenFolder::Open(const char* path)
@@ -52,7 +85,8 @@ bool OpenFolder::Open(const char* path)
 bool OpenFolder::OpenBelow(const OpenFolder& parent, const std::string& name)
 {
     EntryKind kind = EntryKind::kOther;
-    if (!parent.KindOf(name, kind)) return false;
+    FileIdentity identity;
+    if (!parent.KindOf(name, kind, identity)) return false;
     if (kind != EntryKind::kFolder) {
         errno = ENOTDIR;
         return false;
@@ -80,7 +114,7 @@ bool OpenFolder::Names(std::vector<std::string>& names) const
     return ended;
 }
 
-bool OpenFolder::KindOf(const std::string& name, EntryKind& kind) const
+bool OpenFolder::KindOf(const std::string& name, EntryKind& kind, FileIdentity&) const
 {
     const DWORD attributes = GetFileAttributesW(WideName(Below(path_, name).c_str()).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
