@@ -283,6 +283,19 @@ bool RemoveOldFile(const std::string& ageFile, const InputFile& input)
     return true;
 }
 
+// The age file holds what the old file held, so it gets no permission the
+// old file lacks; a new one keeps no more than the umask left it.
+bool NarrowedToOldMode(const InputFile& input, const OutputFile& output, const struct stat& opened)
+{
+    struct stat old { };
+    if (fstat(input.Descriptor(), &old) == 0) {
+        const mode_t narrowed = opened.st_mode & old.st_mode & 0777;
+        if (narrowed == (opened.st_mode & 07777) || fchmod(output.Descriptor(), narrowed) == 0) return true;
+    }
+    ReportAbout(output.Subject(), "could not be given the old file's permissions: " + PlainWords(errno), "");
+    return false;
+}
+
 // INPUT, open, into ageFile; on success the old file is gone where --remove
 // asks.
 bool MigrateOne(const Invocation& invocation, InputFile& input, const std::string& ageFile,
@@ -303,6 +316,7 @@ bool MigrateOne(const Invocation& invocation, InputFile& input, const std::strin
         ReportAbout(ageFile, "not a regular file, which the age file must be to be read back", "");
         return false;
     }
+    if (!NarrowedToOldMode(input, output, opened)) return false;
 
     AgeOutputFile written(output);
     const auto encryptor = std::make_unique<AgeEncryptor>(written);

@@ -214,6 +214,46 @@ TEST(Migrate, OutputDirHoldsTheAgeFiles)
     EXPECT_FALSE(FileExists(folder / "old.enc.age"));
 }
 
+// An old file kept private gets a private age file: no permission the old
+// file lacks, and a new one no more than the umask leaves; an age file
+// replaced with --force is narrowed too.
+TEST(Migrate, AgeFileHasNoPermissionTheOldFileLacks)
+{
+    const struct {
+        mode_t old;
+        mode_t mask;
+        bool replaces;
+        mode_t age;
+    } cases[] = {
+        {0600, 022, false, 0600},
+        {0640, 022, false, 0640},
+        {0444, 022, false, 0444},
+        {0666, 022, false, 0644},
+        {0644, 077, false, 0600},
+        {0600, 022, true, 0600},
+        {0666, 022, true, 0604},
+    };
+    for (const auto& each : cases) {
+        ScratchFolder folder;
+        EncryptOld(folder, "old.enc", "kept private");
+        ASSERT_EQ(chmod((folder / "old.enc").c_str(), each.old), 0);
+        std::vector<std::string> arguments = {folder / "old.enc"};
+        if (each.replaces) {
+            WriteFile(folder / "old.enc.age", "an earlier age file");
+            ASSERT_EQ(chmod((folder / "old.enc.age").c_str(), 0604), 0);
+            arguments.insert(arguments.begin(), "--force");
+        }
+        const mode_t umaskBefore = umask(each.mask);
+        const ToolResult migrated = RunTool({MigrateArguments(arguments)});
+        umask(umaskBefore);
+        ASSERT_EQ(migrated.status, 0) << migrated.standardError;
+        struct stat age { };
+        ASSERT_EQ(stat((folder / "old.enc.age").c_str(), &age), 0);
+        EXPECT_EQ(age.st_mode & 07777, each.age) << std::oct << each.old << " " << each.mask;
+        EXPECT_EQ(DecryptAgeFile(ReadFile(folder / "old.enc.age"), "old pw").plain, "kept private");
+    }
+}
+
 // Every failure leaves the old file as it was and no age file, --remove or not.
 TEST(Migrate, FailuresLeaveTheOldFileAndNoAgeFile)
 {
