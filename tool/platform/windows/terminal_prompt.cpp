@@ -57,7 +57,7 @@ bool ReadLine(HANDLE console, SecretBuffer& answer)
             CP_UTF8, 0, typed, typed[1] != 0 ? 2 : 1, bytes, sizeof bytes, nullptr, nullptr);
         answer.Append(bytes, std::size_t(length));
         WipeSecret(bytes, sizeof bytes);
-        SecureZeroMemory(typed, sizeof typed);
+        WipeSecret(typed, sizeof typed);
     }
 }
 
