@@ -32,10 +32,6 @@ int DuplicateDescriptor(int descriptor);
 // device ("NUL") is a character device but none.
 bool IsTerminal(int descriptor);
 
-// Standard input's pipe made as large as the system allows, so that a program
-// that writes all of its input before reading the tool's output has room.
-void EnlargeInputPipe(int descriptor);
-
 // What a file is, and what tells two names of one file from two files.
 struct FileIdentity {
     std::uint64_t volume = 0;

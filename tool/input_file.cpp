@@ -50,10 +50,6 @@ bool InputFile::TakeOpened()
         ReportSystemFailure(subject_.c_str());
         return false;
     }
-    // A program that writes all of the tool's input before it reads the
-    // output would wait on the tool while the tool waits on it, once both
-    // pipes are full.
-    if (!ownsDescriptor_) EnlargeInputPipe(descriptor_);
     if (identity_.folder) {
         ReportFailure("%s: is a directory", subject_.c_str());
         return false;

@@ -40,14 +40,31 @@ void Pipe(int ends[2])
     if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 }
 
+// The harness's own ends of the child's pipes: a write or read takes what
+// the pipe has room or bytes for at once, so that one blocked side never
+// holds up the others.
+void NotWaiting(int descriptor)
+{
+    if (descriptor >= 0 && fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) | O_NONBLOCK) != 0)
+        throw std::runtime_error("fcntl failed");
+}
+
+bool WouldWait(ssize_t count)
+{
+    return count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR);
+}
+
 // Feeds the child's inputs and drains its outputs together, so that neither
-// side blocks on a full pipe.
+// side waits on a full pipe whatever the sizes: the child may read all of its
+// input before it writes, write all of its output before it reads, or both
+// at once.
 void Exchange(pid_t child, int input, const std::string& inputBytes, int extra, const std::string& extraBytes,
     int output, std::string& outputBytes, int error, std::string& errorBytes)
 {
     std::size_t inputDone = 0, extraDone = 0;
     if (inputBytes.empty() && input >= 0) close(input), input = -1;
     if (extraBytes.empty() && extra >= 0) close(extra), extra = -1;
+    for (const int descriptor : {input, extra, output, error}) NotWaiting(descriptor);
     const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
     while ((input >= 0 || extra >= 0 || output >= 0 || error >= 0)
         && std::chrono::steady_clock::now() < deadline) {
@@ -57,13 +74,17 @@ void Exchange(pid_t child, int input, const std::string& inputBytes, int extra, 
         auto feed = [](pollfd& end, int& descriptor, const std::string& bytes, std::size_t& done) {
             if (descriptor < 0 || end.revents == 0) return;
             const ssize_t written = write(descriptor, bytes.data() + done, bytes.size() - done);
+            if (WouldWait(written)) return;
             if (written > 0) done += std::size_t(written);
+            // A reader gone (EPIPE) takes no more: the rest of the input is
+            // dropped, as a shell's pipe drops it.
             if (written <= 0 || done == bytes.size()) close(descriptor), descriptor = -1;
         };
         auto drain = [](pollfd& end, int& descriptor, std::string& bytes) {
             if (descriptor < 0 || end.revents == 0) return;
             char chunk[65536];
             const ssize_t count = read(descriptor, chunk, sizeof chunk);
+            if (WouldWait(count)) return;
             if (count > 0)
                 bytes.append(chunk, std::size_t(count));
             else

@@ -9,9 +9,6 @@
 
 namespace {
 
-// A mebibyte: a writer that fills both pipes before reading waits no sooner.
-constexpr int kInputPipeBytes = 1 << 20;
-
 void Describe(const struct stat& status, FileIdentity& identity)
 {
     identity.volume = std::uint64_t(status.st_dev);
@@ -52,13 +49,6 @@ int DuplicateDescriptor(int descriptor)
 bool IsTerminal(int descriptor)
 {
     return isatty(descriptor) != 0;
-}
-
-void EnlargeInputPipe(int descriptor)
-{
-    struct stat status { };
-    if (fstat(descriptor, &status) == 0 && S_ISFIFO(status.st_mode))
-        fcntl(descriptor, F_SETPIPE_SZ, kInputPipeBytes);
 }
 
 bool IdentityOf(int descriptor, FileIdentity& identity)

@@ -95,10 +95,6 @@ bool IsTerminal(int descriptor)
     return GetConsoleMode(HANDLE(_get_osfhandle(descriptor)), &mode) != 0;
 }
 
-void EnlargeInputPipe(int)
-{
-}
-
 bool IdentityOf(int descriptor, FileIdentity& identity)
 {
     const HANDLE file = HANDLE(_get_osfhandle(descriptor));
