@@ -84,8 +84,9 @@ constexpr OptionHelp kOptionHelp[] = {
         "  --base64     read the ciphertext as base64\n"
         "  -o FILE      write the plaintext to FILE\n"},
     {kEncrypt | kEncryptText,
-        "  --force      replace an existing OUTPUT; write raw ciphertext to a terminal\n"},
-    {kDecrypt | kDecryptText, "  --force      replace an existing OUTPUT\n"},
+        "  --force      replace an existing OUTPUT or FILE; write raw ciphertext to a\n"
+        "               terminal\n"},
+    {kDecrypt | kDecryptText, "  --force      replace an existing OUTPUT or FILE\n"},
     {kEncrypt | kEncryptText, "  --allow-empty-password\n               encrypt with an empty password\n"},
     {kMigrate, "  --allow-empty-password\n               take an empty age passphrase\n"},
     {kEncrypt | kEncryptText,

@@ -60,7 +60,7 @@ _corvanel()
             return
             ;;
     esac
-    local options="-q --quiet -h --help"
+    local options="-q --quiet -h --help -V --version"
     local password="--pass --password-encoding"
     case ${words[1]} in
         encrypt) options+=" $password --force --allow-empty-password --allow-long-password --armor --hex --base64 --suffix -r --recursive --output-dir --to-text" ;;
@@ -68,7 +68,7 @@ _corvanel()
         encrypt-text) options+=" $password --force --allow-empty-password --allow-long-password --hex --base64 -o" ;;
         decrypt-text) options+=" $password --force --hex --base64 -o" ;;
         identify) ;;
-        migrate) options+=" $password --new-pass --work-factor --form --remove -r --recursive --output-dir --force" ;;
+        migrate) options+=" $password --new-pass --work-factor --form --remove -r --recursive --output-dir --force --allow-empty-password" ;;
         check) options+=" $password" ;;
         *) return ;;
     esac
