@@ -41,10 +41,11 @@ debs=("$work"/*_"${version}"_*.deb)
 
 echo "--- lintian"
 lintian --pedantic --display-info --fail-on error,warning "$changes"
-# A program built against the library needs this version or a later one, not
-# exactly this one.
-dpkg-deb --field "$work/corvanel_${version}_"*.deb Depends | grep -q "libcorvanelencrypt1 (>= 1.0.0)" ||
-  fail "corvanel does not depend on libcorvanelencrypt1 (>= 1.0.0)"
+# The tool is built on the library's core, not on the shared library, so it
+# stands without it.
+if dpkg-deb --field "$work/corvanel_${version}_"*.deb Depends | grep -q "libcorvanelencrypt1"; then
+  fail "corvanel depends on libcorvanelencrypt1, which it does not link"
+fi
 
 echo "--- install every package"
 names=()
