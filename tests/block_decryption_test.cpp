@@ -11,22 +11,13 @@
 #include "block_decryption.h"
 #include "corvanel_encrypt.h"
 #include "file_endpoints.h"
+#include "recording_sink.h"
 #include "sink.h"
 #include "status.h"
 #include "stream_transfer.h"
 #include "test_support.h"
 
 namespace {
-
-class RecordingSink final : public Sink {
-public:
-    bool Accept(const std::uint8_t* bytes, std::size_t count) override
-    {
-        chunks.emplace_back(reinterpret_cast<const char*>(bytes), count);
-        return true;
-    }
-    std::vector<std::string> chunks;
-};
 
 struct Outcome {
     bool succeeded;

@@ -15,22 +15,13 @@
 #include "piece_codec.h"
 #include "piece_layout.h"
 #include "piece_transfer.h"
+#include "recording_sink.h"
 #include "sink.h"
 #include "status.h"
 #include "test_support.h"
 #include "working_buffers.h"
 
 namespace {
-
-class RecordingSink final : public Sink {
-public:
-    bool Accept(const std::uint8_t* bytes, std::size_t count) override
-    {
-        pieces.emplace_back(reinterpret_cast<const char*>(bytes), count);
-        return true;
-    }
-    std::vector<std::string> pieces;
-};
 
 struct Outcome {
     bool succeeded;
@@ -112,7 +103,7 @@ Outcome Perform(Loop loop, Direction direction, const ProviderKey& key, const st
     SetStatus(L"");
     RecordingSink sink;
     const bool succeeded = loop(direction, key, text, sink);
-    return {succeeded, LastMessage(), sink.pieces};
+    return {succeeded, LastMessage(), sink.chunks};
 }
 
 void ExpectSameAsSerial(

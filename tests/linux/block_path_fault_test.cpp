@@ -17,6 +17,7 @@
 #include "file_endpoints.h"
 #include "messages.h"
 #include "provider_seam.h"
+#include "recording_sink.h"
 #include "sink.h"
 #include "status.h"
 #include "stream_transfer.h"
@@ -147,16 +148,6 @@ private:
     std::size_t readable_;
     std::size_t at_ = 0;
     std::FILE* stream_;
-};
-
-class RecordingSink final : public Sink {
-public:
-    bool Accept(const std::uint8_t* bytes, std::size_t count) override
-    {
-        chunks.emplace_back(reinterpret_cast<const char*>(bytes), count);
-        return true;
-    }
-    std::vector<std::string> chunks;
 };
 
 TEST(BlockPathReadError, FailsWithTheReadMessageAfterTheChunksAChunkAtATimeGives)
