@@ -61,7 +61,6 @@ void Run(const Operation& operation, const char* source, char* destination, std:
     FileEndpoints files;
     if (operation.source == Endpoint::File) WidenFileName(files.sourceName, source);
     if (operation.destination == Endpoint::File) WidenFileName(files.destinationName, destination);
-    WidenArgument(widePassword, password, kMaxPasswordChars);
     OutputText output(destination, capacity);
     if (operation.destination == Endpoint::Text) output.Clear();
 
@@ -71,7 +70,7 @@ void Run(const Operation& operation, const char* source, char* destination, std:
     // call fails and its files and cipher are closed as for any failure.
     try {
         succeeded = SourceTextCanBeRun(operation, source) && OpenFiles(operation, files)
-            && AcquireCipher(cipher) && TransferFiles(operation, cipher.key, source, files, output);
+            && AcquireCipher(cipher, password) && TransferFiles(operation, cipher.key, source, files, output);
     } catch (...) {
         SetStatus(kMessageUnexpectedFailure);
     }
@@ -81,7 +80,6 @@ void Run(const Operation& operation, const char* source, char* destination, std:
 
 void RunOnEndpoints(const Operation& operation, const HostEndpoints& endpoints, const char* password)
 {
-    WidenArgument(widePassword, password, kMaxPasswordChars);
     OutputText output(endpoints.outputText, endpoints.capacity);
     if (operation.destination == Endpoint::Text) output.Clear();
 
@@ -89,7 +87,7 @@ void RunOnEndpoints(const Operation& operation, const HostEndpoints& endpoints, 
     // As in Run: what the work throws, a face's source or sink included,
     // fails the call, and the cipher is released.
     try {
-        if (SourceTextCanBeRun(operation, endpoints.text) && AcquireCipher(cipher))
+        if (SourceTextCanBeRun(operation, endpoints.text) && AcquireCipher(cipher, password))
             Transfer(operation, cipher.key, endpoints.text, endpoints.source, endpoints.destination, output);
     } catch (...) {
         SetStatus(kMessageUnexpectedFailure);
@@ -106,11 +104,10 @@ bool EndpointsGiven(const Operation& operation, const HostEndpoints& endpoints)
     return sourceGiven && destinationGiven;
 }
 
-// Around every call: the message emptied, the arguments checked, and the
-// working buffers wiped whatever happened.
-template <typename Call> void RunFrame(const Operation& operation, bool argumentsGiven, Call&& call)
+// Around every call, inside the CallStatus that takes its message: the
+// arguments checked.
+template <typename Call> void RunFrame(bool argumentsGiven, Call&& call)
 {
-    SetStatus(L"");
     // Nothing the library throws may reach the host, which calls through C
     // and would be ended by it: what escapes the work's own catch (closing,
     // releasing) fails the call as well.
@@ -122,7 +119,6 @@ template <typename Call> void RunFrame(const Operation& operation, bool argument
     } catch (...) {
         SetStatus(kMessageUnexpectedFailure);
     }
-    WipeWorkingBuffers(operation.source == Endpoint::File);
 }
 
 } // namespace
@@ -130,25 +126,29 @@ template <typename Call> void RunFrame(const Operation& operation, bool argument
 std::int32_t RunOperation(const Operation& operation, const char* source, char* destination,
     const char* password, std::int32_t showErrors) noexcept
 {
-    RunFrame(operation, source != nullptr && destination != nullptr && password != nullptr,
+    CallStatus status;
+    RunFrame(source != nullptr && destination != nullptr && password != nullptr,
         [&] { Run(operation, source, destination, OutputText::kUnstatedCapacity, password); });
-    if (StatusIsEmpty()) return 0;
-    if ((showErrors & 0xff) != 0) ShowMessage(statusMessage);
+    std::wmemcpy(statusMessage, status.Message(), kStatusCapacity);
+    if (status.IsEmpty()) return 0;
+    if ((showErrors & 0xff) != 0) ShowMessage(status.Message());
     return 1;
 }
 
 void RunOperationForHost(const Operation& operation, const char* source, char* destination,
     std::size_t capacity, const char* password, wchar_t (&message)[kStatusCapacity]) noexcept
 {
-    RunFrame(operation, source != nullptr && destination != nullptr && password != nullptr,
+    CallStatus status;
+    RunFrame(source != nullptr && destination != nullptr && password != nullptr,
         [&] { Run(operation, source, destination, capacity, password); });
-    std::wmemcpy(message, statusMessage, kStatusCapacity);
+    std::wmemcpy(message, status.Message(), kStatusCapacity);
 }
 
 void RunOperationOnEndpoints(const Operation& operation, const HostEndpoints& endpoints, const char* password,
     wchar_t (&message)[kStatusCapacity]) noexcept
 {
-    RunFrame(operation, EndpointsGiven(operation, endpoints) && password != nullptr,
+    CallStatus status;
+    RunFrame(EndpointsGiven(operation, endpoints) && password != nullptr,
         [&] { RunOnEndpoints(operation, endpoints, password); });
-    std::wmemcpy(message, statusMessage, kStatusCapacity);
+    std::wmemcpy(message, status.Message(), kStatusCapacity);
 }

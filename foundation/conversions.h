@@ -1,5 +1,5 @@
-// Byte-wise conversions between the caller's 8-bit strings and wide strings:
-// byte b is the character of code b (ISO-8859-1), nothing else is translated.
+// The byte-wise widening of the caller's 8-bit strings: byte b is the
+// character of code b (ISO-8859-1), nothing else is translated.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,3 @@
 // limit is reached first no terminator is written. Returns the characters
 // copied, the terminator not counted.
 std::size_t WidenArgument(wchar_t* target, const char* source, std::size_t limit);
-
-// The reverse, for wide strings whose codes are at most 255.
-std::size_t NarrowText(std::uint8_t* target, const wchar_t* source, std::size_t limit);

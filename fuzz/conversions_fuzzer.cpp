@@ -1,4 +1,4 @@
-// The byte-wise conversions with arbitrary strings and limits: targets are
+// The byte-wise widening with arbitrary strings and limits: the target is
 // exactly limit elements long, so a write past the limit is caught.
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -23,10 +23,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(wide[i] == wchar_t(std::uint8_t(source[i])), "byte b becomes character b");
     Require(expected == limit || wide[expected] == 0, "the terminator is copied within the limit");
 
-    const auto narrow = std::make_unique<std::uint8_t[]>(limit);
-    Require(NarrowText(narrow.get(), wide.get(), limit) == expected,
-        "narrowing copies up to the terminator or the limit");
-    Require(std::memcmp(narrow.get(), source.data(), expected) == 0, "character b becomes byte b");
-    Require(expected == limit || narrow[expected] == 0, "the terminator is copied within the limit");
     return 0;
 }

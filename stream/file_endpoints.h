@@ -13,10 +13,10 @@
 
 constexpr std::size_t kReadChunk = 1000;
 // A chunk before the last goes to a call that is not final, which takes whole
-// blocks only; the last one's call may add a block, which dataBuffer holds.
+// blocks only; the last one's call may add a block, which a ChunkBuffer holds.
 static_assert(kReadChunk % kCipherBlock == 0, "a chunk is whole cipher blocks");
-static_assert(
-    kDataCapacity == kReadChunk + kCipherBlock, "dataBuffer holds a chunk and the block a final call adds");
+static_assert(kDataCapacity == kReadChunk + kCipherBlock,
+    "a ChunkBuffer holds a chunk and the block a final call adds");
 
 struct FileEndpoints {
     wchar_t sourceName[kFileNameCapacity];

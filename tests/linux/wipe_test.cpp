@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "cipher_setup.h"
-#include "conversions.h"
 #include "md5.h"
 #include "platform.h"
 #include "provider_seam.h"
@@ -32,9 +32,8 @@ bool Holds(const char* bytes, std::size_t size, const std::string& secret)
 
 TEST(Wipe, ReleasedHashAndKeyLeaveOnlyZerosInTheProvider)
 {
-    WidenArgument(widePassword, "a password to forget", kMaxPasswordChars);
     CipherHandles handles;
-    ASSERT_TRUE(AcquireCipher(handles)) << LastMessage();
+    ASSERT_TRUE(AcquireCipher(handles, "a password to forget"));
     const ProviderEntryBytes hash = EntryBehind(handles.hash);
     const ProviderEntryBytes key = EntryBehind(handles.key);
     ASSERT_NE(hash.size, 0u);
@@ -45,7 +44,16 @@ TEST(Wipe, ReleasedHashAndKeyLeaveOnlyZerosInTheProvider)
     ReleaseCipher(handles);
     EXPECT_TRUE(AllZero(hash.bytes, hash.size)) << "the hash entry keeps its digest";
     EXPECT_TRUE(AllZero(key.bytes, key.size)) << "the key entry keeps its schedule";
-    WipeWorkingBuffers(false);
+}
+
+TEST(Wipe, ChunkBufferLeavesOnlyZerosBehind)
+{
+    alignas(ChunkBuffer) unsigned char storage[sizeof(ChunkBuffer)];
+    auto* chunk = new (storage) ChunkBuffer;
+    std::memset(chunk->bytes, 0x5a, sizeof chunk->bytes);
+    ASSERT_FALSE(AllZero(storage, sizeof storage));
+    chunk->~ChunkBuffer();
+    EXPECT_TRUE(AllZero(storage, sizeof storage)) << "a transfer's chunk keeps its plaintext";
 }
 
 TEST(Wipe, FinishedMd5StateIsZero)
