@@ -1,10 +1,12 @@
 #include "call_frame.h"
 
 #include <cwchar>
+#include <optional>
 
 #include "cipher_setup.h"
 #include "conversions.h"
 #include "file_endpoints.h"
+#include "interruptible_sink.h"
 #include "messages.h"
 #include "output_text.h"
 #include "piece_transfer.h"
@@ -28,33 +30,42 @@ bool OpenFiles(const Operation& operation, FileEndpoints& files)
     return operation.destination != Endpoint::File || OpenDestination(files);
 }
 
+// The sink of the operation's destination: fileSink, or output through the
+// chunk sinks of a file source.
+Sink& DestinationSink(const Operation& operation, Sink* fileSink, OutputText& output,
+    CipherChunkToText& cipherChunks, PlainChunkToText& plainChunks)
+{
+    if (operation.destination == Endpoint::File) return *fileSink;
+    if (operation.source == Endpoint::Text) return output;
+    return operation.direction == Direction::Encrypt ? static_cast<Sink&>(cipherChunks) : plainChunks;
+}
+
 // Runs the transfer from text or source into fileSink or output, as the
-// operation's kinds say.
+// operation's kinds say, asking interruption (where the host gave one) on
+// the way.
 bool Transfer(const Operation& operation, KeyHandle key, const char* text, Source* source, Sink* fileSink,
-    OutputText& output)
+    OutputText& output, Interruption* interruption)
 {
     CipherChunkToText cipherChunks(output);
     PlainChunkToText plainChunks(output);
-    if (operation.source == Endpoint::Text) {
-        Sink& sink = operation.destination == Endpoint::File ? *fileSink : output;
-        return PieceTransfer(operation.direction, key, text, sink);
-    }
-    Sink& textSink
-        = operation.direction == Direction::Encrypt ? static_cast<Sink&>(cipherChunks) : plainChunks;
-    Sink& sink = operation.destination == Endpoint::File ? *fileSink : textSink;
+    Sink& destination = DestinationSink(operation, fileSink, output, cipherChunks, plainChunks);
+    std::optional<InterruptibleSink> interruptible;
+    if (interruption != nullptr) interruptible.emplace(destination, *interruption);
+    Sink& sink = interruptible ? static_cast<Sink&>(*interruptible) : destination;
+    if (operation.source == Endpoint::Text) return PieceTransfer(operation.direction, key, text, sink);
     return StreamTransfer(operation.direction, key, *source, sink);
 }
 
-bool TransferFiles(
-    const Operation& operation, KeyHandle key, const char* text, FileEndpoints& files, OutputText& output)
+bool TransferFiles(const Operation& operation, KeyHandle key, const char* text, FileEndpoints& files,
+    OutputText& output, Interruption* interruption)
 {
     FileSource source(files.source);
     FileSink destination(files.destination.stream);
-    return Transfer(operation, key, text, &source, &destination, output);
+    return Transfer(operation, key, text, &source, &destination, output, interruption);
 }
 
 void Run(const Operation& operation, const char* source, char* destination, std::size_t capacity,
-    const char* password)
+    const char* password, Interruption* interruption)
 {
     // The names live on the call's stack: as long as the platform allows, they
     // are too large to give every thread a copy of its own.
@@ -70,7 +81,8 @@ void Run(const Operation& operation, const char* source, char* destination, std:
     // call fails and its files and cipher are closed as for any failure.
     try {
         succeeded = SourceTextCanBeRun(operation, source) && OpenFiles(operation, files)
-            && AcquireCipher(cipher, password) && TransferFiles(operation, cipher.key, source, files, output);
+            && AcquireCipher(cipher, password)
+            && TransferFiles(operation, cipher.key, source, files, output, interruption);
     } catch (...) {
         SetStatus(kMessageUnexpectedFailure);
     }
@@ -88,7 +100,8 @@ void RunOnEndpoints(const Operation& operation, const HostEndpoints& endpoints, 
     // fails the call, and the cipher is released.
     try {
         if (SourceTextCanBeRun(operation, endpoints.text) && AcquireCipher(cipher, password))
-            Transfer(operation, cipher.key, endpoints.text, endpoints.source, endpoints.destination, output);
+            Transfer(operation, cipher.key, endpoints.text, endpoints.source, endpoints.destination, output,
+                endpoints.interruption);
     } catch (...) {
         SetStatus(kMessageUnexpectedFailure);
     }
@@ -128,7 +141,7 @@ std::int32_t RunOperation(const Operation& operation, const char* source, char* 
 {
     CallStatus status;
     RunFrame(source != nullptr && destination != nullptr && password != nullptr,
-        [&] { Run(operation, source, destination, OutputText::kUnstatedCapacity, password); });
+        [&] { Run(operation, source, destination, OutputText::kUnstatedCapacity, password, nullptr); });
     std::wmemcpy(statusMessage, status.Message(), kStatusCapacity);
     if (status.IsEmpty()) return 0;
     if ((showErrors & 0xff) != 0) ShowMessage(status.Message());
@@ -136,11 +149,12 @@ std::int32_t RunOperation(const Operation& operation, const char* source, char* 
 }
 
 void RunOperationForHost(const Operation& operation, const char* source, char* destination,
-    std::size_t capacity, const char* password, wchar_t (&message)[kStatusCapacity]) noexcept
+    std::size_t capacity, const char* password, wchar_t (&message)[kStatusCapacity],
+    Interruption* interruption) noexcept
 {
     CallStatus status;
     RunFrame(source != nullptr && destination != nullptr && password != nullptr,
-        [&] { Run(operation, source, destination, capacity, password); });
+        [&] { Run(operation, source, destination, capacity, password, interruption); });
     std::wmemcpy(message, status.Message(), kStatusCapacity);
 }
 
