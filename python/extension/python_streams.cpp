@@ -47,6 +47,9 @@ std::size_t ReturnedCount(const py::object& returned, std::size_t most, const ch
     if (returned.is_none())
         throw py::type_error(std::string(method)
             + "() returned None: a non-blocking stream cannot be waited on; use a blocking one");
+    if (!PyLong_Check(returned.ptr()))
+        throw py::type_error(
+            std::string(method) + "() returned " + Py_TYPE(returned.ptr())->tp_name + ", not int");
     const auto count = returned.cast<Py_ssize_t>();
     if (count < 0 || std::size_t(count) > most)
         throw py::value_error(std::string(method) + "() returned " + std::to_string(count) + " for "

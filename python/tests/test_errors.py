@@ -139,7 +139,8 @@ def test_a_failed_decryption_is_a_wrong_password_error_and_leaves_nothing(files)
     cipher = corvanel.encrypt_text("Meet me at the old mill at nine.", "password")
     with pytest.raises(corvanel.WrongPasswordError) as raised:
         corvanel.decrypt_text(cipher, "wrong")
-    assert str(raised.value) == "Error 80090005 during CryptDecrypt! 40 Bytes Required"
+    assert str(raised.value) == "wrong password or damaged data"
+    assert raised.value.message == "Error 80090005 during CryptDecrypt! 40 Bytes Required"
     assert raised.value.operation == "decrypt_text"
 
     (files / "back").write_bytes(b"kept")
