@@ -145,8 +145,14 @@ bool PythonSource::Read(std::uint8_t* bytes, std::size_t capacity, std::size_t& 
     }
 }
 
+namespace {
+
+constexpr std::size_t kHeldCapacity = kWriteBatch + kStreamBuffer;
+
+} // namespace
+
 PythonSink::PythonSink(const py::object& file)
-    : held_(new std::uint8_t[2 * kStreamBuffer])
+    : held_(new std::uint8_t[kHeldCapacity])
 {
     if (!py::hasattr(file, "write"))
         throw py::type_error("destination must be a path or a binary file-like object with write()");
@@ -155,7 +161,7 @@ PythonSink::PythonSink(const py::object& file)
 
 PythonSink::~PythonSink()
 {
-    WipeSecret(held_.get(), 2 * kStreamBuffer);
+    WipeSecret(held_.get(), heldMost_);
 }
 
 bool PythonSink::Write(const std::uint8_t* bytes, std::size_t count)
@@ -178,9 +184,10 @@ bool PythonSink::Write(const std::uint8_t* bytes, std::size_t count)
 
 bool PythonSink::Accept(const std::uint8_t* bytes, std::size_t count)
 {
-    if (heldCount_ + count <= 2 * kStreamBuffer) {
+    if (heldCount_ + count <= kHeldCapacity) {
         std::memcpy(held_.get() + heldCount_, bytes, count);
         heldCount_ += count;
+        heldMost_ = std::max(heldMost_, heldCount_);
         return true;
     }
     // Hands on all but the last kStreamBuffer bytes of what is held and what
@@ -201,6 +208,7 @@ bool PythonSink::Accept(const std::uint8_t* bytes, std::size_t count)
     heldCount_ -= fromHeld;
     std::memcpy(held_.get() + heldCount_, bytes + fromBytes, count - fromBytes);
     heldCount_ += count - fromBytes;
+    heldMost_ = std::max(heldMost_, heldCount_);
     return true;
 }
 

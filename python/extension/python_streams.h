@@ -16,6 +16,9 @@
 #include "source.h"
 
 constexpr std::size_t kStreamBuffer = 64 * 1024;
+// What a sink hands on at once, at least, but at the end: each write takes
+// the interpreter lock, which calls on other threads want too.
+constexpr std::size_t kWriteBatch = 1024 * 1024;
 
 // What a stream object raised, kept without the interpreter lock's help
 // until the lock is held again.
@@ -58,10 +61,10 @@ private:
     PythonFailure failure_;
 };
 
-// Writes through write, retrying the rest of a short write. It holds back the
-// last kStreamBuffer bytes it was given: a call that fails has handed on a
-// beginning of its output that lacks at least those, and Finish hands them on
-// once the call has succeeded.
+// Writes through write, retrying the rest of a short write, in batches of at
+// least kWriteBatch bytes. It holds back the last kStreamBuffer bytes it was
+// given: a call that fails has handed on a beginning of its output that lacks
+// at least those, and Finish hands them on once the call has succeeded.
 class PythonSink final : public Sink {
 public:
     // Raises TypeError for an object without write; the lock is held.
@@ -83,5 +86,6 @@ private:
     pybind11::object write_;
     std::unique_ptr<std::uint8_t[]> held_;
     std::size_t heldCount_ = 0;
+    std::size_t heldMost_ = 0; // how far held_ was ever filled, to wipe that far
     PythonFailure failure_;
 };
