@@ -18,7 +18,7 @@ bool OnPath(const std::string& program)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 std::string MissingProgram(const std::string& program, const std::string& package)
 {
