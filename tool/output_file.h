@@ -47,6 +47,7 @@ public:
 
 private:
     bool OpenStandardOutput(const FileIdentity* input);
+    void ReportOpeningFailure(const char* name);
 
     std::string subject_;
     // OUTPUT named, as the destination holds it until the commit.

@@ -269,7 +269,7 @@ TEST(Migrate, FailuresLeaveTheOldFileAndNoAgeFile)
         std::vector<std::string> arguments;
         std::string message;
     } failures[] = {
-        {{"migrate", "--pass", "pass:wrong", "--work-factor", "10", "--remove", folder / "old.enc"},
+        {{"migrate", "-v", "--pass", "pass:wrong", "--work-factor", "10", "--remove", folder / "old.enc"},
             "old.enc: wrong password or damaged file (Error 80090005 during CryptDecrypt!"},
         {{"migrate", "--pass", "pass:wrong", "--work-factor", "10", folder / "old.enc"},
             "old.enc: wrong password or damaged file"},
