@@ -118,6 +118,39 @@ TEST(BatchWalk, AFileSwappedAfterTheWalkIsNotRead)
     }
 }
 
+// --output-dir under a sticky shared folder: another user's link at the name
+// of a folder to be made must not make root make that folder, and write
+// there, where the link points. Root's own link there is followed.
+TEST(BatchWalk, OutputFoldersAreNotMadeThroughAnotherUsersLink)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "another user's link needs root";
+    for (const uid_t linkOwner : {kOtherUser, uid_t(0)}) {
+        SCOPED_TRACE("link of " + std::to_string(linkOwner));
+        ScratchFolder folder;
+        const std::string shared = folder / "shared";
+        const std::string elsewhere = folder / "elsewhere";
+        std::filesystem::create_directories(folder / "docs/y");
+        std::filesystem::create_directory(shared);
+        std::filesystem::create_directory(elsewhere);
+        ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+        WriteFile(folder / "docs/y/letter", "root's letter");
+        std::filesystem::create_symlink("../elsewhere", shared + "/docs");
+        ASSERT_EQ(lchown((shared + "/docs").c_str(), linkOwner, linkOwner), 0);
+
+        const ToolResult batch = RunTool({{"encrypt", "-r", "--suffix", ".enc", "--pass", "pass:" + kPassword,
+            "--output-dir", shared, folder / "docs"}});
+        if (linkOwner == 0) {
+            EXPECT_EQ(batch.status, 0) << batch.standardError;
+            EXPECT_TRUE(FileExists(elsewhere + "/y/letter.enc"));
+        } else {
+            EXPECT_EQ(batch.status, 1);
+            EXPECT_NE(batch.standardError.find(shared + "/docs/y: permission denied\n"), std::string::npos)
+                << batch.standardError;
+            EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+        }
+    }
+}
+
 // migrate --remove takes the old file away by its name once its age file is
 // proven: a folder on the way swapped for a link meanwhile must not send the
 // removal to root's own file of that name.
