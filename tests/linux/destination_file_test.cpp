@@ -252,7 +252,16 @@ TEST_F(DestinationFile, DescriptorEntryIsWrittenDirectly)
     ASSERT_GE(deletedFile, 0);
     std::filesystem::remove(deleted);
     // Were the deleted file's name taken again, its text would name that file.
-    const int memoryFile = memfd_create("corvanel destination", MFD_CLOEXEC);
+    // The memory file's text names a file at the root, this process's own,
+    // which is taken away again should a failing call make it.
+    const std::string memoryName = "corvanel destination " + std::to_string(getpid());
+    const std::string memoryText = "/memfd:" + memoryName + " (deleted)";
+    ASSERT_FALSE(std::filesystem::exists(memoryText));
+    const struct RemovedAtTheEnd {
+        const std::string& name;
+        ~RemovedAtTheEnd() { std::filesystem::remove(name); }
+    } removed {memoryText};
+    const int memoryFile = memfd_create(memoryName.c_str(), MFD_CLOEXEC);
     ASSERT_GE(memoryFile, 0);
     for (const int file : {deletedFile, memoryFile}) {
         ASSERT_EQ(write(file, "old", 3), 3);
@@ -264,7 +273,7 @@ TEST_F(DestinationFile, DescriptorEntryIsWrittenDirectly)
         EXPECT_TRUE(written == expected_) << entry;
         close(file);
     }
-    EXPECT_FALSE(std::filesystem::exists("/memfd:corvanel destination (deleted)"));
+    EXPECT_FALSE(std::filesystem::exists(memoryText));
     EXPECT_EQ(NamesIn(folder_.path()), (std::vector<std::string> {"plain"}));
 }
 
