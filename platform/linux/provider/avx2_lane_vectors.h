@@ -14,14 +14,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "lane_shape.h"
 #include "rc2.h"
 
 #define CORVANEL_LANE_TARGET __attribute__((target("avx2")))
 
-struct Avx2LaneVectors {
-    typedef std::uint16_t Vector __attribute__((vector_size(32)));
-    static constexpr std::size_t kVectorBlocks = 4;
-    static constexpr std::size_t kGroupBlocks = 4 * kVectorBlocks;
+struct Avx2LaneVectors : LaneShape<32> {
     // Groups in flight in one window: measured best on Zen 4 (bench/), the
     // fourth group's registers spill, but the spills are off the chain.
     static constexpr std::size_t kWindowGroups = 4;
@@ -34,15 +32,6 @@ struct Avx2LaneVectors {
     struct Key {
         __m256i low[4];
         __m256i high[4];
-    };
-
-    // A group's blocks as they lie in memory, four to a register, and as
-    // lanes: word j of every block in register j.
-    struct Row {
-        Vector vectors[4];
-    };
-    struct Lanes {
-        Vector r0, r1, r2, r3;
     };
 
     CORVANEL_LANE_TARGET static Key MakeKey(const Rc2Schedule& schedule)

@@ -11,14 +11,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "lane_shape.h"
 #include "rc2.h"
 
 #define CORVANEL_LANE_TARGET __attribute__((target("avx512f,avx512bw")))
 
-struct Avx512LaneVectors {
-    typedef std::uint16_t Vector __attribute__((vector_size(64)));
-    static constexpr std::size_t kVectorBlocks = 8;
-    static constexpr std::size_t kGroupBlocks = 4 * kVectorBlocks;
+struct Avx512LaneVectors : LaneShape<64> {
     // Groups in flight in one window: measured best on Zen 4 (bench/).
     static constexpr std::size_t kWindowGroups = 4;
 
@@ -31,15 +29,6 @@ struct Avx512LaneVectors {
         __m512i words01, words23, firstBlocks, lastBlocks;
         // The low halves of two registers joined, and the high halves.
         __m512i lowHalves, highHalves;
-    };
-
-    // A group's blocks as they lie in memory, eight to a register, and as
-    // lanes: word j of every block in register j.
-    struct Row {
-        Vector vectors[4];
-    };
-    struct Lanes {
-        Vector r0, r1, r2, r3;
     };
 
     CORVANEL_LANE_TARGET static Key MakeKey(const Rc2Schedule& schedule)
