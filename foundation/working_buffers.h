@@ -22,8 +22,11 @@ extern thread_local wchar_t widePassword[kPasswordCapacity];
 extern thread_local std::uint8_t passwordBytes[kPasswordCapacity];
 extern thread_local std::uint8_t dataBuffer[kDataCapacity];
 // The pieces of a text on their way through the cipher, many at once; the
-// piece loops wipe what they put there.
-constexpr std::size_t kMessageBatchCapacity = kFinalMessagesAtOnce * kFinalMessageCapacity;
+// piece loops wipe what they put there. Four cipher calls' worth: the pieces
+// that four calls leave with a zero byte, about a fifth of each, then fill
+// most of one call when they are tried again.
+constexpr std::size_t kPiecesInFlight = 4 * kFinalMessagesAtOnce;
+constexpr std::size_t kMessageBatchCapacity = kPiecesInFlight * kFinalMessageCapacity;
 extern thread_local std::uint8_t messageBatch[kMessageBatchCapacity];
 
 // Widens a file name, terminated; a name longer than kMaxFileNameChars would

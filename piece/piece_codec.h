@@ -22,6 +22,11 @@ constexpr std::size_t kMostPlainBytes = kCipherPiece - 1;
 static_assert(kCipherPiece == kPlainPiece + kCipherBlock, "a plain piece and its padding block");
 static_assert(kCipherPiece <= kFinalMessageCapacity, "a cipher piece fits a message's slot");
 
+// Whether the count bytes at bytes hold a zero byte, which would end the
+// ciphertext's string early: a word at a time, as a cipher piece is whole
+// blocks.
+bool HoldsZeroByte(const std::uint8_t* bytes, std::size_t count);
+
 // The plain piece in a decrypted window of count bytes: every byte from a
 // zero byte on zeroed, in place, and the markers left out.
 PlainBytes PlainPiece(std::uint8_t* block, std::size_t count);

@@ -47,7 +47,7 @@ std::uint8_t* Slot(std::size_t piece)
 // whenever every piece before it did too: nearly always. Stops early at a
 // piece that has no cut.
 std::size_t GatherPieces(const std::uint8_t* text, std::size_t length, std::size_t pieces, std::size_t offset,
-    BatchPiece (&batch)[kFinalMessagesAtOnce])
+    BatchPiece (&batch)[kPiecesInFlight])
 {
     std::size_t gathered = 0;
     do {
@@ -55,20 +55,21 @@ std::size_t GatherPieces(const std::uint8_t* text, std::size_t length, std::size
         if (!FirstCandidatePiece(text, length, pieces + gathered, offset, cut)) break;
         batch[gathered++] = {offset, cut, cut.fewestMarkers, false, 0};
         offset += cut.textBytes;
-    } while (gathered < kFinalMessagesAtOnce && offset < length);
+    } while (gathered < kPiecesInFlight && offset < length);
     return gathered;
 }
 
 // Encodes each piece of the batch behind the fewest markers in its range that
-// free its ciphertext of zero bytes: every piece's attempt at once, then the
-// pieces whose ciphertext held a zero byte again with one marker more, until
-// each is encoded or out of markers. False when a cipher call failed (the
-// message is set), the pieces after it in that round left unencoded.
+// free its ciphertext of zero bytes: every piece's attempt, as many to a
+// cipher call as the provider takes, then the pieces whose ciphertext held a
+// zero byte again with one marker more, until each is encoded or out of
+// markers. False when a cipher call failed (the message is set), the pieces
+// after it in that round left unencoded.
 bool EncodeBatch(KeyHandle key, const std::uint8_t* text, BatchPiece* batch, std::size_t gathered)
 {
-    BatchPiece* attempts[kFinalMessagesAtOnce];
-    std::uint8_t* messages[kFinalMessagesAtOnce];
-    ByteCount counts[kFinalMessagesAtOnce];
+    BatchPiece* attempts[kPiecesInFlight];
+    std::uint8_t* messages[kPiecesInFlight];
+    ByteCount counts[kPiecesInFlight];
     for (std::size_t i = 0; i < gathered; ++i) attempts[i] = batch + i;
     for (std::size_t waiting = gathered; waiting > 0;) {
         for (std::size_t i = 0; i < waiting; ++i) {
@@ -78,12 +79,18 @@ bool EncodeBatch(KeyHandle key, const std::uint8_t* text, BatchPiece* batch, std
             std::memcpy(messages[i] + piece.markers, text + piece.offset, piece.cut.textBytes);
             counts[i] = ByteCount(piece.markers + piece.cut.textBytes);
         }
-        std::size_t done;
-        const bool encrypted = EncryptMessages(key, messages, counts, waiting, done);
+        bool encrypted = true;
+        std::size_t done = 0;
+        while (encrypted && done < waiting) {
+            const std::size_t call = std::min(kFinalMessagesAtOnce, waiting - done);
+            std::size_t calledDone;
+            encrypted = EncryptMessages(key, messages + done, counts + done, call, calledDone);
+            done += calledDone;
+        }
         std::size_t retried = 0;
         for (std::size_t i = 0; i < done; ++i) {
             BatchPiece& piece = *attempts[i];
-            if (std::memchr(messages[i], 0, counts[i]) == nullptr) {
+            if (!HoldsZeroByte(messages[i], counts[i])) {
                 piece.encoded = true;
                 piece.cipherBytes = counts[i];
             } else if (piece.markers < piece.cut.mostMarkers) {
@@ -124,7 +131,7 @@ bool EncryptWithOtherCandidates(KeyHandle key, const std::uint8_t* text, std::si
 // the first that was not are in the sink.
 bool EncryptPieces(KeyHandle key, const std::uint8_t* text, std::size_t length, Sink& sink)
 {
-    BatchPiece batch[kFinalMessagesAtOnce];
+    BatchPiece batch[kPiecesInFlight];
     FilledBatch filled;
     std::size_t pieces = 0;
     std::size_t offset = 0;
