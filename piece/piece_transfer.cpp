@@ -43,6 +43,18 @@ std::uint8_t* Slot(std::size_t piece)
     return messageBatch + piece * kFinalMessageCapacity;
 }
 
+// The markers, then the piece's text. Nearly every piece is a full one
+// without markers, whose copy of known size needs no call.
+void FillMessage(std::uint8_t* message, std::size_t markers, const std::uint8_t* text, std::size_t textBytes)
+{
+    if (markers == 0 && textBytes == kPlainPiece) {
+        std::memcpy(message, text, kPlainPiece);
+        return;
+    }
+    std::memset(message, kMarker, markers);
+    std::memcpy(message + markers, text, textBytes);
+}
+
 // The next pieces, each cut as it most prefers, which is where it lands
 // whenever every piece before it did too: nearly always. Stops early at a
 // piece that has no cut.
@@ -75,8 +87,7 @@ bool EncodeBatch(KeyHandle key, const std::uint8_t* text, BatchPiece* batch, std
         for (std::size_t i = 0; i < waiting; ++i) {
             const BatchPiece& piece = *attempts[i];
             messages[i] = Slot(std::size_t(&piece - batch));
-            std::memset(messages[i], kMarker, piece.markers);
-            std::memcpy(messages[i] + piece.markers, text + piece.offset, piece.cut.textBytes);
+            FillMessage(messages[i], piece.markers, text + piece.offset, piece.cut.textBytes);
             counts[i] = ByteCount(piece.markers + piece.cut.textBytes);
         }
         bool encrypted = true;
