@@ -10,6 +10,9 @@
 
 namespace {
 
+// The 48-byte pieces of the 1 MiB text (text_calls_bench.cpp).
+constexpr double kTextPieces = (1 << 20) / 48.0;
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     // Colours only for a terminal, as the library's own reporter does.
@@ -37,13 +40,15 @@ public:
     }
 
     // How many times faster ours is; nothing when either did not run.
-    void PrintSpeedup(
-        const char* what, const std::string& ours, const std::string& theirs, const char* target) const
+    // theirsPerOurs: how many of our runs make one of theirs, where the two
+    // do different amounts of work.
+    void PrintSpeedup(const char* what, const std::string& ours, const std::string& theirs,
+        const char* target, double theirsPerOurs = 1) const
     {
         const auto o = seconds_.find(ours), t = seconds_.find(theirs);
         if (o == seconds_.end() || t == seconds_.end()) return;
         std::printf("%-44s %10.3f us %10.3f us %7.2fx  (target %s)\n", what, o->second * 1e6, t->second * 1e6,
-            t->second / o->second, target);
+            t->second / (o->second * theirsPerOurs), target);
     }
 
 private:
@@ -68,7 +73,11 @@ int main(int argc, char** argv)
     reporter.PrintSpeedup("CBC decrypt, 1000-byte chunk, AVX-512 lanes", "CbcDecryptChunk/avx512_lanes/1000",
         "OpenSslChunk/decrypt/1000", "-");
     reporter.PrintSpeedup(
-        "cEncryptText 1 MiB vs low-level pieces", "EncryptText1MiB", "LowLevelEncryptPieces1MiB", ">= 6x");
+        "cEncryptText 1 MiB vs low-level pieces", "EncryptText1MiB", "LowLevelEncryptPieces1MiB", ">= 25x");
+    // The lanes alone encrypt 128 pieces a call and nothing else: how many
+    // times the text's time per piece is theirs.
+    reporter.PrintSpeedup("lanes alone vs cEncryptText 1 MiB, per piece",
+        "CbcEncryptMessages/avx512_lanes/128", "EncryptText1MiB", "<= 1.5x", kTextPieces / 128);
     reporter.PrintSpeedup(
         "cEncryptText 1 MiB vs same pieces", "EncryptText1MiB", "OpenSslEncryptPieces1MiB", ">= 1.6x");
     reporter.PrintSpeedup("cEncryptText 1 MiB vs one message a piece", "EncryptText1MiB",

@@ -28,9 +28,9 @@ struct BatchPiece {
 // the loop ends, and only that far, so that a short text pays for no more.
 class MessageBatch {
 public:
-    explicit MessageBatch(std::size_t messages)
-        : bytes_(new std::uint8_t[std::min(std::max<std::size_t>(messages, 1), kFinalMessagesAtOnce)
-            * kFinalMessageCapacity])
+    // Room for slots messages, one at least.
+    explicit MessageBatch(std::size_t slots)
+        : bytes_(new std::uint8_t[std::max<std::size_t>(slots, 1) * kFinalMessageCapacity])
     {
     }
     MessageBatch(const MessageBatch&) = delete;
@@ -46,11 +46,23 @@ private:
     std::size_t filled_ = 0;
 };
 
+// The markers, then the piece's text. Nearly every piece is a full one
+// without markers, whose copy of known size needs no call.
+void FillMessage(std::uint8_t* message, std::size_t markers, const std::uint8_t* text, std::size_t textBytes)
+{
+    if (markers == 0 && textBytes == kPlainPiece) {
+        std::memcpy(message, text, kPlainPiece);
+        return;
+    }
+    std::memset(message, kMarker, markers);
+    std::memcpy(message + markers, text, textBytes);
+}
+
 // The next pieces, each cut as it most prefers, which is where it lands
 // whenever every piece before it did too: nearly always. Stops early at a
 // piece that has no cut.
 std::size_t GatherPieces(const std::uint8_t* text, std::size_t length, std::size_t pieces, std::size_t offset,
-    BatchPiece (&batch)[kFinalMessagesAtOnce])
+    BatchPiece (&batch)[kPiecesInFlight])
 {
     std::size_t gathered = 0;
     do {
@@ -58,36 +70,42 @@ std::size_t GatherPieces(const std::uint8_t* text, std::size_t length, std::size
         if (!FirstCandidatePiece(text, length, pieces + gathered, offset, cut)) break;
         batch[gathered++] = {offset, cut, cut.fewestMarkers, false, 0};
         offset += cut.textBytes;
-    } while (gathered < kFinalMessagesAtOnce && offset < length);
+    } while (gathered < kPiecesInFlight && offset < length);
     return gathered;
 }
 
 // Encodes each piece of the batch behind the fewest markers in its range that
-// free its ciphertext of zero bytes: every piece's attempt at once, then the
-// pieces whose ciphertext held a zero byte again with one marker more, until
-// each is encoded or out of markers. False when a cipher call failed (the
-// message is set), the pieces after it in that round left unencoded.
+// free its ciphertext of zero bytes: every piece's attempt, as many to a
+// cipher call as the provider takes, then the pieces whose ciphertext held a
+// zero byte again with one marker more, until each is encoded or out of
+// markers. False when a cipher call failed (the message is set), the pieces
+// after it in that round left unencoded.
 bool EncodeBatch(KeyHandle key, const std::uint8_t* text, BatchPiece* batch, std::size_t gathered,
     MessageBatch& messageBatch)
 {
-    BatchPiece* attempts[kFinalMessagesAtOnce];
-    std::uint8_t* messages[kFinalMessagesAtOnce];
-    ByteCount counts[kFinalMessagesAtOnce];
+    BatchPiece* attempts[kPiecesInFlight];
+    std::uint8_t* messages[kPiecesInFlight];
+    ByteCount counts[kPiecesInFlight];
     for (std::size_t i = 0; i < gathered; ++i) attempts[i] = batch + i;
     for (std::size_t waiting = gathered; waiting > 0;) {
         for (std::size_t i = 0; i < waiting; ++i) {
             const BatchPiece& piece = *attempts[i];
             messages[i] = messageBatch.Slot(std::size_t(&piece - batch));
-            std::memset(messages[i], kMarker, piece.markers);
-            std::memcpy(messages[i] + piece.markers, text + piece.offset, piece.cut.textBytes);
+            FillMessage(messages[i], piece.markers, text + piece.offset, piece.cut.textBytes);
             counts[i] = ByteCount(piece.markers + piece.cut.textBytes);
         }
-        std::size_t done;
-        const bool encrypted = EncryptMessages(key, messages, counts, waiting, done);
+        bool encrypted = true;
+        std::size_t done = 0;
+        while (encrypted && done < waiting) {
+            const std::size_t call = std::min(kFinalMessagesAtOnce, waiting - done);
+            std::size_t calledDone;
+            encrypted = EncryptMessages(key, messages + done, counts + done, call, calledDone);
+            done += calledDone;
+        }
         std::size_t retried = 0;
         for (std::size_t i = 0; i < done; ++i) {
             BatchPiece& piece = *attempts[i];
-            if (std::memchr(messages[i], 0, counts[i]) == nullptr) {
+            if (!HoldsZeroByte(messages[i], counts[i])) {
                 piece.encoded = true;
                 piece.cipherBytes = counts[i];
             } else if (piece.markers < piece.cut.mostMarkers) {
@@ -129,9 +147,9 @@ bool EncryptWithOtherCandidates(KeyHandle key, const std::uint8_t* text, std::si
 // the first that was not are in the sink.
 bool EncryptPieces(KeyHandle key, const std::uint8_t* text, std::size_t length, Sink& sink)
 {
-    BatchPiece batch[kFinalMessagesAtOnce];
+    BatchPiece batch[kPiecesInFlight];
     // No piece carries less than a byte of the text.
-    MessageBatch messageBatch(length);
+    MessageBatch messageBatch(std::min(length, kPiecesInFlight));
     std::size_t pieces = 0;
     std::size_t offset = 0;
     do {
@@ -160,7 +178,7 @@ bool EncryptPieces(KeyHandle key, const std::uint8_t* text, std::size_t length, 
 bool DecryptPieces(KeyHandle key, const std::uint8_t* text, std::size_t length, Sink& sink)
 {
     static_assert(kCipherPiece <= kFinalMessageCapacity, "windows back to back fit in the batch's slots");
-    MessageBatch messageBatch(length / kCipherPiece + 1);
+    MessageBatch messageBatch(std::min(length / kCipherPiece + 1, kFinalMessagesAtOnce));
     std::size_t offset = 0;
     do {
         ByteCount counts[kFinalMessagesAtOnce];
