@@ -168,13 +168,13 @@ class WrongPasswordError(Error):
         return "wrong password or damaged data"
 
 
-_OPENING_KINDS = {
+_OPENING_KINDS: "dict[int, type[_SystemFailure]]" = {
     _errno.ENOENT: FileMissingError,
     _errno.EACCES: FilePermissionError,
     _errno.EPERM: FilePermissionError,
     _errno.EISDIR: FileIsADirectoryError,
 }
-_WRITING_KINDS = {_errno.EPIPE: FileBrokenPipeError}
+_WRITING_KINDS: "dict[int, type[_SystemFailure]]" = {_errno.EPIPE: FileBrokenPipeError}
 # The library's message, the operating system's error number, the output.
 Outcome = Tuple[str, int, bytes]
 _OPENING_SOURCE = "Error Opening the Source File!"
@@ -183,7 +183,7 @@ _READING_SOURCE = "Error Reading the Source File!"
 _WRITING_DESTINATION = "Error Writing the Destination File!"
 # For each message of a file step: whether it concerns the source, the kind
 # raised for it, and the kinds for particular error numbers.
-_FILE_STEPS = {
+_FILE_STEPS: "dict[str, tuple[bool, type[_SystemFailure], dict[int, type[_SystemFailure]]]]" = {
     _OPENING_SOURCE: (True, FileOpeningError, _OPENING_KINDS),
     _OPENING_DESTINATION: (False, FileOpeningError, _OPENING_KINDS),
     _READING_SOURCE: (True, FileReadingError, {}),
