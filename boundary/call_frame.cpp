@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "cipher_setup.h"
-#include "conversions.h"
 #include "file_endpoints.h"
 #include "interruptible_sink.h"
 #include "messages.h"
@@ -70,8 +69,8 @@ void Run(const Operation& operation, const char* source, char* destination, std:
     // The names live on the call's stack: as long as the platform allows, they
     // are too large to give every thread a copy of its own.
     FileEndpoints files;
-    if (operation.source == Endpoint::File) WidenFileName(files.sourceName, source);
-    if (operation.destination == Endpoint::File) WidenFileName(files.destinationName, destination);
+    if (operation.source == Endpoint::File) TakeFileName(files.sourceName, source);
+    if (operation.destination == Endpoint::File) TakeFileName(files.destinationName, destination);
     OutputText output(destination, capacity);
     if (operation.destination == Endpoint::Text) output.Clear();
 

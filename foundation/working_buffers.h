@@ -25,7 +25,7 @@ struct ChunkBuffer {
     std::uint8_t bytes[kDataCapacity];
 };
 
-// Widens a file name, terminated; a name longer than kMaxFileNameChars would
-// open another file than the caller named, so it becomes the empty name,
-// which opens nothing.
-void WidenFileName(wchar_t (&target)[kFileNameCapacity], const char* name);
+// A file name as the platform's file calls take it (conversions.h),
+// terminated; a name longer than kMaxFileNameChars would open another file
+// than the caller named, so it becomes the empty name, which opens nothing.
+void TakeFileName(FileNameChar (&target)[kFileNameCapacity], const char* name);

@@ -1,5 +1,6 @@
-// The files of one call: their widened names, and the runtime's buffered
-// streams opened by them, closed once at the end of the call.
+// The files of one call: their names as the platform takes them, and the
+// runtime's buffered streams opened by them, closed once at the end of the
+// call.
 #pragma once
 
 #include <cstddef>
@@ -19,8 +20,8 @@ static_assert(kDataCapacity == kReadChunk + kCipherBlock,
     "a ChunkBuffer holds a chunk and the block a final call adds");
 
 struct FileEndpoints {
-    wchar_t sourceName[kFileNameCapacity];
-    wchar_t destinationName[kFileNameCapacity];
+    FileNameChar sourceName[kFileNameCapacity];
+    FileNameChar destinationName[kFileNameCapacity];
     std::FILE* source = nullptr;
     DestinationFile destination;
 };

@@ -48,23 +48,23 @@ TEST(Status, FormatsCodesInHexAndCountsInSignedDecimal)
     }
 }
 
-TEST(Conversions, WideningMapsBytesToCodesOneForOneAndStopsAtTheTerminatorOrLimit)
+TEST(Conversions, FileNameCharsAreTheBytesCodesOneForOneUpToTheTerminatorOrLimit)
 {
-    wchar_t wide[8];
-    std::fill(std::begin(wide), std::end(wide), L'?');
-    EXPECT_EQ(WidenArgument(wide,
+    FileNameChar name[8];
+    std::fill(std::begin(name), std::end(name), FileNameChar('?'));
+    EXPECT_EQ(CopyFileNameChars(name,
                   "\x80\xff"
                   "a",
                   8),
         3u);
-    EXPECT_EQ(wide[0], wchar_t(0x80));
-    EXPECT_EQ(wide[1], wchar_t(0xff));
-    EXPECT_EQ(wide[3], 0);
-    EXPECT_EQ(wide[4], L'?');
+    EXPECT_EQ(name[0], FileNameChar(0x80));
+    EXPECT_EQ(name[1], FileNameChar(0xff));
+    EXPECT_EQ(name[3], 0);
+    EXPECT_EQ(name[4], FileNameChar('?'));
 
-    std::fill(std::begin(wide), std::end(wide), L'?');
-    EXPECT_EQ(WidenArgument(wide, "abcdef", 4), 4u);
-    EXPECT_EQ(wide[4], L'?') << "no terminator when the limit is reached";
+    std::fill(std::begin(name), std::end(name), FileNameChar('?'));
+    EXPECT_EQ(CopyFileNameChars(name, "abcdef", 4), 4u);
+    EXPECT_EQ(name[4], FileNameChar('?')) << "no terminator when the limit is reached";
 }
 
 TEST(Frame, RefusesNullArgumentsInEveryExport)

@@ -209,10 +209,10 @@ py::tuple DecryptFileToText(const py::object& source, const py::object& password
     int left = 0;
     {
         py::gil_scoped_release unlocked;
-        wchar_t wideName[kFileNameCapacity];
-        WidenFileName(wideName, ownedSource.data());
+        FileNameChar sourceName[kFileNameCapacity];
+        TakeFileName(sourceName, ownedSource.data());
         errno = 0;
-        std::FILE* stream = OpenStreamForReading(wideName);
+        std::FILE* stream = OpenStreamForReading(sourceName);
         if (stream == nullptr) {
             left = errno;
             std::wcscpy(message, kMessageOpeningSource);
@@ -244,11 +244,11 @@ int RunStreamToFile(const Operation& operation, PythonSource& source, const Byte
     const char* password, wchar_t (&message)[kStatusCapacity], PythonInterruption& interruption)
 {
     py::gil_scoped_release unlocked;
-    wchar_t wideName[kFileNameCapacity];
-    WidenFileName(wideName, name.data());
+    FileNameChar destinationName[kFileNameCapacity];
+    TakeFileName(destinationName, name.data());
     DestinationFile destination;
     errno = 0;
-    if (!OpenDestinationStream(wideName, destination)) {
+    if (!OpenDestinationStream(destinationName, destination)) {
         const int systemError = errno;
         std::wcscpy(message, kMessageOpeningDestination);
         return SystemError(message, systemError, nullptr, &name);

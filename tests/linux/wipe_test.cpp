@@ -79,17 +79,12 @@ StreamBufferView BufferOf(std::FILE* stream)
     return {stream->_IO_buf_base, std::size_t(stream->_IO_buf_end - stream->_IO_buf_base)};
 }
 
-std::wstring Wide(const std::string& name)
-{
-    return std::wstring(name.begin(), name.end());
-}
-
 TEST(Wipe, ClosedStreamsLeaveTheirBuffersZero)
 {
     TempFolder folder;
     const std::string secret = RandomBytes(1000, 6, 1);
 
-    std::FILE* writing = OpenStreamForWriting(Wide(folder.Path("written")).c_str());
+    std::FILE* writing = OpenStreamForWriting(folder.Path("written").c_str());
     ASSERT_NE(writing, nullptr);
     ASSERT_EQ(std::fwrite(secret.data(), 1, secret.size(), writing), secret.size());
     const StreamBufferView written = BufferOf(writing);
@@ -98,7 +93,7 @@ TEST(Wipe, ClosedStreamsLeaveTheirBuffersZero)
     EXPECT_TRUE(AllZero(written.bytes, written.size)) << "the written file's bytes stay in the buffer";
     EXPECT_EQ(ReadFile(folder.Path("written")), secret);
 
-    std::FILE* reading = OpenStreamForReading(Wide(folder.Path("written")).c_str());
+    std::FILE* reading = OpenStreamForReading(folder.Path("written").c_str());
     ASSERT_NE(reading, nullptr);
     char first[10];
     ASSERT_EQ(std::fread(first, 1, sizeof first, reading), sizeof first);
