@@ -194,10 +194,9 @@ py::tuple RunToFile(const Operation& operation, const py::object& source, const 
 // drops the marker bytes at the start of a chunk: here the plaintext is kept
 // whole instead, into a text as long as it turns out, and a plaintext that
 // the library would have cut is refused with a message of its own.
-constexpr const wchar_t* kMessagePlaintextWouldBeCut
-    = L"Error Plaintext Holds a Zero Byte or a Chunk Beginning "
-      L"with Marker Bytes A7, Which a Text Would Drop: Use "
-      L"decrypt_file!";
+constexpr const wchar_t* kMessagePlaintextWouldBeCut = L"Error Plaintext Holds a Zero Byte or a Chunk "
+                                                       L"Beginning with Marker Bytes A7, Which a Text "
+                                                       L"Would Drop: Use decrypt_file!";
 
 py::tuple DecryptFileToText(const py::object& source, const py::object& password)
 {
