@@ -73,9 +73,10 @@ void Measure(const std::string& folder, const char* label, std::size_t size, int
     }
     unlink(destination.c_str());
     unlink(source.c_str());
-    std::printf("%-8s new name %12.1f us  replacing %12.1f us  ratio %5.2fx (pairs %.2f..%.2f, %d pairs)\n", label,
-        Median(newName), Median(replacing), Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
-        *std::max_element(ratios.begin(), ratios.end()), pairs);
+    std::printf("%-8s new name %12.1f us  replacing %12.1f us  ratio %5.2fx (pairs %.2f..%.2f, %d pairs)\n",
+        label, Median(newName), Median(replacing), Median(ratios),
+        *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
+        pairs);
 }
 
 } // namespace

@@ -62,7 +62,8 @@ bool CopyAttribute(int old, int file, const char* name, std::unique_ptr<char[]>&
 }
 
 // The attributes of old but the capability, and none that old lacks.
-bool CopyAttributesButCapability(int old, int file, const AttributeNames& oldNames, std::unique_ptr<char[]>& value)
+bool CopyAttributesButCapability(
+    int old, int file, const AttributeNames& oldNames, std::unique_ptr<char[]>& value)
 {
     AttributeNames own;
     if (!own.Read(file)) return false;
@@ -82,7 +83,8 @@ bool Kept(int file, const struct stat& old, mode_t bits)
 {
     struct stat given;
     if (fstat(file, &given) != 0) return false;
-    if (given.st_uid == old.st_uid && given.st_gid == old.st_gid && (given.st_mode & bits) == (old.st_mode & bits))
+    if (given.st_uid == old.st_uid && given.st_gid == old.st_gid
+        && (given.st_mode & bits) == (old.st_mode & bits))
         return true;
     errno = EPERM;
     return false;
