@@ -20,8 +20,9 @@
 #define CORVANEL_LANE_TARGET __attribute__((target("avx2")))
 
 struct Avx2LaneVectors : LaneShape<32> {
-    // Groups in flight in one window: measured best on Zen 4 (bench/), the
-    // fourth group's registers spill, but the spills are off the chain.
+    // Groups in flight in one window: of two to four, four ran fastest on
+    // Zen 4 (bench/), though with the key tables they want more registers
+    // than AVX2 has.
     static constexpr std::size_t kWindowGroups = 4;
 
     // The low and the high bytes of the 64 key words as four 16-byte tables

@@ -17,7 +17,9 @@
 #define CORVANEL_LANE_TARGET __attribute__((target("avx512f,avx512bw")))
 
 struct Avx512LaneVectors : LaneShape<64> {
-    // Groups in flight in one window: measured best on Zen 4 (bench/).
+    // Groups in flight in one window: four, which a cipher call of 128
+    // pieces fills; six and eight, with calls made as large, gained the text
+    // path under 5 % on Zen 4 (bench/).
     static constexpr std::size_t kWindowGroups = 4;
 
     // The key words, and the word permutations between a row and the lanes.
