@@ -101,24 +101,30 @@ PythonSource::~PythonSource()
     WipeSecret(buffer_.get(), kStreamBuffer);
 }
 
-bool PythonSource::Refill()
+bool PythonSource::ReadInto(std::uint8_t* into, std::size_t most, std::size_t& got)
 {
     py::gil_scoped_acquire locked;
-    const bool read = Calling(failure_, [this] {
+    got = 0;
+    return Calling(failure_, [&] {
         if (readinto_) {
-            const WritableView view(buffer_.get(), kStreamBuffer);
-            held_ = ReturnedCount(readinto_(view.object()), kStreamBuffer, "readinto");
+            const WritableView view(into, most);
+            got = ReturnedCount(readinto_(view.object()), most, "readinto");
             return;
         }
-        const py::object data = read_(kStreamBuffer);
+        const py::object data = read_(most);
         Py_buffer bytes;
         if (PyObject_GetBuffer(data.ptr(), &bytes, PyBUF_SIMPLE) != 0) throw py::error_already_set();
-        held_ = std::min(std::size_t(bytes.len), kStreamBuffer);
-        std::memcpy(buffer_.get(), bytes.buf, held_);
-        const bool tooLong = std::size_t(bytes.len) > kStreamBuffer;
+        got = std::min(std::size_t(bytes.len), most);
+        std::memcpy(into, bytes.buf, got);
+        const bool tooLong = std::size_t(bytes.len) > most;
         PyBuffer_Release(&bytes);
         if (tooLong) throw py::value_error("read() returned more bytes than it was asked for");
     });
+}
+
+bool PythonSource::Refill()
+{
+    const bool read = ReadInto(buffer_.get(), kStreamBuffer, held_);
     start_ = 0;
     ended_ = read && held_ == 0;
     return read;
@@ -128,6 +134,20 @@ bool PythonSource::Read(std::uint8_t* bytes, std::size_t capacity, std::size_t& 
 {
     count = 0;
     for (;;) {
+        // Much still to come goes from the object straight into bytes, in
+        // one call of it where it gives that much: a decryption's block
+        // takes the interpreter lock once, not once per buffer.
+        if (held_ == 0 && !ended_ && capacity - count >= kStreamBuffer) {
+            std::size_t got;
+            const bool read = ReadInto(bytes + count, capacity - count, got);
+            count += got;
+            if (!read) {
+                SetStatus(kMessageReadingSource);
+                return false;
+            }
+            ended_ = got == 0;
+            continue;
+        }
         if (held_ == 0 && !ended_ && !Refill()) {
             SetStatus(kMessageReadingSource);
             return false;

@@ -1,7 +1,8 @@
 // Python's binary file-like objects as the core's source and sink, so that a
 // stream runs through the same transfer as a file. The core calls them
 // without the interpreter lock; they take it only to call Python, once per
-// buffer of kStreamBuffer bytes rather than once per chunk of the core's.
+// buffer of kStreamBuffer bytes or more rather than once per chunk of the
+// core's.
 // An exception that Python raises fails the call with the library's read or
 // write message, and is kept to be raised again once the call is over.
 #pragma once
@@ -48,6 +49,9 @@ public:
     PythonFailure& Failure() { return failure_; }
 
 private:
+    // Reads up to most bytes into into through the object, got telling how
+    // many (0 at the end of the stream); false once the object raised.
+    bool ReadInto(std::uint8_t* into, std::size_t most, std::size_t& got);
     // Refills the empty buffer; false once the object raised. held_ stays 0
     // at the end of the stream.
     bool Refill();

@@ -3,6 +3,7 @@
 the package works there as anywhere, a failing one included, and the outer
 result is byte for byte what it is without them."""
 import io
+import random
 
 import pytest
 
@@ -89,7 +90,9 @@ def outcome(operation, data, password, every):
 
 def test_calls_inside_a_streams_methods_leave_the_outer_result_as_it_is_without(tmp_path):
     every = EveryFunction(tmp_path)
-    plain = seeded_bytes(600_000, seed=32)
+    # Two decryption blocks and more, so that calls come between the outer
+    # call's blocks as well as between its chunks.
+    plain = random.Random(32).randbytes(4_500_000)
     cipher = io.BytesIO()
     corvanel.encrypt_stream(io.BytesIO(plain), cipher, OUTER)
     cases = [
@@ -101,4 +104,4 @@ def test_calls_inside_a_streams_methods_leave_the_outer_result_as_it_is_without(
     for operation, data, password in cases:
         alone = outcome(operation, data, password, None)
         assert outcome(operation, data, password, every) == alone
-    assert every.calls > 20
+    assert every.calls > 4 * len(cases)
