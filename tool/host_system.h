@@ -14,7 +14,8 @@ void UseUtf8Arguments(int argc, char** argv);
 
 // The standard streams carry bytes unchanged (binary mode on Windows),
 // and a write to a pipe whose reader has gone is a failure to look at, not a
-// death (SIGPIPE ignored on Linux).
+// death (SIGPIPE ignored on Linux). On Linux a pipe on standard input or
+// output is widened to 1 MiB, so that large reads and writes pass whole.
 void PrepareStandardStreams();
 
 // Sends standard error nowhere (--quiet).
