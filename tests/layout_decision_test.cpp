@@ -14,10 +14,10 @@
 #include "call_frame.h"
 #include "ciphertext_layout.h"
 #include "layout_decision.h"
+#include "layout_fixtures.h"
 #include "library_call.h"
 #include "operations.h"
 #include "piece_codec.h"
-#include "layout_fixtures.h"
 #include "seeded_bytes.h"
 
 namespace {
@@ -85,7 +85,8 @@ struct Decrypted {
     std::string plain;
 };
 
-Decrypted Decide(const std::string& cipher, const SecretBuffer& password, LayoutChoice choice = LayoutChoice::kFound)
+Decrypted Decide(
+    const std::string& cipher, const SecretBuffer& password, LayoutChoice choice = LayoutChoice::kFound)
 {
     BytesSource source(cipher);
     Decrypted decrypted;
@@ -107,14 +108,18 @@ TEST(LayoutDecision, EveryFileOfMoreThanOneWindowOpensAsWhatItIs)
         while (files < kFilesOfEachFamily) {
             const std::size_t size = family.shortest + generator() % (family.longest - family.shortest + 1);
             const std::string plain = family.make(generator, size);
-            const std::string cipher = family.piece ? PieceFile(plain, password) : StreamFile(plain, password);
+            const std::string cipher
+                = family.piece ? PieceFile(plain, password) : StreamFile(plain, password);
             if (cipher.find('\0') != std::string::npos) continue;
             ++files;
             const Decrypted decrypted = Decide(cipher, password);
-            const CiphertextLayout expected = family.piece ? CiphertextLayout::kPiece : CiphertextLayout::kStream;
-            if (!decrypted.decision.opened || decrypted.decision.form != expected || decrypted.plain != plain) {
+            const CiphertextLayout expected
+                = family.piece ? CiphertextLayout::kPiece : CiphertextLayout::kStream;
+            if (!decrypted.decision.opened || decrypted.decision.form != expected
+                || decrypted.plain != plain) {
                 ++misread;
-                ADD_FAILURE() << family.name << ", " << size << " bytes: " << LayoutName(decrypted.decision.form)
+                ADD_FAILURE() << family.name << ", " << size
+                              << " bytes: " << LayoutName(decrypted.decision.form)
                               << (decrypted.decision.opened ? ", opened" : ", not opened");
             }
         }
@@ -162,7 +167,8 @@ TEST(LayoutDecision, OneWindowOpensAsItsPlaintextOrIsLeftToThePerson)
             ++undecided[piece];
             EXPECT_EQ(decrypted.plain, "");
             EXPECT_TRUE(piece || plain[0] == '\xa7') << "a stream file left undecided without a marker first";
-            EXPECT_EQ(Decide(cipher, password, piece ? LayoutChoice::kPiece : LayoutChoice::kStream).plain, plain);
+            EXPECT_EQ(
+                Decide(cipher, password, piece ? LayoutChoice::kPiece : LayoutChoice::kStream).plain, plain);
             continue;
         }
         EXPECT_TRUE(decrypted.decision.opened);
@@ -186,8 +192,8 @@ TEST(LayoutDecision, AWrongPasswordKeepsTheFormatsOwnOdds)
     int opened = 0;
     while (files < 8000) {
         const bool piece = files % 2 == 1;
-        const std::string plain
-            = piece ? TextWithMarkerRuns(generator, 57 + generator() % 800) : RandomBytes(49 + generator() % 500, generator());
+        const std::string plain = piece ? TextWithMarkerRuns(generator, 57 + generator() % 800)
+                                        : RandomBytes(49 + generator() % 500, generator());
         const std::string cipher = piece ? PieceFile(plain, password) : StreamFile(plain, password);
         if (cipher.find('\0') != std::string::npos) continue;
         ++files;

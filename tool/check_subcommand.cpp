@@ -62,7 +62,8 @@ std::string FormWords(const AnyFormResult& result)
     const LayoutDecision& decision = result.decision;
     const std::string armour
         = result.armour == TextForm::kRaw ? "" : std::string(" in ") + FormName(result.armour);
-    if (decision.form != CiphertextLayout::kPiece) return (armour.empty() ? "" : "armoured ") + std::string(LayoutName(decision.form));
+    if (decision.form != CiphertextLayout::kPiece)
+        return (armour.empty() ? "" : "armoured ") + std::string(LayoutName(decision.form));
     return std::string(LayoutName(decision.form)) + armour + ", " + std::to_string(decision.pieces)
         + (decision.pieces == 1 ? " piece" : " pieces");
 }
@@ -93,7 +94,8 @@ bool CheckFile(const char* name, LayoutChoice layout, const std::vector<Candidat
         if (age == AgeCheck::kDoesNotOpen && std::strcmp(name, "-") == 0) break;
         if (age == AgeCheck::kDoesNotOpen) continue;
         DiscardingSink plaintext;
-        const AnyFormResult result = DecryptAnyForm(bytes, TextForm::kRaw, layout, candidate.bytes, plaintext);
+        const AnyFormResult result
+            = DecryptAnyForm(bytes, TextForm::kRaw, layout, candidate.bytes, plaintext);
         const LayoutDecision& decision = result.decision;
         if (input.ReadError() != 0) {
             ReportAbout(input.Subject(), PlainWords(input.ReadError()), "");
@@ -141,8 +143,7 @@ int RunCheck(const Invocation& invocation)
         ReportSystemFailure("writing standard output");
         return kExitFailure;
     }
-    WriteMessageLine(
-        "no layout has an integrity check: a wrong password opens a file about one time in 256, "
-        "whatever its form");
+    WriteMessageLine("no layout has an integrity check: a wrong password opens a file about one time in 256, "
+                     "whatever its form");
     return status;
 }

@@ -13,8 +13,8 @@
 #include "descriptor_source.h"
 #include "exit_status.h"
 #include "input_file.h"
-#include "input_start.h"
 #include "input_snapshot.h"
+#include "input_start.h"
 #include "library_call.h"
 #include "operations.h"
 #include "output_file.h"
@@ -85,10 +85,11 @@ int FileToFile(const Invocation& invocation, bool encrypting, InputFile& input, 
         if (!start.Read(input)) return kExitFailure;
         ReplaySource bytes(start.Bytes(), start.Ended(), input.Bytes());
         int ageStatus = kExitFailure;
-        if (invocation.form == TextForm::kRaw && DecryptsAsAgeFile(input, start, bytes, output, password, ageStatus))
+        if (invocation.form == TextForm::kRaw
+            && DecryptsAsAgeFile(input, start, bytes, output, password, ageStatus))
             return ageStatus;
         return DecryptInto(input, bytes, output, invocation, password) && output.Commit() ? kExitSuccess
-                                                                                           : kExitFailure;
+                                                                                          : kExitFailure;
     }
 
     // Armour goes on OUTPUT.

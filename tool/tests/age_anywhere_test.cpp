@@ -108,8 +108,10 @@ TEST(AgeAnywhere, DamagedVersionLinesAndArmourAreRefusedInAgesWords)
         bool early;
     } damages[] = {
         {"version two", replaced(age.file, lineEnd - 1, 1, "2"), "a version other than v1", true},
-        {"a version of two digits", replaced(age.file, lineEnd - 1, 1, "10"), "a version other than v1", true},
-        {"no line end after the version", replaced(age.file, lineEnd, 1, " "), "a version other than v1", true},
+        {"a version of two digits", replaced(age.file, lineEnd - 1, 1, "10"), "a version other than v1",
+            true},
+        {"no line end after the version", replaced(age.file, lineEnd, 1, " "), "a version other than v1",
+            true},
         {"an upper-case version", replaced(age.file, lineEnd - 2, 1, "V"), "a version other than v1", true},
         {"the version line alone", age.file.substr(0, lineEnd + 1), "damaged age header", true},
         {"a short line inside", replaced(armoured, firstBody + 60, 0, "\n"), "damaged age armour", true},
@@ -160,7 +162,8 @@ TEST(AgeAnywhere, ArmourWhoseBase64IsNotCanonicalIsRefused)
     ScratchFolder folder;
     WriteFile(folder / "canonical.age", canonical);
     WriteFile(folder / "loose.age", loose);
-    EXPECT_EQ(RunTool({{"decrypt", "--pass", "pass:age pw", folder / "canonical.age", folder / "back"}}).status, 0);
+    EXPECT_EQ(
+        RunTool({{"decrypt", "--pass", "pass:age pw", folder / "canonical.age", folder / "back"}}).status, 0);
     EXPECT_TRUE(ReadFile(folder / "back") == plain);
     const ToolResult refused
         = RunTool({{"decrypt", "--pass", "pass:age pw", folder / "loose.age", folder / "loose-back"}});

@@ -62,7 +62,9 @@ TEST(LayoutTable, DecryptCheckAndIdentifyAreRightAboutEveryFile)
             const char* armour = made % 5 == 3 ? "hex" : made % 5 == 4 ? "base64" : "";
             const std::string name = "f" + std::to_string(files.size());
             WriteFile(folder / (name + ".enc"),
-                *armour == 'h' ? HexLines(cipher) : *armour == 'b' ? Base64Line(cipher) : cipher);
+                *armour == 'h'       ? HexLines(cipher)
+                    : *armour == 'b' ? Base64Line(cipher)
+                                     : cipher);
             files[name] = {plain, family.piece, armour};
             ++made;
         }
@@ -71,7 +73,8 @@ TEST(LayoutTable, DecryptCheckAndIdentifyAreRightAboutEveryFile)
     ToolRequest check {{"check", "--pass", "pass:" + kPassword}};
     ToolRequest identify {{"identify"}};
     for (const auto& [name, file] : files)
-        for (ToolRequest* request : {&decrypt, &check, &identify}) request->arguments.push_back(folder / (name + ".enc"));
+        for (ToolRequest* request : {&decrypt, &check, &identify})
+            request->arguments.push_back(folder / (name + ".enc"));
     const ToolResult decrypted = RunTool(decrypt);
     EXPECT_EQ(decrypted.status, 0) << decrypted.standardError.substr(0, 2000);
     const ToolResult checked = RunTool(check);
@@ -84,12 +87,14 @@ TEST(LayoutTable, DecryptCheckAndIdentifyAreRightAboutEveryFile)
         const std::string path = folder / (name + ".enc");
         if (ReadFile(folder / name) != file.plain) {
             ++wrong;
-            ADD_FAILURE() << name << (file.piece ? " (piece form" : " (stream form") << ", " << file.plain.size()
-                          << " bytes" << (*file.armour ? ", armoured" : "") << "): wrong plaintext";
+            ADD_FAILURE() << name << (file.piece ? " (piece form" : " (stream form") << ", "
+                          << file.plain.size() << " bytes" << (*file.armour ? ", armoured" : "")
+                          << "): wrong plaintext";
         }
         const std::string armour = *file.armour ? std::string(" in ") + file.armour : "";
         const std::string opens = file.piece ? "opens (piece form" + armour + ", "
-                                             : *file.armour ? "opens (armoured stream form)\n" : "opens (stream form)\n";
+            : *file.armour                   ? "opens (armoured stream form)\n"
+                                             : "opens (stream form)\n";
         EXPECT_NE(checked.standardOutput.find(path + ": " + opens), std::string::npos) << name;
         // identify needs no password: it may say either form, never the
         // other one.
