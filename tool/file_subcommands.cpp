@@ -44,7 +44,7 @@ void ReportDecryptionFailure(const InputFile& input, const AnyFormResult& result
     else if (decision.form == CiphertextLayout::kNotOurs || decision.form == CiphertextLayout::kAgeFile)
         ReportAbout(input.Subject(), "not a ciphertext of ours (" + decision.reason + ")", "");
     else
-        ReportAbout(input.Subject(), "wrong password or damaged file", decision.libraryMessage);
+        ReportNotOpened(input.Subject(), "wrong password or damaged file", decision.libraryMessage);
 }
 
 // INPUT decrypted in the layout it has, or the one --form names.
@@ -248,6 +248,6 @@ int RunFileSubcommand(const Invocation& invocation)
     if (invocation.toText) return FileToText(invocation, encrypting);
     if (invocation.suffix != nullptr) return Batch(invocation, encrypting);
     InputFile input;
-    if (!input.Open(invocation.operands[0])) return kExitFailure;
+    if (!input.Open(invocation.operands[0], !invocation.toText)) return kExitFailure;
     return FileToFile(invocation, encrypting, input, invocation.operands[1], nullptr);
 }

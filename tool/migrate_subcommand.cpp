@@ -159,7 +159,7 @@ bool DecryptOldFile(const Invocation& invocation, InputFile& input, const Secret
         ReportAbout(input.Subject(), kUndecidedWords, "");
     } else if (!decision.opened) {
         if (!decision.libraryMessage.empty())
-            ReportAbout(input.Subject(), "wrong password or damaged file", decision.libraryMessage);
+            ReportNotOpened(input.Subject(), "wrong password or damaged file", decision.libraryMessage);
     } else {
         sealed = encryptor.Finish();
         if (sealed == AgeResult::kOk) return true;
