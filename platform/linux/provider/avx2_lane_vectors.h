@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "cbc_encrypt_messages_paths.h"
 #include "lane_shape.h"
 #include "rc2.h"
 
@@ -131,6 +132,50 @@ struct Avx2LaneVectors : LaneShape<32> {
         return row;
     }
 
+    // The blocks of four messages (present of them, the rest empty), block
+    // b of each in register b, message j in place j; each message read
+    // through a mask of its blocks, which touches nothing beyond them.
+    CORVANEL_LANE_TARGET static void LoadMessages(const std::uint8_t* const* messages,
+        const std::size_t* blocks, std::size_t present, Vector (&columns)[kMostMessageBlocks])
+    {
+        __m256i m[2][kVectorBlocks];
+#pragma GCC unroll 4
+        for (std::size_t j = 0; j < kVectorBlocks; ++j) {
+#pragma GCC unroll 2
+            for (std::size_t half = 0; half < 2; ++half)
+                m[half][j] = j < present
+                    ? _mm256_maskload_epi64(reinterpret_cast<const long long*>(messages[j]) + 4 * half,
+                        PresentBlocks(half, blocks[j]))
+                    : _mm256_setzero_si256();
+        }
+#pragma GCC unroll 2
+        for (std::size_t half = 0; half < 2; ++half) {
+            TransposeBlocks(m[half]);
+#pragma GCC unroll 4
+            for (std::size_t b = 0; b < kVectorBlocks; ++b) columns[4 * half + b] = Vector(m[half][b]);
+        }
+    }
+
+    // The other way: each message's blocks written back through its mask.
+    CORVANEL_LANE_TARGET static void StoreMessages(std::uint8_t* const* messages, const std::size_t* blocks,
+        std::size_t present, const Vector (&columns)[kMostMessageBlocks])
+    {
+        __m256i m[2][kVectorBlocks];
+#pragma GCC unroll 2
+        for (std::size_t half = 0; half < 2; ++half) {
+#pragma GCC unroll 4
+            for (std::size_t b = 0; b < kVectorBlocks; ++b) m[half][b] = __m256i(columns[4 * half + b]);
+            TransposeBlocks(m[half]);
+        }
+#pragma GCC unroll 4
+        for (std::size_t j = 0; j < present; ++j) {
+#pragma GCC unroll 2
+            for (std::size_t half = 0; half < 2; ++half)
+                _mm256_maskstore_epi64(reinterpret_cast<long long*>(messages[j]) + 4 * half,
+                    PresentBlocks(half, blocks[j]), m[half][j]);
+        }
+    }
+
     // The block in every place of a register.
     CORVANEL_LANE_TARGET static Vector BroadcastBlock(std::int64_t block)
     {
@@ -146,6 +191,20 @@ struct Avx2LaneVectors : LaneShape<32> {
     }
 
 private:
+    static_assert(kMostMessageBlocks == 2 * kVectorBlocks, "a message's blocks fill two registers");
+
+    // The 4 x 4 blocks transposed: block b of register j to block j of
+    // register b.
+    CORVANEL_LANE_TARGET static void TransposeBlocks(__m256i (&m)[4])
+    {
+        const __m256i even01 = _mm256_unpacklo_epi64(m[0], m[1]), odd01 = _mm256_unpackhi_epi64(m[0], m[1]);
+        const __m256i even23 = _mm256_unpacklo_epi64(m[2], m[3]), odd23 = _mm256_unpackhi_epi64(m[2], m[3]);
+        m[0] = _mm256_permute2x128_si256(even01, even23, 0x20);
+        m[1] = _mm256_permute2x128_si256(odd01, odd23, 0x20);
+        m[2] = _mm256_permute2x128_si256(even01, even23, 0x31);
+        m[3] = _mm256_permute2x128_si256(odd01, odd23, 0x31);
+    }
+
     // Which blocks of the row's vector v exist: all bits set in each 64-bit
     // element holding one of the blocks.
     CORVANEL_LANE_TARGET static __m256i PresentBlocks(std::size_t v, std::size_t blocks)

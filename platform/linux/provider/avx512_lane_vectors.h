@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "cbc_encrypt_messages_paths.h"
 #include "lane_shape.h"
 #include "rc2.h"
 
@@ -108,6 +109,35 @@ struct Avx512LaneVectors : LaneShape<64> {
             Vector(_mm512_permutex2var_epi16(y01, t.lastBlocks, y23))}};
     }
 
+    // The blocks of eight messages (present of them, the rest empty), block
+    // b of each in register b, message j in place j; each message read
+    // through a mask of its blocks, which touches nothing beyond them.
+    CORVANEL_LANE_TARGET static void LoadMessages(const std::uint8_t* const* messages,
+        const std::size_t* blocks, std::size_t present, Vector (&columns)[kMostMessageBlocks])
+    {
+        __m512i m[kVectorBlocks];
+#pragma GCC unroll 8
+        for (std::size_t j = 0; j < kVectorBlocks; ++j)
+            m[j] = j < present ? _mm512_maskz_loadu_epi64(MessageBlocks(blocks[j]), messages[j])
+                               : _mm512_setzero_si512();
+        TransposeBlocks(m);
+#pragma GCC unroll 8
+        for (std::size_t b = 0; b < kMostMessageBlocks; ++b) columns[b] = Vector(m[b]);
+    }
+
+    // The other way: each message's blocks written back through its mask.
+    CORVANEL_LANE_TARGET static void StoreMessages(std::uint8_t* const* messages, const std::size_t* blocks,
+        std::size_t present, const Vector (&columns)[kMostMessageBlocks])
+    {
+        __m512i m[kVectorBlocks];
+#pragma GCC unroll 8
+        for (std::size_t b = 0; b < kMostMessageBlocks; ++b) m[b] = __m512i(columns[b]);
+        TransposeBlocks(m);
+#pragma GCC unroll 8
+        for (std::size_t j = 0; j < present; ++j)
+            _mm512_mask_storeu_epi64(messages[j], MessageBlocks(blocks[j]), m[j]);
+    }
+
     // The block in every place of a register.
     CORVANEL_LANE_TARGET static Vector BroadcastBlock(std::int64_t block)
     {
@@ -123,6 +153,45 @@ struct Avx512LaneVectors : LaneShape<64> {
     }
 
 private:
+    static_assert(kMostMessageBlocks == kVectorBlocks, "a message's blocks fill one register");
+
+    CORVANEL_LANE_TARGET static __mmask8 MessageBlocks(std::size_t blocks)
+    {
+        return __mmask8((1u << blocks) - 1);
+    }
+
+    // The 8 x 8 blocks transposed: block b of register j to block j of
+    // register b. Pairs of registers first, then fours, then eights.
+    CORVANEL_LANE_TARGET static void TransposeBlocks(__m512i (&m)[8])
+    {
+        const __m512i evenBlocks = _mm512_setr_epi64(0, 8, 2, 10, 4, 12, 6, 14);
+        const __m512i oddBlocks = _mm512_setr_epi64(1, 9, 3, 11, 5, 13, 7, 15);
+        const __m512i evenPairs = _mm512_setr_epi64(0, 1, 8, 9, 4, 5, 12, 13);
+        const __m512i oddPairs = _mm512_setr_epi64(2, 3, 10, 11, 6, 7, 14, 15);
+        const __m512i lowHalves = _mm512_setr_epi64(0, 1, 2, 3, 8, 9, 10, 11);
+        const __m512i highHalves = _mm512_setr_epi64(4, 5, 6, 7, 12, 13, 14, 15);
+        __m512i pairs[8], fours[8];
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) {
+            pairs[2 * k] = _mm512_permutex2var_epi64(m[2 * k], evenBlocks, m[2 * k + 1]); // blocks 0, 2, 4, 6
+            pairs[2 * k + 1] = _mm512_permutex2var_epi64(m[2 * k], oddBlocks, m[2 * k + 1]); // 1, 3, 5, 7
+        }
+#pragma GCC unroll 2
+        for (int half = 0; half < 2; ++half) {
+            const __m512i* p = pairs + 4 * half;
+            __m512i* f = fours + 4 * half;
+            f[0] = _mm512_permutex2var_epi64(p[0], evenPairs, p[2]); // blocks 0 and 4
+            f[1] = _mm512_permutex2var_epi64(p[1], evenPairs, p[3]); // 1 and 5
+            f[2] = _mm512_permutex2var_epi64(p[0], oddPairs, p[2]); // 2 and 6
+            f[3] = _mm512_permutex2var_epi64(p[1], oddPairs, p[3]); // 3 and 7
+        }
+#pragma GCC unroll 4
+        for (int b = 0; b < 4; ++b) {
+            m[b] = _mm512_permutex2var_epi64(fours[b], lowHalves, fours[4 + b]);
+            m[b + 4] = _mm512_permutex2var_epi64(fours[b], highHalves, fours[4 + b]);
+        }
+    }
+
     // Which of the eight blocks of the row's vector v exist.
     CORVANEL_LANE_TARGET static __mmask8 PresentBlocks(std::size_t v, std::size_t blocks)
     {

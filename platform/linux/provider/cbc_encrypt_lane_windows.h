@@ -3,9 +3,8 @@
 // chaining value, so the chains run side by side however few blocks each
 // has. The messages go in windows of V::kWindowGroups groups, the rest in one
 // window of as many groups as it fills; within a window a block at a time:
-// block b of every message that has one is gathered into a row, encrypted
-// there, each lane chained from its last block, and scattered back. A
-// message that has ended leaves its lane idle.
+// block b of every message is a row, encrypted in place, each lane chained
+// from its last block. A message that has ended leaves its lane idle.
 #pragma once
 
 #include <algorithm>
@@ -55,21 +54,34 @@ private:
     typename V::Lanes lanes_[groups] = {}; // each lane's last ciphertext block
 };
 
+// All the messages' blocks are moved into rows first, a register of blocks
+// at a time, and back once the rows are encrypted: the moves stay out of the
+// chain from one row to the next.
 template <typename V, std::size_t groups>
 CORVANEL_LANE_TARGET void EncryptWindow(const Rc2Schedule& schedule, const typename V::Key& key,
     std::uint8_t* const* messages, const std::size_t* blocks, std::size_t count)
 {
     constexpr std::size_t kLanes = LaneRows<V, groups>::kLanes;
-    alignas(64) std::uint8_t row[kLanes * kCipherBlock] = {};
-    LaneRows<V, groups> rows(schedule, key);
+    constexpr std::size_t kRowVectors = kLanes / V::kVectorBlocks;
+    // rows[b]: block b of every lane, in lane order.
+    typename V::Vector rows[kMostMessageBlocks][kRowVectors];
+    for (std::size_t v = 0; v < kRowVectors; ++v) {
+        const std::size_t first = v * V::kVectorBlocks;
+        const std::size_t present = first >= count ? 0 : std::min(V::kVectorBlocks, count - first);
+        typename V::Vector columns[kMostMessageBlocks];
+        V::LoadMessages(messages + first, blocks + first, present, columns);
+        for (std::size_t b = 0; b < kMostMessageBlocks; ++b) rows[b][v] = columns[b];
+    }
+    LaneRows<V, groups> lanes(schedule, key);
     const std::size_t longest = *std::max_element(blocks, blocks + count);
-    for (std::size_t block = 0; block < longest; ++block) {
-        const std::size_t offset = block * kCipherBlock;
-        for (std::size_t i = 0; i < count; ++i)
-            if (block < blocks[i]) std::memcpy(row + i * kCipherBlock, messages[i] + offset, kCipherBlock);
-        rows.Encrypt(row);
-        for (std::size_t i = 0; i < count; ++i)
-            if (block < blocks[i]) std::memcpy(messages[i] + offset, row + i * kCipherBlock, kCipherBlock);
+    for (std::size_t block = 0; block < longest; ++block)
+        lanes.Encrypt(reinterpret_cast<std::uint8_t*>(rows[block]));
+    for (std::size_t v = 0; v * V::kVectorBlocks < count; ++v) {
+        const std::size_t first = v * V::kVectorBlocks;
+        typename V::Vector columns[kMostMessageBlocks];
+        for (std::size_t b = 0; b < kMostMessageBlocks; ++b) columns[b] = rows[b][v];
+        V::StoreMessages(
+            messages + first, blocks + first, std::min(V::kVectorBlocks, count - first), columns);
     }
 }
 
