@@ -45,6 +45,9 @@ class EveryFunction:
         corvanel.encrypt_text_to_file("logged", folder / "log", INNER)
         corvanel.decrypt_text_to_file(self.token, folder / "token", INNER)
         assert (folder / "token").read_bytes() == b"a token to check"
+        assert corvanel.identify(self.token) == "either form"
+        assert corvanel.decrypt_any(self.token, INNER) == b"a token to check"
+        assert corvanel.decrypt_any((folder / "cipher").read_bytes(), INNER, "stream") == plain
         written = io.BytesIO()
         corvanel.encrypt_stream(io.BytesIO(plain), written, INNER)
         assert written.getvalue() == (folder / "cipher").read_bytes()
