@@ -4,12 +4,19 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "age_decryptor.h"
 #include "age_descriptor_streams.h"
+#include "age_key_files.h"
 #include "age_report.h"
 #include "age_sizes.h"
 #include "exit_status.h"
+#include "file_key_source.h"
+
+struct AgeIdentities {
+    std::vector<X25519Identity> identities;
+};
 
 namespace {
 
@@ -28,11 +35,13 @@ bool IsAgeFile(const InputFile& input)
     return input.Identity().regular && BeginsWithVersionLine(input.Descriptor());
 }
 
-AgeResult DecryptAgeFile(DescriptorAgeInput& ageInput, AgeOutput& plain, const SecretBuffer& password)
+AgeResult DecryptAgeFile(DescriptorAgeInput& ageInput, AgeOutput& plain, const AgeKeys& keys)
 {
     // Two chunks' buffers: on the heap rather than the stack.
     const auto decryptor = std::make_unique<AgeDecryptor>(ageInput, plain);
-    return decryptor->Run(reinterpret_cast<const std::uint8_t*>(password.Text()), password.Size());
+    if (keys.identities != nullptr) return decryptor->Run(IdentityKeys(keys.identities->identities));
+    return decryptor->Run(PassphraseKey(
+        reinterpret_cast<const std::uint8_t*>(keys.password->Text()), keys.password->Size()));
 }
 
 // Takes the plaintext and keeps none of it.
@@ -43,12 +52,19 @@ public:
 
 } // namespace
 
-bool DecryptsAsAgeFile(const InputFile& input, OutputFile& output, const SecretBuffer& password, int& status)
+std::shared_ptr<const AgeIdentities> ReadAgeIdentities(const char* name)
+{
+    auto read = std::make_shared<AgeIdentities>();
+    if (!ReadIdentityFile(name, read->identities)) return nullptr;
+    return read;
+}
+
+bool DecryptsAsAgeFile(const InputFile& input, OutputFile& output, const AgeKeys& keys, int& status)
 {
     if (!IsAgeFile(input)) return false;
     DescriptorAgeInput ageInput(input.Descriptor());
     AgeOutputFile plain(output);
-    const AgeResult result = DecryptAgeFile(ageInput, plain, password);
+    const AgeResult result = DecryptAgeFile(ageInput, plain, keys);
     if (result != AgeResult::kOk) {
         ReportAgeFailure(result, input.Subject(), ageInput.ReadError(), output.Subject(), plain.WriteError());
         status = kExitFailure;
@@ -58,12 +74,12 @@ bool DecryptsAsAgeFile(const InputFile& input, OutputFile& output, const SecretB
     return true;
 }
 
-AgeCheck ChecksAsAgeFile(const InputFile& input, const SecretBuffer& password, std::string& why)
+AgeCheck ChecksAsAgeFile(const InputFile& input, const AgeKeys& keys, std::string& why)
 {
     if (!IsAgeFile(input)) return AgeCheck::kNotAgeFile;
     DescriptorAgeInput ageInput(input.Descriptor());
     DiscardingAgeOutput plain;
-    const AgeResult result = DecryptAgeFile(ageInput, plain, password);
+    const AgeResult result = DecryptAgeFile(ageInput, plain, keys);
     if (result == AgeResult::kOk) return AgeCheck::kOpens;
     if (result == AgeResult::kInputFailed) {
         ReportAgeFailure(result, input.Subject(), ageInput.ReadError(), "", 0);

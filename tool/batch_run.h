@@ -17,5 +17,10 @@ using BatchWork = std::function<bool(InputFile& input, const std::string& output
 // input found in a folder is opened only when it is still the file the walk
 // saw (see OpenFoundFile).
 // Each input done is reported as "done into output". Returns the exit status.
+// With -j, several inputs are worked on at once (see parallel_files.h), so
+// work must be safe to run on several threads.
 int RunBatch(const Invocation& invocation, const char* suffix, bool encrypting, const char* done,
     const BatchWork& work);
+
+// How many files at once: -j N, or as many as processors.
+unsigned BatchJobs(const Invocation& invocation);

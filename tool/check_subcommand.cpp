@@ -1,16 +1,20 @@
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "age_decryption.h"
+#include "batch_run.h"
 #include "any_form_decryption.h"
 #include "broken_pipe.h"
 #include "code_page_conversion.h"
 #include "escaped_text.h"
 #include "exit_status.h"
 #include "input_file.h"
+#include "parallel_files.h"
 #include "password_encoding.h"
 #include "subcommands.h"
 #include "tool_messages.h"
@@ -77,11 +81,12 @@ bool CheckFile(const char* name, const std::vector<Candidate>& candidates)
     for (const Candidate& candidate : candidates) {
         InputFile input;
         if (!input.Open(name)) return false;
-        const AgeCheck age = ChecksAsAgeFile(input, candidate.bytes, ageWhy);
+        AgeKeys keys;
+        keys.password = &candidate.bytes;
+        const AgeCheck age = ChecksAsAgeFile(input, keys, ageWhy);
         if (age == AgeCheck::kUnreadable) return false;
         if (age == AgeCheck::kOpens) {
-            std::printf("%s: opens%s (age file)\n", EscapedControls(input.Subject()).c_str(),
-                WithWords(candidate).c_str());
+            WriteResultLine(EscapedControls(input.Subject()) + ": opens" + WithWords(candidate) + " (age file)");
             return true;
         }
         if (age == AgeCheck::kDoesNotOpen) continue;
@@ -96,12 +101,12 @@ bool CheckFile(const char* name, const std::vector<Candidate>& candidates)
             const std::string why = result.notArmour
                 ? std::string("not ") + FormName(result.armour) + " armour"
                 : "not a ciphertext of ours: " + result.reason;
-            std::printf("%s: does not open (%s)\n", EscapedControls(input.Subject()).c_str(), why.c_str());
+            WriteResultLine(EscapedControls(input.Subject()) + ": does not open (" + why + ")");
             return false;
         }
         if (result.opened) {
-            std::printf("%s: opens%s (%s)\n", EscapedControls(input.Subject()).c_str(),
-                WithWords(candidate).c_str(), FormWords(result).c_str());
+            WriteResultLine(
+                EscapedControls(input.Subject()) + ": opens" + WithWords(candidate) + " (" + FormWords(result) + ")");
             return true;
         }
         // Standard input is read once.
@@ -109,9 +114,31 @@ bool CheckFile(const char* name, const std::vector<Candidate>& candidates)
     }
     const std::string subject = EscapedControls(std::strcmp(name, "-") == 0 ? "standard input" : name);
     if (!ageWhy.empty())
-        std::printf("%s: does not open (age file: %s)\n", subject.c_str(), ageWhy.c_str());
+        WriteResultLine(subject + ": does not open (age file: " + ageWhy + ")");
     else
-        std::printf("%s: does not open\n", subject.c_str());
+        WriteResultLine(subject + ": does not open");
+    return false;
+}
+
+// One FILE with --identity: only an age file opens.
+bool CheckFileWith(const char* name, const AgeIdentities& identities)
+{
+    InputFile input;
+    if (!input.Open(name)) return false;
+    AgeKeys keys;
+    keys.identities = &identities;
+    std::string why;
+    const AgeCheck age = ChecksAsAgeFile(input, keys, why);
+    if (age == AgeCheck::kUnreadable) return false;
+    const std::string subject = EscapedControls(input.Subject());
+    if (age == AgeCheck::kOpens) {
+        WriteResultLine(subject + ": opens with the identity (age file)");
+        return true;
+    }
+    WriteResultLine(subject + ": does not open ("
+        + (age == AgeCheck::kNotAgeFile ? std::string("not an age file, which alone --identity opens")
+                                        : "age file: " + why)
+        + ")");
     return false;
 }
 
@@ -120,10 +147,17 @@ bool CheckFile(const char* name, const std::vector<Candidate>& candidates)
 int RunCheck(const Invocation& invocation)
 {
     std::vector<Candidate> candidates;
-    if (!Candidates(invocation, candidates)) return kExitFailure;
-    int status = kExitSuccess;
-    for (const char* name : invocation.operands)
-        if (!CheckFile(name, candidates)) status = kExitFailure;
+    std::shared_ptr<const AgeIdentities> identities;
+    if (invocation.identityFile != nullptr ? !(identities = ReadAgeIdentities(invocation.identityFile))
+                                           : !Candidates(invocation, candidates))
+        return kExitFailure;
+    std::vector<char> opened(invocation.operands.size(), 0);
+    RunFilesInParallel(opened.size(), BatchJobs(invocation), [&](std::size_t index) {
+        const char* name = invocation.operands[index];
+        opened[index] = identities != nullptr ? CheckFileWith(name, *identities) : CheckFile(name, candidates);
+    });
+    const int status
+        = std::find(opened.begin(), opened.end(), 0) == opened.end() ? kExitSuccess : kExitFailure;
     if (std::fflush(stdout) != 0) {
         EndIfReaderGone(errno);
         ReportSystemFailure("writing standard output");

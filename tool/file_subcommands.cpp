@@ -63,15 +63,24 @@ bool DecryptInto(InputFile& input, OutputFile& output, TextForm armour, const Se
 }
 
 // INPUT, open, to OUTPUT; password null: asked once both are open, so that a
-// refusal comes before the question.
+// refusal comes before the question. With identities, only an age file is
+// decrypted, and no password is asked.
 int FileToFile(const Invocation& invocation, bool encrypting, InputFile& input, const char* outputName,
-    const SecretBuffer* givenPassword)
+    const SecretBuffer* givenPassword, const AgeIdentities* identities)
 {
     OutputFile output;
     if (!output.Open(outputName, invocation.force, &input.Identity())) return kExitFailure;
     if (encrypting && invocation.form == TextForm::kRaw
         && RefusesRawCiphertext(output.IsTerminal(), invocation.force))
         return kExitFailure;
+    if (identities != nullptr) {
+        int ageStatus = kExitFailure;
+        AgeKeys keys;
+        keys.identities = identities;
+        if (DecryptsAsAgeFile(input, output, keys, ageStatus)) return ageStatus;
+        ReportAbout(input.Subject(), "not an age file, which alone --identity opens", "");
+        return kExitFailure;
+    }
     SecretBuffer askedPassword;
     if (givenPassword == nullptr
         && !ObtainPasswordIn(invocation.passwordEncoding, invocation.password, encrypting,
@@ -79,8 +88,9 @@ int FileToFile(const Invocation& invocation, bool encrypting, InputFile& input, 
         return kExitFailure;
     const SecretBuffer& password = givenPassword != nullptr ? *givenPassword : askedPassword;
     int ageStatus = kExitFailure;
-    if (!encrypting && invocation.form == TextForm::kRaw
-        && DecryptsAsAgeFile(input, output, password, ageStatus))
+    AgeKeys keys;
+    keys.password = &password;
+    if (!encrypting && invocation.form == TextForm::kRaw && DecryptsAsAgeFile(input, output, keys, ageStatus))
         return ageStatus;
     if (!encrypting)
         return DecryptInto(input, output, invocation.form, password) && output.Commit() ? kExitSuccess
@@ -112,15 +122,17 @@ int FileToFile(const Invocation& invocation, bool encrypting, InputFile& input, 
 
 // Every input on its own, with one password; each is reported, then the
 // tally.
-int Batch(const Invocation& invocation, bool encrypting)
+int Batch(const Invocation& invocation, bool encrypting, const AgeIdentities* identities)
 {
     SecretBuffer password;
-    if (!ObtainPasswordIn(invocation.passwordEncoding, invocation.password, encrypting,
+    if (identities == nullptr
+        && !ObtainPasswordIn(invocation.passwordEncoding, invocation.password, encrypting,
             invocation.allowEmptyPassword, password))
         return kExitFailure;
     return RunBatch(invocation, invocation.suffix, encrypting, encrypting ? "encrypted" : "decrypted",
         [&](InputFile& input, const std::string& output) {
-            return FileToFile(invocation, encrypting, input, output.c_str(), &password) == kExitSuccess;
+            return FileToFile(invocation, encrypting, input, output.c_str(), &password, identities)
+                == kExitSuccess;
         });
 }
 
@@ -233,8 +245,11 @@ int RunFileSubcommand(const Invocation& invocation)
 {
     const bool encrypting = invocation.subcommand == Subcommand::kEncrypt;
     if (invocation.toText) return FileToText(invocation, encrypting);
-    if (invocation.suffix != nullptr) return Batch(invocation, encrypting);
+    std::shared_ptr<const AgeIdentities> identities;
+    if (invocation.identityFile != nullptr && !(identities = ReadAgeIdentities(invocation.identityFile)))
+        return kExitFailure;
+    if (invocation.suffix != nullptr) return Batch(invocation, encrypting, identities.get());
     InputFile input;
     if (!input.Open(invocation.operands[0])) return kExitFailure;
-    return FileToFile(invocation, encrypting, input, invocation.operands[1], nullptr);
+    return FileToFile(invocation, encrypting, input, invocation.operands[1], nullptr, identities.get());
 }

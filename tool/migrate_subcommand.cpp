@@ -214,7 +214,7 @@ bool DecryptOldFile(const Invocation& invocation, InputFile& input, const Secret
 
 // Reads the age file back from the disk's copy, not from memory, and
 // compares its plaintext's print with the one taken on the way in.
-bool ReadsBackAs(OutputFile& output, const SecretBuffer& passphrase, const PlaintextPrint& expected)
+bool ReadsBackAs(OutputFile& output, const FileKeySource& keys, const PlaintextPrint& expected)
 {
     if (!output.WriteOut()) {
         ReportAbout(output.Subject(), PlainWords(errno), "");
@@ -231,7 +231,7 @@ bool ReadsBackAs(OutputFile& output, const SecretBuffer& passphrase, const Plain
     DescriptorAgeInput ageInput(reading);
     PrintTaker taker;
     const auto decryptor = std::make_unique<AgeDecryptor>(ageInput, taker);
-    const AgeResult result = decryptor->Run(Bytes(passphrase), passphrase.Size());
+    const AgeResult result = decryptor->Run(keys);
     close(reading);
     PlaintextPrint found;
     if (result != AgeResult::kOk || !taker.Finish(found)) {
@@ -333,7 +333,7 @@ bool MigrateOne(const Invocation& invocation, InputFile& input, const std::strin
         ReportAgeFailure(AgeResult::kPrimitiveFailed, output.Subject(), 0, output.Subject(), 0);
         return false;
     }
-    if (!ReadsBackAs(output, passphrase, expected)) return false;
+    if (!ReadsBackAs(output, encryptor->KeysForProof(), expected)) return false;
     if (invocation.removeOld && (!output.WriteOut() || fsync(output.Descriptor()) != 0)) {
         ReportAbout(output.Subject(), PlainWords(errno), "");
         return false;

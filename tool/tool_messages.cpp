@@ -21,9 +21,42 @@ void ReportFailure(const char* format, ...)
     WriteMessageLine(message);
 }
 
+namespace {
+
+thread_local HeldLines* heldLines = nullptr;
+
+} // namespace
+
 void WriteMessageLine(const std::string& message)
 {
-    std::fputs(("corvanel: " + EscapedControls(message) + "\n").c_str(), stderr);
+    const std::string line = "corvanel: " + EscapedControls(message) + "\n";
+    if (heldLines != nullptr)
+        heldLines->lines.push_back({false, line});
+    else
+        std::fputs(line.c_str(), stderr);
+}
+
+void WriteResultLine(const std::string& line)
+{
+    if (heldLines != nullptr)
+        heldLines->lines.push_back({true, line + "\n"});
+    else
+        std::fputs((line + "\n").c_str(), stdout);
+}
+
+void HoldLinesOfThisThread(HeldLines* lines)
+{
+    heldLines = lines;
+}
+
+bool LinesAreHeld()
+{
+    return heldLines != nullptr;
+}
+
+void WriteHeldLines(const HeldLines& held)
+{
+    for (const HeldLines::Line& line : held.lines) std::fputs(line.text.c_str(), line.result ? stdout : stderr);
 }
 
 void ReportSystemFailure(const char* what)

@@ -6,12 +6,18 @@
 #include "subcommands.h"
 #include "tool_messages.h"
 
-bool DecryptsAsAgeFile(const InputFile&, OutputFile&, const SecretBuffer&, int&)
+std::shared_ptr<const AgeIdentities> ReadAgeIdentities(const char*)
+{
+    ReportFailure("--identity is not in this build: the age format needs OpenSSL, which this build does without");
+    return nullptr;
+}
+
+bool DecryptsAsAgeFile(const InputFile&, OutputFile&, const AgeKeys&, int&)
 {
     return false;
 }
 
-AgeCheck ChecksAsAgeFile(const InputFile&, const SecretBuffer&, std::string&)
+AgeCheck ChecksAsAgeFile(const InputFile&, const AgeKeys&, std::string&)
 {
     return AgeCheck::kNotAgeFile;
 }

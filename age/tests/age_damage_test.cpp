@@ -6,6 +6,7 @@
 #include "age_header.h"
 #include "memory_streams.h"
 #include "payload_chunks.h"
+#include "scrypt_stanza.h"
 #include "seeded_bytes.h"
 
 namespace {
@@ -127,8 +128,9 @@ TEST(AgeDamage, AnEmptyLastChunkAfterOthersIsRefused)
     std::uint8_t fileKey[kFileKeySize] = {1, 2, 3};
     ScryptStanza stanza;
     std::string file;
-    ASSERT_EQ(WrapFileKey(fileKey, Bytes("pw"), 2, kMinWorkFactor, stanza), AgeResult::kOk);
-    ASSERT_EQ(WriteHeader(fileKey, stanza, file), AgeResult::kOk);
+    std::uint8_t wrapKey[kDerivedKeySize];
+    ASSERT_EQ(WrapFileKey(fileKey, Bytes("pw"), 2, kMinWorkFactor, stanza, wrapKey), AgeResult::kOk);
+    ASSERT_EQ(WriteHeader(fileKey, StanzaText(stanza), file), AgeResult::kOk);
     const std::uint8_t payloadNonce[kPayloadNonceSize] = {9};
     std::uint8_t payloadKey[kDerivedKeySize];
     ASSERT_TRUE(DerivePayloadKey(fileKey, payloadNonce, payloadKey));

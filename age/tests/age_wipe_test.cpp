@@ -39,7 +39,7 @@ FileKeys KeysOf(const std::string& file, const std::string& passphrase)
     ReadHeader header;
     FileKeys keys {};
     EXPECT_EQ(ReadHeaderFrom(buffer, header), AgeResult::kOk);
-    EXPECT_EQ(UnwrapFileKey(header.stanza, Bytes(passphrase), passphrase.size(), keys.file), AgeResult::kOk);
+    EXPECT_EQ(PassphraseKey(Bytes(passphrase), passphrase.size()).Unwrap(header.stanzas, keys.file), AgeResult::kOk);
     std::uint8_t nonce[kPayloadNonceSize];
     std::size_t count = 0;
     EXPECT_TRUE(buffer.ReadUpTo(nonce, sizeof nonce, count));
@@ -99,7 +99,7 @@ TEST(AgeWipe, DecryptorLeavesNeitherPlaintextNorKeys)
     StringInput input(file);
     WatchingOutput output(storage, keys);
     auto* decryptor = new (storage.bytes.get()) AgeDecryptor(input, output);
-    ASSERT_EQ(decryptor->Run(Bytes("pw"), 2), AgeResult::kOk);
+    ASSERT_EQ(decryptor->Run(PassphraseKey(Bytes("pw"), 2)), AgeResult::kOk);
     ASSERT_EQ(output.bytes, plain);
     EXPECT_TRUE(output.heldPlaintext && output.heldFileKey && output.heldPayloadKey);
 
@@ -118,7 +118,7 @@ TEST(AgeWipe, DecryptorRefusingAChunkLeavesItsPlaintextNowhere)
     StringInput input(file);
     StringOutput output;
     auto* decryptor = new (storage.bytes.get()) AgeDecryptor(input, output);
-    ASSERT_EQ(decryptor->Run(Bytes("pw"), 2), AgeResult::kDamagedPayload);
+    ASSERT_EQ(decryptor->Run(PassphraseKey(Bytes("pw"), 2)), AgeResult::kDamagedPayload);
     EXPECT_TRUE(output.bytes.empty());
     // ChaCha20 is a stream cipher: the unauthentic chunk decrypts to the
     // plaintext all but its tag, so the plaintext must not be found.
