@@ -163,7 +163,8 @@ int RunCheck(const Invocation& invocation)
         ReportSystemFailure("writing standard output");
         return kExitFailure;
     }
-    WriteMessageLine(
+    if (identities == nullptr)
+        WriteMessageLine(
         "no layout has an integrity check: a wrong password passes the padding check at the end "
         "of a message about one time in 256; each piece of a piece-form text must pass it and hold "
         "no zero byte");

@@ -6,15 +6,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "age_decryptor.h"
 #include "age_descriptor_streams.h"
 #include "age_encryptor.h"
+#include "age_key_files.h"
+#include "age_keys.h"
 #include "age_primitives.h"
 #include "age_report.h"
 #include "age_sizes.h"
@@ -22,6 +26,7 @@
 #include "armour_streams.h"
 #include "batch_run.h"
 #include "exit_status.h"
+#include "host_system.h"
 #include "input_file.h"
 #include "library_call.h"
 #include "messages.h"
@@ -296,10 +301,47 @@ bool NarrowedToOldMode(const InputFile& input, const OutputFile& output, const s
     return false;
 }
 
+// Whom the age files are for: the recipients when given, else the
+// passphrase.
+struct AgeTarget {
+    SecretBuffer passphrase;
+    std::vector<X25519Recipient> recipients;
+};
+
+bool ObtainRecipients(const Invocation& invocation, std::vector<X25519Recipient>& recipients)
+{
+    for (const char* text : invocation.recipients) {
+        X25519Recipient recipient;
+        if (!ParseRecipient(text, recipient)) {
+            ReportFailure("--recipient %s: not an age recipient (age1...)", text);
+            return false;
+        }
+        recipients.push_back(recipient);
+    }
+    for (const char* name : invocation.recipientsFiles)
+        if (!ReadRecipientsFile(name, recipients)) return false;
+    return true;
+}
+
+// Each scrypt at work factor N holds 128 r 2^N bytes (r = 8): no more of them
+// at once than the memory free now holds, with room to spare for the rest.
+unsigned JobsForMemory(const Invocation& invocation, unsigned jobs)
+{
+    const std::uint64_t each = std::uint64_t(1024) << invocation.workFactor;
+    const std::uint64_t available = AvailableMemory();
+    if (available == 0) return jobs;
+    const std::uint64_t fitting = std::max<std::uint64_t>(1, available / 2 / each);
+    if (fitting >= jobs) return jobs;
+    ReportFailure("-j %u lowered to %u: each scrypt at work factor %d holds %llu MiB, and %llu MiB are free", jobs,
+        unsigned(fitting), invocation.workFactor, static_cast<unsigned long long>(each >> 20),
+        static_cast<unsigned long long>(available >> 20));
+    return unsigned(fitting);
+}
+
 // INPUT, open, into ageFile; on success the old file is gone where --remove
 // asks.
 bool MigrateOne(const Invocation& invocation, InputFile& input, const std::string& ageFile,
-    const SecretBuffer& oldPassword, const SecretBuffer& passphrase)
+    const SecretBuffer& oldPassword, const AgeTarget& target)
 {
     // The proof reads the age file back, which only a regular file gives;
     // anything else is refused before it is opened (a FIFO would wait for a
@@ -320,7 +362,9 @@ bool MigrateOne(const Invocation& invocation, InputFile& input, const std::strin
 
     AgeOutputFile written(output);
     const auto encryptor = std::make_unique<AgeEncryptor>(written);
-    const AgeResult started = encryptor->Start(Bytes(passphrase), passphrase.Size(), invocation.workFactor);
+    const AgeResult started = target.recipients.empty()
+        ? encryptor->Start(Bytes(target.passphrase), target.passphrase.Size(), invocation.workFactor)
+        : encryptor->Start(target.recipients);
     if (started != AgeResult::kOk) {
         ReportAgeFailure(started, output.Subject(), 0, output.Subject(), written.WriteError());
         return false;
@@ -347,14 +391,17 @@ int RunMigrateSubcommand(const Invocation& invocation)
 {
     SecretBuffer oldPassword;
     SecretBuffer oldPasswordGiven;
-    SecretBuffer passphrase;
-    if (!ObtainPasswordIn(
+    AgeTarget target;
+    if (!ObtainRecipients(invocation, target.recipients)
+        || !ObtainPasswordIn(
             invocation.passwordEncoding, invocation.password, false, true, oldPassword, &oldPasswordGiven)
-        || !ObtainNewPassphrase(invocation, oldPasswordGiven, passphrase))
+        || (target.recipients.empty() && !ObtainNewPassphrase(invocation, oldPasswordGiven, target.passphrase)))
         return kExitFailure;
-    return RunBatch(invocation, ".age", true,
+    Invocation bounded = invocation;
+    if (target.recipients.empty()) bounded.jobs = JobsForMemory(invocation, BatchJobs(invocation));
+    return RunBatch(bounded, ".age", true,
         invocation.removeOld ? "migrated (old file removed)" : "migrated",
         [&](InputFile& input, const std::string& ageFile) {
-            return MigrateOne(invocation, input, ageFile, oldPassword, passphrase);
+            return MigrateOne(invocation, input, ageFile, oldPassword, target);
         });
 }
