@@ -66,9 +66,7 @@ TEST(BatchWalk, AFileSwappedAfterTheWalkIsNotRead)
             WriteFile(shared + name, filler);
         }
         WriteFile(shared + "/z.enc", StreamCiphertext("the other user's own", kPassword));
-        // Large enough that reading it, sealing it and reading the age file back
-    // take longer than the swap after its first byte is read.
-    WriteFile(shared + "/sub/z.enc", StreamCiphertext(std::string(32 << 20, 'o'), kPassword));
+        WriteFile(shared + "/sub/z.enc", StreamCiphertext("the other user's own", kPassword));
         std::filesystem::create_symlink("../private/z.enc", shared + "/zlink");
         std::filesystem::create_symlink("../private", shared + "/sublink");
         for (const auto& entry : std::filesystem::recursive_directory_iterator(shared))
@@ -86,8 +84,6 @@ TEST(BatchWalk, AFileSwappedAfterTheWalkIsNotRead)
                         .c_str(),
                 "r");
         ASSERT_NE(swapper, nullptr);
-    char watching[16] = {};
-    ASSERT_NE(std::fgets(watching, sizeof watching, swapper), nullptr);
         const ToolResult batch
             = RunTool({{"decrypt", "-r", "--suffix", ".enc", "--pass", "pass:" + kPassword, shared}});
         ASSERT_EQ(pclose(swapper), 0) << swap.name;
@@ -117,7 +113,9 @@ TEST(BatchWalk, MigrateRemovesOnlyTheFileItRead)
     ASSERT_EQ(chmod(secret.c_str(), 0700), 0);
     const std::string roots = StreamCiphertext(kSecret, kPassword);
     WriteFile(secret + "/z.enc", roots);
-    WriteFile(shared + "/sub/z.enc", StreamCiphertext("the other user's own", kPassword));
+    // Large enough that reading it, sealing it and reading the age file back
+    // take longer than the swap after its first byte is read.
+    WriteFile(shared + "/sub/z.enc", StreamCiphertext(std::string(32 << 20, 'o'), kPassword));
     std::filesystem::create_symlink("../private", shared + "/sublink");
     // Read before it was last changed: the first read of it shows (relatime).
     ASSERT_EQ(std::system(("touch -a -d 2000-01-01 '" + shared + "/sub/z.enc'").c_str()), 0);
@@ -135,6 +133,8 @@ TEST(BatchWalk, MigrateRemovesOnlyTheFileItRead)
                                     .c_str(),
         "r");
     ASSERT_NE(swapper, nullptr);
+    char watching[16] = {};
+    ASSERT_NE(std::fgets(watching, sizeof watching, swapper), nullptr);
     const ToolResult migrated = RunTool(
         {{"migrate", "-r", "--remove", "--work-factor", "16", "--pass", "pass:" + kPassword, shared}});
     ASSERT_EQ(pclose(swapper), 0);
