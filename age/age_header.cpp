@@ -65,7 +65,8 @@ AgeResult ReadBody(AgeInputBuffer& input, std::string& covered, std::string& bod
 
 } // namespace
 
-AgeResult WriteHeader(const std::uint8_t fileKey[kFileKeySize], const std::string& stanzas, std::string& header)
+AgeResult WriteHeader(
+    const std::uint8_t fileKey[kFileKeySize], const std::string& stanzas, std::string& header)
 {
     header = std::string(kAgeVersionLine) + "\n" + stanzas + kMacMark;
     std::uint8_t mac[kMacSize];

@@ -13,7 +13,8 @@
 
 // The whole header text around stanzas (each stanza's text, as the stanza
 // types write them), ending with its line feed.
-AgeResult WriteHeader(const std::uint8_t fileKey[kFileKeySize], const std::string& stanzas, std::string& header);
+AgeResult WriteHeader(
+    const std::uint8_t fileKey[kFileKeySize], const std::string& stanzas, std::string& header);
 
 // A stanza as read: its arguments, the first naming its type, and its body
 // as the base64 of its lines joined; each type decodes its own.

@@ -65,18 +65,20 @@ bool ParseRecipient(const std::string& text, X25519Recipient& recipient)
 bool ParseIdentity(const std::string& text, X25519Identity& identity)
 {
     std::string prefix;
-    const bool parsed = AllUpperCase(text) && DecodeBech32(text, prefix, identity.secret, sizeof identity.secret)
-        && prefix == kIdentityPrefix;
+    const bool parsed = AllUpperCase(text)
+        && DecodeBech32(text, prefix, identity.secret, sizeof identity.secret) && prefix == kIdentityPrefix;
     if (!parsed) WipeSecret(identity.secret, sizeof identity.secret);
     return parsed;
 }
 
-bool ParseRecipientLines(const std::string& text, std::vector<X25519Recipient>& recipients, std::size_t& badLine)
+bool ParseRecipientLines(
+    const std::string& text, std::vector<X25519Recipient>& recipients, std::size_t& badLine)
 {
     return ParseLines(text, recipients, badLine, ParseRecipient);
 }
 
-bool ParseIdentityLines(const std::string& text, std::vector<X25519Identity>& identities, std::size_t& badLine)
+bool ParseIdentityLines(
+    const std::string& text, std::vector<X25519Identity>& identities, std::size_t& badLine)
 {
     return ParseLines(text, identities, badLine, ParseIdentity);
 }

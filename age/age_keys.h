@@ -33,5 +33,7 @@ bool ParseIdentity(const std::string& text, X25519Identity& identity);
 // Appends the keys of a file's text. False at the first line that is neither
 // blank, a comment nor a key, with badLine its number from 1, or when the
 // text holds no key (badLine 0).
-bool ParseRecipientLines(const std::string& text, std::vector<X25519Recipient>& recipients, std::size_t& badLine);
-bool ParseIdentityLines(const std::string& text, std::vector<X25519Identity>& identities, std::size_t& badLine);
+bool ParseRecipientLines(
+    const std::string& text, std::vector<X25519Recipient>& recipients, std::size_t& badLine);
+bool ParseIdentityLines(
+    const std::string& text, std::vector<X25519Identity>& identities, std::size_t& badLine);

@@ -76,8 +76,10 @@ bool DecodeBech32(const std::string& text, std::string& prefix, std::uint8_t* by
         pendingBits += 5;
         if (pendingBits >= 8) {
             pendingBits -= 8;
-            if (written == size) decoded = false;
-            else bytes[written++] = std::uint8_t(pending >> pendingBits);
+            if (written == size)
+                decoded = false;
+            else
+                bytes[written++] = std::uint8_t(pending >> pendingBits);
             pending &= (1u << pendingBits) - 1;
         }
     }

@@ -11,7 +11,8 @@ namespace {
 // the passphrase.
 AgeResult TheOnlyScryptStanza(const std::vector<AgeStanza>& stanzas, ScryptStanza& stanza)
 {
-    if (stanzas.size() != 1 || stanzas[0].arguments[0] != kScryptStanzaType) return AgeResult::kNotPassphraseFile;
+    if (stanzas.size() != 1 || stanzas[0].arguments[0] != kScryptStanzaType)
+        return AgeResult::kNotPassphraseFile;
     return ParseScryptStanza(stanzas[0], stanza);
 }
 
@@ -30,7 +31,8 @@ PassphraseKey::PassphraseKey(const std::uint8_t* passphrase, std::size_t size)
 {
 }
 
-AgeResult PassphraseKey::Unwrap(const std::vector<AgeStanza>& stanzas, std::uint8_t fileKey[kFileKeySize]) const
+AgeResult PassphraseKey::Unwrap(
+    const std::vector<AgeStanza>& stanzas, std::uint8_t fileKey[kFileKeySize]) const
 {
     ScryptStanza stanza;
     const AgeResult parsed = TheOnlyScryptStanza(stanzas, stanza);
@@ -42,7 +44,8 @@ IdentityKeys::IdentityKeys(const std::vector<X25519Identity>& identities)
 {
 }
 
-AgeResult IdentityKeys::Unwrap(const std::vector<AgeStanza>& stanzas, std::uint8_t fileKey[kFileKeySize]) const
+AgeResult IdentityKeys::Unwrap(
+    const std::vector<AgeStanza>& stanzas, std::uint8_t fileKey[kFileKeySize]) const
 {
     if (HasScryptStanza(stanzas))
         return stanzas.size() == 1 ? AgeResult::kPassphraseFile : AgeResult::kMalformedHeader;
@@ -92,7 +95,8 @@ AgeResult HeldKeys::Unwrap(const std::vector<AgeStanza>& stanzas, std::uint8_t f
     ScryptStanza stanza;
     const AgeResult parsed = TheOnlyScryptStanza(stanzas, stanza);
     if (parsed != AgeResult::kOk) return parsed;
-    if (stanza.workFactor != written_.workFactor || std::memcmp(stanza.salt, written_.salt, kScryptSaltSize) != 0)
+    if (stanza.workFactor != written_.workFactor
+        || std::memcmp(stanza.salt, written_.salt, kScryptSaltSize) != 0)
         return AgeResult::kWrongPassphrase;
     return OpenWrappedFileKey(stanza, key_, fileKey);
 }

@@ -17,7 +17,8 @@ class FileKeySource {
 public:
     // kOk with fileKey, or the reason the stanzas give none; fileKey is the
     // caller's to wipe either way.
-    virtual AgeResult Unwrap(const std::vector<AgeStanza>& stanzas, std::uint8_t fileKey[kFileKeySize]) const = 0;
+    virtual AgeResult Unwrap(
+        const std::vector<AgeStanza>& stanzas, std::uint8_t fileKey[kFileKeySize]) const = 0;
 
 protected:
     ~FileKeySource() = default;
@@ -27,7 +28,8 @@ protected:
 class PassphraseKey final : public FileKeySource {
 public:
     PassphraseKey(const std::uint8_t* passphrase, std::size_t size);
-    AgeResult Unwrap(const std::vector<AgeStanza>& stanzas, std::uint8_t fileKey[kFileKeySize]) const override;
+    AgeResult Unwrap(
+        const std::vector<AgeStanza>& stanzas, std::uint8_t fileKey[kFileKeySize]) const override;
 
 private:
     const std::uint8_t* passphrase_;
@@ -40,7 +42,8 @@ private:
 class IdentityKeys final : public FileKeySource {
 public:
     explicit IdentityKeys(const std::vector<X25519Identity>& identities);
-    AgeResult Unwrap(const std::vector<AgeStanza>& stanzas, std::uint8_t fileKey[kFileKeySize]) const override;
+    AgeResult Unwrap(
+        const std::vector<AgeStanza>& stanzas, std::uint8_t fileKey[kFileKeySize]) const override;
 
 private:
     const std::vector<X25519Identity>& identities_;
@@ -60,7 +63,8 @@ public:
 
     void HoldPassphraseWrap(const ScryptStanza& stanza, const std::uint8_t wrapKey[kDerivedKeySize]);
     void HoldRecipientsFileKey(std::size_t recipients, const std::uint8_t fileKey[kFileKeySize]);
-    AgeResult Unwrap(const std::vector<AgeStanza>& stanzas, std::uint8_t fileKey[kFileKeySize]) const override;
+    AgeResult Unwrap(
+        const std::vector<AgeStanza>& stanzas, std::uint8_t fileKey[kFileKeySize]) const override;
 
 private:
     ScryptStanza written_;

@@ -58,8 +58,8 @@ AgeResult UnwrapFileKey(const ScryptStanza& stanza, const std::uint8_t* passphra
     return result;
 }
 
-AgeResult OpenWrappedFileKey(
-    const ScryptStanza& stanza, const std::uint8_t wrapKey[kDerivedKeySize], std::uint8_t fileKey[kFileKeySize])
+AgeResult OpenWrappedFileKey(const ScryptStanza& stanza, const std::uint8_t wrapKey[kDerivedKeySize],
+    std::uint8_t fileKey[kFileKeySize])
 {
     ChaChaPoly aead;
     return aead.Open(wrapKey, kZeroNonce, stanza.wrappedFileKey, kWrappedFileKeySize, fileKey)

@@ -31,8 +31,8 @@ AgeResult UnwrapFileKey(const ScryptStanza& stanza, const std::uint8_t* passphra
 
 // The same with the key scrypt derived: kWrongPassphrase when it does not
 // open the wrapped key.
-AgeResult OpenWrappedFileKey(
-    const ScryptStanza& stanza, const std::uint8_t wrapKey[kDerivedKeySize], std::uint8_t fileKey[kFileKeySize]);
+AgeResult OpenWrappedFileKey(const ScryptStanza& stanza, const std::uint8_t wrapKey[kDerivedKeySize],
+    std::uint8_t fileKey[kFileKeySize]);
 
 // A stanza of type scrypt: exactly a salt and a work factor in decimal
 // without leading zeros, and a body of one wrapped key. kWorkFactorTooLarge

@@ -30,7 +30,8 @@ AgeResult WrapFileKeyFor(
     std::uint8_t shared[kX25519KeySize];
     std::uint8_t wrapKey[kDerivedKeySize];
     ChaChaPoly aead;
-    const bool wrapped = RandomBytes(ephemeral, sizeof ephemeral) && X25519PublicShare(ephemeral, stanza.share)
+    const bool wrapped = RandomBytes(ephemeral, sizeof ephemeral)
+        && X25519PublicShare(ephemeral, stanza.share)
         && X25519SharedSecret(ephemeral, recipient.point, shared)
         && DeriveWrapKey(shared, stanza.share, recipient.point, wrapKey)
         && aead.Seal(wrapKey, kZeroNonce, fileKey, kFileKeySize, stanza.wrappedFileKey);

@@ -40,8 +40,8 @@ AgeResult DecryptAgeFile(DescriptorAgeInput& ageInput, AgeOutput& plain, const A
     // Two chunks' buffers: on the heap rather than the stack.
     const auto decryptor = std::make_unique<AgeDecryptor>(ageInput, plain);
     if (keys.identities != nullptr) return decryptor->Run(IdentityKeys(keys.identities->identities));
-    return decryptor->Run(PassphraseKey(
-        reinterpret_cast<const std::uint8_t*>(keys.password->Text()), keys.password->Size()));
+    return decryptor->Run(
+        PassphraseKey(reinterpret_cast<const std::uint8_t*>(keys.password->Text()), keys.password->Size()));
 }
 
 // Takes the plaintext and keeps none of it.

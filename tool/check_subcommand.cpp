@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "age_decryption.h"
-#include "batch_run.h"
 #include "any_form_decryption.h"
+#include "batch_run.h"
 #include "broken_pipe.h"
 #include "code_page_conversion.h"
 #include "escaped_text.h"
@@ -86,7 +86,8 @@ bool CheckFile(const char* name, const std::vector<Candidate>& candidates)
         const AgeCheck age = ChecksAsAgeFile(input, keys, ageWhy);
         if (age == AgeCheck::kUnreadable) return false;
         if (age == AgeCheck::kOpens) {
-            WriteResultLine(EscapedControls(input.Subject()) + ": opens" + WithWords(candidate) + " (age file)");
+            WriteResultLine(
+                EscapedControls(input.Subject()) + ": opens" + WithWords(candidate) + " (age file)");
             return true;
         }
         if (age == AgeCheck::kDoesNotOpen) continue;
@@ -105,8 +106,8 @@ bool CheckFile(const char* name, const std::vector<Candidate>& candidates)
             return false;
         }
         if (result.opened) {
-            WriteResultLine(
-                EscapedControls(input.Subject()) + ": opens" + WithWords(candidate) + " (" + FormWords(result) + ")");
+            WriteResultLine(EscapedControls(input.Subject()) + ": opens" + WithWords(candidate) + " ("
+                + FormWords(result) + ")");
             return true;
         }
         // Standard input is read once.
@@ -154,7 +155,8 @@ int RunCheck(const Invocation& invocation)
     std::vector<char> opened(invocation.operands.size(), 0);
     RunFilesInParallel(opened.size(), BatchJobs(invocation), [&](std::size_t index) {
         const char* name = invocation.operands[index];
-        opened[index] = identities != nullptr ? CheckFileWith(name, *identities) : CheckFile(name, candidates);
+        opened[index]
+            = identities != nullptr ? CheckFileWith(name, *identities) : CheckFile(name, candidates);
     });
     const int status
         = std::find(opened.begin(), opened.end(), 0) == opened.end() ? kExitSuccess : kExitFailure;
@@ -165,8 +167,8 @@ int RunCheck(const Invocation& invocation)
     }
     if (identities == nullptr)
         WriteMessageLine(
-        "no layout has an integrity check: a wrong password passes the padding check at the end "
-        "of a message about one time in 256; each piece of a piece-form text must pass it and hold "
-        "no zero byte");
+            "no layout has an integrity check: a wrong password passes the padding check at the end "
+            "of a message about one time in 256; each piece of a piece-form text must pass it and hold "
+            "no zero byte");
     return status;
 }

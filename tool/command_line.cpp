@@ -176,7 +176,8 @@ Parsed CheckMigrateCombination(const Invocation& invocation, bool armor, bool wo
     if (invocation.identityFile != nullptr)
         return UsageError(subcommand, "--identity reads age files: decrypt, check and identify take it");
     if (RecipientsGiven(invocation) && (invocation.newPasswordGiven || workFactorGiven))
-        return UsageError(subcommand, "--recipient and --recipients-file take the place of --new-pass and --work-factor");
+        return UsageError(
+            subcommand, "--recipient and --recipients-file take the place of --new-pass and --work-factor");
     if (invocation.newPasswordGiven && invocation.password.kind == PasswordSource::Kind::kStandardInput
         && invocation.newPassword.kind == PasswordSource::Kind::kStandardInput)
         return UsageError(subcommand, "--pass stdin and --new-pass stdin cannot both read standard input");
@@ -220,7 +221,8 @@ Parsed CheckCombination(Invocation& invocation, bool armor, bool workFactorGiven
         return CheckMigrateCombination(invocation, armor, workFactorGiven);
     if (MigrateOptionsUsed(invocation, workFactorGiven))
         return UsageError(subcommand,
-            "--new-pass, --work-factor, --form, --remove, --recipient and --recipients-file apply to migrate");
+            "--new-pass, --work-factor, --form, --remove, --recipient and --recipients-file apply to "
+            "migrate");
     if (invocation.identityFile != nullptr && invocation.subcommand != Subcommand::kDecrypt
         && invocation.subcommand != Subcommand::kCheck && invocation.subcommand != Subcommand::kIdentify)
         return UsageError(subcommand, "--identity reads age files: decrypt, check and identify take it");
@@ -356,7 +358,8 @@ Parsed ParseOptions(int argc, char** argv, Invocation& invocation, bool& armor, 
             break;
         case kJobs:
             if (!ParseJobs(optarg, invocation.jobs))
-                return UsageError(subcommand, "-j takes a whole number of files at once from 1 to 4096, not ", optarg);
+                return UsageError(
+                    subcommand, "-j takes a whole number of files at once from 1 to 4096, not ", optarg);
             break;
         case kQuiet:
             invocation.quiet = true;

@@ -332,8 +332,8 @@ unsigned JobsForMemory(const Invocation& invocation, unsigned jobs)
     if (available == 0) return jobs;
     const std::uint64_t fitting = std::max<std::uint64_t>(1, available / 2 / each);
     if (fitting >= jobs) return jobs;
-    ReportFailure("-j %u lowered to %u: each scrypt at work factor %d holds %llu MiB, and %llu MiB are free", jobs,
-        unsigned(fitting), invocation.workFactor, static_cast<unsigned long long>(each >> 20),
+    ReportFailure("-j %u lowered to %u: each scrypt at work factor %d holds %llu MiB, and %llu MiB are free",
+        jobs, unsigned(fitting), invocation.workFactor, static_cast<unsigned long long>(each >> 20),
         static_cast<unsigned long long>(available >> 20));
     return unsigned(fitting);
 }
@@ -395,12 +395,12 @@ int RunMigrateSubcommand(const Invocation& invocation)
     if (!ObtainRecipients(invocation, target.recipients)
         || !ObtainPasswordIn(
             invocation.passwordEncoding, invocation.password, false, true, oldPassword, &oldPasswordGiven)
-        || (target.recipients.empty() && !ObtainNewPassphrase(invocation, oldPasswordGiven, target.passphrase)))
+        || (target.recipients.empty()
+            && !ObtainNewPassphrase(invocation, oldPasswordGiven, target.passphrase)))
         return kExitFailure;
     Invocation bounded = invocation;
     if (target.recipients.empty()) bounded.jobs = JobsForMemory(invocation, BatchJobs(invocation));
-    return RunBatch(bounded, ".age", true,
-        invocation.removeOld ? "migrated (old file removed)" : "migrated",
+    return RunBatch(bounded, ".age", true, invocation.removeOld ? "migrated (old file removed)" : "migrated",
         [&](InputFile& input, const std::string& ageFile) {
             return MigrateOne(invocation, input, ageFile, oldPassword, target);
         });

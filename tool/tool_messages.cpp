@@ -56,7 +56,8 @@ bool LinesAreHeld()
 
 void WriteHeldLines(const HeldLines& held)
 {
-    for (const HeldLines::Line& line : held.lines) std::fputs(line.text.c_str(), line.result ? stdout : stderr);
+    for (const HeldLines::Line& line : held.lines)
+        std::fputs(line.text.c_str(), line.result ? stdout : stderr);
 }
 
 void ReportSystemFailure(const char* what)

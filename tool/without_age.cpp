@@ -8,7 +8,8 @@
 
 std::shared_ptr<const AgeIdentities> ReadAgeIdentities(const char*)
 {
-    ReportFailure("--identity is not in this build: the age format needs OpenSSL, which this build does without");
+    ReportFailure(
+        "--identity is not in this build: the age format needs OpenSSL, which this build does without");
     return nullptr;
 }
 

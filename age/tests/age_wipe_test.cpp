@@ -39,7 +39,8 @@ FileKeys KeysOf(const std::string& file, const std::string& passphrase)
     ReadHeader header;
     FileKeys keys {};
     EXPECT_EQ(ReadHeaderFrom(buffer, header), AgeResult::kOk);
-    EXPECT_EQ(PassphraseKey(Bytes(passphrase), passphrase.size()).Unwrap(header.stanzas, keys.file), AgeResult::kOk);
+    EXPECT_EQ(PassphraseKey(Bytes(passphrase), passphrase.size()).Unwrap(header.stanzas, keys.file),
+        AgeResult::kOk);
     std::uint8_t nonce[kPayloadNonceSize];
     std::size_t count = 0;
     EXPECT_TRUE(buffer.ReadUpTo(nonce, sizeof nonce, count));

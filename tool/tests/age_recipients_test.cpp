@@ -67,13 +67,14 @@ TEST(AgeRecipients, OurIdentityOpensWhatAgeWrote)
         const ToolResult made = RunTool(
             {{"-r", other, "-r", mine, "-o", "made.age", "plain"}, "", folder.Path(), {}, "", "", "age"});
         ASSERT_EQ(made.status, 0) << made.standardError;
-        const ToolResult opened
-            = RunTool({{"decrypt", "--force", "--identity", folder / "mine.keys", folder / "made.age", folder / "back"}});
+        const ToolResult opened = RunTool({{"decrypt", "--force", "--identity", folder / "mine.keys",
+            folder / "made.age", folder / "back"}});
         ASSERT_EQ(opened.status, 0) << size << ": " << opened.standardError;
         EXPECT_TRUE(ReadFile(folder / "back") == plain) << size;
     }
     MakeIdentity(folder, "stranger.key");
-    const ToolResult stranger = RunTool({{"check", "--identity", folder / "stranger.key", folder / "made.age"}});
+    const ToolResult stranger
+        = RunTool({{"check", "--identity", folder / "stranger.key", folder / "made.age"}});
     EXPECT_EQ(stranger.status, 1);
     EXPECT_EQ(stranger.standardOutput,
         folder / "made.age" + ": does not open (age file: no identity given opens this age file)\n");

@@ -126,7 +126,8 @@ TEST(BatchWalk, MigrateRemovesOnlyTheFileItRead)
     // Once migrate has begun to read the old file, the rest of it and the
     // proof are still to come before the removal.
     const std::string other = "cd '" + shared
-        + "' && echo watching && timeout 60 sh -c 'while [ \\$(stat -c %X sub/z.enc) -lt 1000000000 ]; do :; done; "
+        + "' && echo watching && timeout 60 sh -c 'while [ \\$(stat -c %X sub/z.enc) -lt 1000000000 ]; do :; "
+          "done; "
           "mv -T sub subold && mv -T sublink sub'";
     FILE* const swapper = popen(("setpriv --reuid " + std::to_string(kOtherUser) + " --regid "
                                     + std::to_string(kOtherUser) + " --clear-groups sh -c \"" + other + "\"")

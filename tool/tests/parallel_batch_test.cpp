@@ -30,7 +30,8 @@ std::vector<std::pair<std::string, std::string>> Contents(const std::string& roo
     std::vector<std::pair<std::string, std::string>> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
         if (entry.is_regular_file())
-            files.emplace_back(std::filesystem::relative(entry.path(), root).string(), ReadFile(entry.path()));
+            files.emplace_back(
+                std::filesystem::relative(entry.path(), root).string(), ReadFile(entry.path()));
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -48,8 +49,8 @@ void MakeTree(const std::string& root)
         std::filesystem::create_directories(folder);
         WriteFile(folder + "/f" + std::to_string(i), RandomBytes(std::size_t(i) * 3000, unsigned(i)));
     }
-    const ToolResult encrypted = RunTool(
-        {{"encrypt", "-j", "1", "-r", "--suffix", ".enc", "--pass", "pass:" + kPassword, root}});
+    const ToolResult encrypted
+        = RunTool({{"encrypt", "-j", "1", "-r", "--suffix", ".enc", "--pass", "pass:" + kPassword, root}});
     ASSERT_EQ(encrypted.status, 0) << encrypted.standardError;
     for (const auto& [name, bytes] : Contents(root))
         if (name.size() < 4 || name.compare(name.size() - 4, 4, ".enc") != 0)
@@ -69,7 +70,8 @@ TEST(ParallelBatch, EightAtOnceGiveTheFilesAndLinesOfOneAtATime)
     EXPECT_NE(alone.standardError.find("corvanel: 40 done, 1 failed, 0 skipped\n"), std::string::npos)
         << alone.standardError;
     std::string eightLines = eight.standardError;
-    for (std::size_t at; (at = eightLines.find("/eight/")) != std::string::npos;) eightLines.replace(at, 7, "/one/");
+    for (std::size_t at; (at = eightLines.find("/eight/")) != std::string::npos;)
+        eightLines.replace(at, 7, "/one/");
     EXPECT_EQ(eightLines, alone.standardError);
     EXPECT_TRUE(Contents(folder / "one") == Contents(folder / "eight"));
 }
@@ -132,8 +134,8 @@ TEST(ParallelBatch, AnEndRequestFinishesTheFilesInFlightAndStartsNoOther)
         "corvanel: " + folder / "a" + ": encrypted into " + folder / "a.enc\n" + "corvanel: " + folder / "b"
             + ": encrypted into " + folder / "b.enc\n");
     for (const char* name : {"a.enc", "b.enc"}) {
-        const ToolResult back = RunTool(
-            {{"decrypt", "--pass", "pass:" + kPassword, folder / name, folder / (std::string(name) + ".back")}});
+        const ToolResult back = RunTool({{"decrypt", "--pass", "pass:" + kPassword, folder / name,
+            folder / (std::string(name) + ".back")}});
         ASSERT_EQ(back.status, 0) << back.standardError;
         EXPECT_TRUE(ReadFile(folder / (std::string(name) + ".back")) == plain) << name;
     }

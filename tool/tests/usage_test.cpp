@@ -65,14 +65,16 @@ TEST(Usage, WrongCommandLinesExitWithStatusTwoAndAUsageLine)
         {{"migrate", "--pass", "pass:pw", "--new-pass", "secret", "in"}, "--new-pass takes pass:PW"},
         {{"migrate", "in"}, "no --pass given and no terminal"},
         {{"encrypt", "--remove", "--pass", "pass:pw", "in", "out"},
-            "--new-pass, --work-factor, --form, --remove, --recipient and --recipients-file apply to migrate"},
+            "--new-pass, --work-factor, --form, --remove, --recipient and --recipients-file apply to "
+            "migrate"},
         {{"decrypt", "--work-factor", "12", "--pass", "pass:pw", "in", "out"}, "--new-pass, --work-factor"},
         {{"identify", "--pass", "pass:pw", "f"}, "identify needs no password"},
         {{"identify", "--password-encoding", "cp1252", "f"}, "identify needs no password"},
         {{"identify", "--armor", "f"}, "identify takes FILEs, --identity and -q only"},
         {{"identify"}, "identify needs at least one FILE"},
         {{"identify", "--work-factor", "12", "f"},
-            "--new-pass, --work-factor, --form, --remove, --recipient and --recipients-file apply to migrate"},
+            "--new-pass, --work-factor, --form, --remove, --recipient and --recipients-file apply to "
+            "migrate"},
         {{"check", "--pass", "pass:pw"}, "check needs at least one FILE"},
         {{"check", "--force", "--pass", "pass:pw", "f"},
             "check takes FILEs, --pass, --password-encoding, --identity, -j and -q only"},
