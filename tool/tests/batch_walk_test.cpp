@@ -84,8 +84,9 @@ TEST(BatchWalk, AFileSwappedAfterTheWalkIsNotRead)
                         .c_str(),
                 "r");
         ASSERT_NE(swapper, nullptr);
-        const ToolResult batch
-            = RunTool({{"decrypt", "-r", "--suffix", ".enc", "--pass", "pass:" + kPassword, shared}});
+        // One file at a time, so that the fillers take long enough.
+        const ToolResult batch = RunTool(
+            {{"decrypt", "-j", "1", "-r", "--suffix", ".enc", "--pass", "pass:" + kPassword, shared}});
         ASSERT_EQ(pclose(swapper), 0) << swap.name;
 
         EXPECT_EQ(batch.status, 1) << swap.name;
