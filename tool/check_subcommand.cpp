@@ -70,8 +70,8 @@ std::string WithWords(const Candidate& candidate)
 }
 
 // One FILE: its line on standard output. False when it does not open or
-// cannot be read.
-bool CheckFile(const char* name, const std::vector<Candidate>& candidates)
+// cannot be read. oldLayout is set when FILE was read as an old layout.
+bool CheckFile(const char* name, const std::vector<Candidate>& candidates, bool& oldLayout)
 {
     std::string ageWhy;
     for (const Candidate& candidate : candidates) {
@@ -85,6 +85,7 @@ bool CheckFile(const char* name, const std::vector<Candidate>& candidates)
             return true;
         }
         if (age == AgeCheck::kDoesNotOpen) continue;
+        oldLayout = true;
         DiscardingSink plaintext;
         const AnyFormResult result
             = DecryptAnyForm(input.Bytes(), TextForm::kRaw, candidate.bytes, plaintext);
@@ -122,14 +123,17 @@ int RunCheck(const Invocation& invocation)
     std::vector<Candidate> candidates;
     if (!Candidates(invocation, candidates)) return kExitFailure;
     int status = kExitSuccess;
+    bool oldLayout = false;
     for (const char* name : invocation.operands)
-        if (!CheckFile(name, candidates)) status = kExitFailure;
+        if (!CheckFile(name, candidates, oldLayout)) status = kExitFailure;
     if (std::fflush(stdout) != 0) {
         EndIfReaderGone(errno);
         ReportSystemFailure("writing standard output");
         return kExitFailure;
     }
-    WriteMessageLine(
+    // An age file has its MAC and its tags; the note is about the old layouts.
+    if (oldLayout)
+        WriteMessageLine(
         "no layout has an integrity check: a wrong password passes the padding check at the end "
         "of a message about one time in 256; each piece of a piece-form text must pass it and hold "
         "no zero byte");
