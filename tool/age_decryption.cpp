@@ -28,6 +28,15 @@ bool IsAgeFile(const InputFile& input)
     return input.Identity().regular && BeginsWithVersionLine(input.Descriptor());
 }
 
+// The first line of an age file in age's ASCII armour.
+bool BeginsWithArmourLine(int descriptor)
+{
+    constexpr char kArmourLine[] = "-----BEGIN AGE ENCRYPTED FILE-----";
+    char start[sizeof kArmourLine - 1];
+    return pread(descriptor, start, sizeof start, 0) == ssize_t(sizeof start)
+        && std::memcmp(start, kArmourLine, sizeof start) == 0;
+}
+
 AgeResult DecryptAgeFile(DescriptorAgeInput& ageInput, AgeOutput& plain, const SecretBuffer& password)
 {
     // Two chunks' buffers: on the heap rather than the stack.
@@ -42,6 +51,11 @@ public:
 };
 
 } // namespace
+
+bool BeginsAsAgeFile(const InputFile& input)
+{
+    return IsAgeFile(input) || (input.Identity().regular && BeginsWithArmourLine(input.Descriptor()));
+}
 
 bool DecryptsAsAgeFile(const InputFile& input, OutputFile& output, const SecretBuffer& password, int& status)
 {

@@ -9,6 +9,10 @@
 #include "output_file.h"
 #include "secret_buffer.h"
 
+// Whether INPUT, a regular file, begins as an age file does, in age's
+// armour or without; nothing is read from its position.
+bool BeginsAsAgeFile(const InputFile& input);
+
 // When INPUT, a regular file, begins as an age file does, decrypts it into
 // OUTPUT with password as the passphrase, commits OUTPUT on success, sets
 // status and returns true. False, with nothing read, for any other INPUT.

@@ -145,11 +145,16 @@ bool MigrateOptionsUsed(const Invocation& invocation, bool workFactorGiven)
 Parsed CheckMigrateCombination(const Invocation& invocation, bool armor)
 {
     const Subcommand* subcommand = &invocation.subcommand;
-    if (invocation.toText || armor || invocation.suffix != nullptr || invocation.outputFile != nullptr
-        || invocation.form != TextForm::kRaw)
-        return UsageError(
-            subcommand, "--to-text, --armor, --hex, --base64, --suffix and -o do not apply to migrate");
+    if (invocation.toText || armor || invocation.outputFile != nullptr || invocation.form != TextForm::kRaw)
+        return UsageError(subcommand, "--to-text, --armor, --hex, --base64 and -o do not apply to migrate");
     if (invocation.operands.empty()) return UsageError(subcommand, "at least one INPUT is needed");
+    // A folder holds more than old files, and a file of random bytes passes
+    // the old password's padding check one time in 256: only names say
+    // which files are old ones.
+    if (invocation.recursive && invocation.suffix == nullptr)
+        return UsageError(subcommand, "-r goes with --suffix SUFFIX, the ending of the old files' names");
+    if (invocation.suffix != nullptr && *invocation.suffix == 0)
+        return UsageError(subcommand, "--suffix needs a SUFFIX");
     for (const char* operand : invocation.operands)
         if (std::strcmp(operand, "-") == 0)
             return UsageError(subcommand, "migrate works on named files: '-' has no name to add .age to");

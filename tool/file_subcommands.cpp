@@ -118,9 +118,18 @@ int Batch(const Invocation& invocation, bool encrypting)
     if (!ObtainPasswordIn(invocation.passwordEncoding, invocation.password, encrypting,
             invocation.allowEmptyPassword, password))
         return kExitFailure;
-    return RunBatch(invocation, invocation.suffix, encrypting, encrypting ? "encrypted" : "decrypted",
-        [&](InputFile& input, const std::string& output) {
-            return FileToFile(invocation, encrypting, input, output.c_str(), &password) == kExitSuccess;
+    BatchNaming naming;
+    if (encrypting) {
+        naming.added = invocation.suffix;
+    } else {
+        naming.taken = invocation.suffix;
+        naming.cutTaken = true;
+    }
+    return RunBatch(invocation, naming, encrypting ? "encrypted" : "decrypted",
+        [&](InputFile& input, const std::string& output, std::string&) {
+            return FileToFile(invocation, encrypting, input, output.c_str(), &password) == kExitSuccess
+                ? WorkOutcome::kDone
+                : WorkOutcome::kFailed;
         });
 }
 

@@ -186,6 +186,8 @@ bool Listed(const char* names, std::size_t size, const char* name)
     return false;
 }
 
+} // namespace
+
 // The temporary gets exactly the old file's extended attributes, its access
 // control list among them: those the folder's default list gave it at its
 // creation and the old file lacks are taken away again.
@@ -193,7 +195,10 @@ bool CopyAttributes(int old, int temporary)
 {
     const std::unique_ptr<char[]> room(
         new (std::nothrow) char[2 * kAttributeListBytes + kAttributeValueBytes]);
-    if (room == nullptr) return false;
+    if (room == nullptr) {
+        errno = ENOMEM;
+        return false;
+    }
     char* const oldNames = room.get();
     char* const ownNames = oldNames + kAttributeListBytes;
     char* const value = ownNames + kAttributeListBytes;
@@ -210,6 +215,8 @@ bool CopyAttributes(int old, int temporary)
         if (!Listed(oldNames, std::size_t(oldSize), name) && fremovexattr(temporary, name) != 0) return false;
     return true;
 }
+
+namespace {
 
 enum class TakeOver { Done, OwnerNotPossible, Failed };
 

@@ -16,3 +16,7 @@ struct DestinationFile {
     bool unnamed = false;
     bool replaces = false;
 };
+
+// Gives file exactly the extended attributes of old, its access control list
+// among them, and takes away those old lacks. False, with errno, on failure.
+bool CopyAttributes(int old, int file);

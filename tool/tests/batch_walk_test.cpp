@@ -132,11 +132,12 @@ TEST(BatchWalk, MigrateRemovesOnlyTheFileItRead)
         "r");
     ASSERT_NE(swapper, nullptr);
     const ToolResult migrated = RunTool(
-        {{"migrate", "-r", "--remove", "--work-factor", "16", "--pass", "pass:" + kPassword, shared}});
+        {{"migrate", "-r", "--suffix", ".enc", "--remove", "--work-factor", "16", "--pass", "pass:" + kPassword,
+            shared}});
     ASSERT_EQ(pclose(swapper), 0);
 
     EXPECT_EQ(ReadFile(secret + "/z.enc"), roots) << migrated.standardError;
-    EXPECT_NE(migrated.standardError.find("sub/z.enc: kept: replaced since it was read\n"), std::string::npos)
+    EXPECT_NE(migrated.standardError.find("sub/z.enc: kept: changed while it was migrated"), std::string::npos)
         << migrated.standardError;
     EXPECT_EQ(migrated.status, 1);
 }
