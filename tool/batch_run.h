@@ -16,10 +16,10 @@ enum class WorkOutcome { kDone, kSkipped, kFailed };
 // Works on one input, open, into output; reports its own failure or skip.
 // done holds the words of the done line, which the work may change to say
 // more.
-using BatchWork
-    = std::function<WorkOutcome(InputFile& input, const std::string& output, std::string& done)>;
+using BatchWork = std::function<WorkOutcome(InputFile& input, const std::string& output, std::string& done)>;
 
 // The outputs are named as naming says. An input found in a folder is opened
 // only when it is still the file the walk saw (see OpenFoundFile).
 // Each input done is reported as "done into output". Returns the exit status.
-int RunBatch(const Invocation& invocation, const BatchNaming& naming, const char* done, const BatchWork& work);
+int RunBatch(
+    const Invocation& invocation, const BatchNaming& naming, const char* done, const BatchWork& work);

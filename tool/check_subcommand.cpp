@@ -134,8 +134,8 @@ int RunCheck(const Invocation& invocation)
     // An age file has its MAC and its tags; the note is about the old layouts.
     if (oldLayout)
         WriteMessageLine(
-        "no layout has an integrity check: a wrong password passes the padding check at the end "
-        "of a message about one time in 256; each piece of a piece-form text must pass it and hold "
-        "no zero byte");
+            "no layout has an integrity check: a wrong password passes the padding check at the end "
+            "of a message about one time in 256; each piece of a piece-form text must pass it and hold "
+            "no zero byte");
     return status;
 }

@@ -206,7 +206,8 @@ bool RemoveOldFile(const std::string& ageFile, const InputFile& input, const Fil
     const Removal removal = RemoveIfUnchanged(input.Subject(), read);
     if (removal == Removal::kRemoved) return true;
     if (removal == Removal::kChanged)
-        ReportAbout(input.Subject(), "kept: changed while it was migrated; " + ageFile + " holds it as read", "");
+        ReportAbout(
+            input.Subject(), "kept: changed while it was migrated; " + ageFile + " holds it as read", "");
     else if (removal == Removal::kSymbolicLink)
         ReportAbout(input.Subject(), "kept: now a symbolic link; " + ageFile + " holds the file read", "");
     else

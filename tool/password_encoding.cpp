@@ -44,9 +44,10 @@ bool IsUtf8(const SecretBuffer& password)
         if (lead < 0x80) continue;
         // The continuation bytes a lead byte asks for, and the smallest
         // code point it may stand for (no overlong forms).
-        const int more = lead >= 0xc2 && lead <= 0xdf ? 1 : lead >= 0xe0 && lead <= 0xef ? 2
-            : lead >= 0xf0 && lead <= 0xf4                                             ? 3
-                                                                                       : -1;
+        const int more = lead >= 0xc2 && lead <= 0xdf ? 1
+            : lead >= 0xe0 && lead <= 0xef            ? 2
+            : lead >= 0xf0 && lead <= 0xf4            ? 3
+                                                      : -1;
         if (more < 0 || end - byte < more) return false;
         std::uint32_t point = lead & (0x3f >> more);
         for (int i = 0; i < more; ++i, ++byte) {

@@ -131,13 +131,13 @@ TEST(BatchWalk, MigrateRemovesOnlyTheFileItRead)
                                     .c_str(),
         "r");
     ASSERT_NE(swapper, nullptr);
-    const ToolResult migrated = RunTool(
-        {{"migrate", "-r", "--suffix", ".enc", "--remove", "--work-factor", "16", "--pass", "pass:" + kPassword,
-            shared}});
+    const ToolResult migrated = RunTool({{"migrate", "-r", "--suffix", ".enc", "--remove", "--work-factor",
+        "16", "--pass", "pass:" + kPassword, shared}});
     ASSERT_EQ(pclose(swapper), 0);
 
     EXPECT_EQ(ReadFile(secret + "/z.enc"), roots) << migrated.standardError;
-    EXPECT_NE(migrated.standardError.find("sub/z.enc: kept: changed while it was migrated"), std::string::npos)
+    EXPECT_NE(
+        migrated.standardError.find("sub/z.enc: kept: changed while it was migrated"), std::string::npos)
         << migrated.standardError;
     EXPECT_EQ(migrated.status, 1);
 }

@@ -69,10 +69,11 @@ TEST(MigrateKeeps, TheOldFileWhenTheAgeFileDoesNotProve)
         ScratchFolder folder;
         EncryptOld(folder, "old.enc", RandomBytes(70'000, 81));
         const std::string old = ReadFile(folder / "old.enc");
-        const ToolResult result
-            = RunSeamedTool(MigrateArguments({"--remove", folder / "old.enc"}), {{"CORVANEL_PROOF_FAULT", each.fault}});
+        const ToolResult result = RunSeamedTool(
+            MigrateArguments({"--remove", folder / "old.enc"}), {{"CORVANEL_PROOF_FAULT", each.fault}});
         EXPECT_EQ(result.status, 1) << each.fault << ": " << result.standardError;
-        EXPECT_TRUE(Contains(result.standardError, each.message)) << each.fault << ": " << result.standardError;
+        EXPECT_TRUE(Contains(result.standardError, each.message))
+            << each.fault << ": " << result.standardError;
         EXPECT_TRUE(Contains(result.standardError, "corvanel: 0 done, 1 failed, 0 skipped\n"));
         EXPECT_EQ(ReadFile(folder / "old.enc"), old) << each.fault;
         EXPECT_EQ(folder.Names(), std::vector<std::string> {"old.enc"}) << each.fault;
@@ -143,7 +144,8 @@ FileStatus StatusOf(const std::string& path)
     char value[64] = {};
     const ssize_t size = getxattr(path.c_str(), "user.note", value, sizeof value);
     if (size > 0) found.attribute.assign(value, std::size_t(size));
-    const ToolResult acl = RunTool({{"--omit-header", "--absolute-names", path}, {}, {}, {}, {}, {}, "getfacl"});
+    const ToolResult acl
+        = RunTool({{"--omit-header", "--absolute-names", path}, {}, {}, {}, {}, {}, "getfacl"});
     found.acl = acl.standardOutput;
     return found;
 }
@@ -161,12 +163,15 @@ TEST(MigrateKeeps, WhatTheOldFileHadInTheAgeFile)
     ASSERT_EQ(chmod(old.c_str(), 0640), 0);
     ASSERT_EQ(setxattr(old.c_str(), "user.note", "kept", 4, 0), 0) << "user attributes on the scratch folder";
     ASSERT_EQ(std::system(("setfacl -m u:" + std::to_string(kOtherUser) + ":r '" + old + "'").c_str()), 0);
-    ASSERT_EQ(std::system(("touch -a -d '2003-02-03 04:05:06.123456789' '" + old + "' && touch -m -d "
-                              "'2003-06-07 08:09:10.987654321' '" + old + "'")
+    ASSERT_EQ(std::system(("touch -a -d '2003-02-03 04:05:06.123456789' '" + old
+                  + "' && touch -m -d "
+                    "'2003-06-07 08:09:10.987654321' '"
+                  + old + "'")
                               .c_str()),
         0);
     const FileStatus before = StatusOf(old);
-    ASSERT_NE(before.acl.find("user:" + std::to_string(kOtherUser) + ":r--"), std::string::npos) << before.acl;
+    ASSERT_NE(before.acl.find("user:" + std::to_string(kOtherUser) + ":r--"), std::string::npos)
+        << before.acl;
 
     const ToolResult migrated = RunTool({MigrateArguments({"--remove", old})});
     ASSERT_EQ(migrated.status, 0) << migrated.standardError;
@@ -251,7 +256,8 @@ TEST(MigrateKeeps, APassphraseThatCanBeTyped)
     WriteFile(folder / "password", "M\xfcller\n");
     const std::string password = "file:" + folder / "password";
     ASSERT_EQ(RunTool({{"encrypt", "--pass", password, folder / "plain", folder / "old.enc"}}).status, 0);
-    const ToolResult refused = RunTool({{"migrate", "--pass", password, "--work-factor", "10", folder / "old.enc"}});
+    const ToolResult refused
+        = RunTool({{"migrate", "--pass", password, "--work-factor", "10", folder / "old.enc"}});
     EXPECT_EQ(refused.status, 1);
     EXPECT_TRUE(Contains(refused.standardError, "not be UTF-8")) << refused.standardError;
     EXPECT_TRUE(Contains(refused.standardError, "--new-pass")) << refused.standardError;

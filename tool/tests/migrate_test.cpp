@@ -169,15 +169,17 @@ TEST(Migrate, RecursiveTakesOnlyTheSuffixAndNeverAnAgeFile)
     const ToolResult removed
         = RunTool({MigrateArguments({"-r", "--suffix", ".enc", "--remove", folder / "docs"})});
     ASSERT_EQ(removed.status, 0) << removed.standardError;
-    for (const char* line : {"docs/random7: does not end in .enc, skipped\n",
-             "docs/age.enc: already an age file, skipped\n", "docs/armoured.enc: already an age file, skipped\n",
-             "corvanel: 2 done, 0 failed, 42 skipped\n"})
+    for (const char* line :
+        {"docs/random7: does not end in .enc, skipped\n", "docs/age.enc: already an age file, skipped\n",
+            "docs/armoured.enc: already an age file, skipped\n", "corvanel: 2 done, 0 failed, 42 skipped\n"})
         EXPECT_NE(removed.standardError.find(line), std::string::npos) << line << removed.standardError;
     EXPECT_FALSE(FileExists(folder / "docs/a.enc"));
     EXPECT_EQ(DecryptAgeFile(ReadFile(folder / "docs/a.enc.age"), "old pw").plain, RandomBytes(5000, 63));
     for (std::uint32_t seed = 0; seed < 40; ++seed)
-        EXPECT_EQ(ReadFile(folder / ("docs/random" + std::to_string(seed))), RandomBytes(8 * (seed + 1), 900 + seed));
-    EXPECT_EQ(DecryptAgeFile(ReadFile(folder / "docs/age.enc"), "old pw").plain, "an age file named as an old one");
+        EXPECT_EQ(ReadFile(folder / ("docs/random" + std::to_string(seed))),
+            RandomBytes(8 * (seed + 1), 900 + seed));
+    EXPECT_EQ(
+        DecryptAgeFile(ReadFile(folder / "docs/age.enc"), "old pw").plain, "an age file named as an old one");
     EXPECT_FALSE(FileExists(folder / "docs/age.enc.age"));
 
     const ToolResult named = RunTool({MigrateArguments({"--remove", folder / "docs/age.enc"})});

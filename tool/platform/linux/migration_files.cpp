@@ -94,8 +94,9 @@ bool TakeOverMetadata(int old, const FileState& opened, int file, std::string& n
         if (errno != EPERM) return false;
         // The group alone, where the caller belongs to it.
         ownerKept = false;
-        notKept = own.st_gid == status.st_gid || fchown(file, uid_t(-1), status.st_gid) == 0 ? "owner"
-                                                                                          : "owner and group";
+        notKept = own.st_gid == status.st_gid || fchown(file, uid_t(-1), status.st_gid) == 0
+            ? "owner"
+            : "owner and group";
     }
     // After the owner, which clears some; the access control list among
     // them.
@@ -107,7 +108,8 @@ bool TakeOverMetadata(int old, const FileState& opened, int file, std::string& n
     // bits; another owner than the old file's gets none of them.
     const mode_t mode = status.st_mode & (ownerKept ? 07777 : 01777);
     if (fchmod(file, mode) != 0) return false;
-    const timespec times[2] = {{opened.accessed[0], opened.accessed[1]}, {opened.modified[0], opened.modified[1]}};
+    const timespec times[2]
+        = {{opened.accessed[0], opened.accessed[1]}, {opened.modified[0], opened.modified[1]}};
     return futimens(file, times) == 0;
 }
 
