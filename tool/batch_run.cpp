@@ -23,7 +23,7 @@ int RunBatch(const Invocation& invocation, const BatchNaming& naming, const char
         std::string doneWords = done;
         const bool ready = named == BatchOutcome::kNamed
             && (input.found ? opened.OpenFound(input.path.c_str(), input.seen)
-                            : opened.Open(input.path.c_str()))
+                            : opened.Open(input.path.c_str(), true))
             && (invocation.outputFolder == nullptr || MakeOutputFolders(output));
         const WorkOutcome worked = ready ? work(opened, output, doneWords) : WorkOutcome::kFailed;
         if (worked == WorkOutcome::kSkipped) {
