@@ -11,7 +11,9 @@
 #include "escaped_text.h"
 #include "exit_status.h"
 #include "input_file.h"
+#include "input_start.h"
 #include "password_encoding.h"
+#include "replay_source.h"
 #include "subcommands.h"
 #include "tool_messages.h"
 
@@ -57,11 +59,13 @@ bool Candidates(const Invocation& invocation, std::vector<Candidate>& candidates
 
 std::string FormWords(const AnyFormResult& result)
 {
-    if (result.form != CiphertextKind::kPiece) return KindName(result.form);
+    const LayoutDecision& decision = result.decision;
     const std::string armour
         = result.armour == TextForm::kRaw ? "" : std::string(" in ") + FormName(result.armour);
-    return std::string(KindName(result.form)) + armour + ", " + std::to_string(result.pieces)
-        + (result.pieces == 1 ? " piece" : " pieces");
+    if (decision.form != CiphertextLayout::kPiece)
+        return (armour.empty() ? "" : "armoured ") + std::string(LayoutName(decision.form));
+    return std::string(LayoutName(decision.form)) + armour + ", " + std::to_string(decision.pieces)
+        + (decision.pieces == 1 ? " piece" : " pieces");
 }
 
 std::string WithWords(const Candidate& candidate)
@@ -71,41 +75,52 @@ std::string WithWords(const Candidate& candidate)
 
 // One FILE: its line on standard output. False when it does not open or
 // cannot be read. oldLayout is set when FILE was read as an old layout.
-bool CheckFile(const char* name, const std::vector<Candidate>& candidates, bool& oldLayout)
+bool CheckFile(
+    const char* name, LayoutChoice layout, const std::vector<Candidate>& candidates, bool& oldLayout)
 {
     std::string ageWhy;
     for (const Candidate& candidate : candidates) {
         InputFile input;
-        if (!input.Open(name)) return false;
-        const AgeCheck age = ChecksAsAgeFile(input, candidate.bytes, ageWhy);
+        InputStart start;
+        if (!input.Open(name) || !start.Read(input)) return false;
+        ReplaySource bytes(start.Bytes(), start.Ended(), input.Bytes());
+        const std::string subject = EscapedControls(input.Subject());
+        const AgeCheck age = ChecksAsAgeFile(input, start, bytes, candidate.bytes, ageWhy);
         if (age == AgeCheck::kUnreadable) return false;
         if (age == AgeCheck::kOpens) {
-            std::printf("%s: opens%s (age file)\n", EscapedControls(input.Subject()).c_str(),
-                WithWords(candidate).c_str());
+            std::printf("%s: opens%s (age file)\n", subject.c_str(), WithWords(candidate).c_str());
             return true;
         }
+        // Standard input is read once.
+        if (age == AgeCheck::kDoesNotOpen && std::strcmp(name, "-") == 0) break;
         if (age == AgeCheck::kDoesNotOpen) continue;
         oldLayout = true;
         DiscardingSink plaintext;
         const AnyFormResult result
-            = DecryptAnyForm(input.Bytes(), TextForm::kRaw, candidate.bytes, plaintext);
+            = DecryptAnyForm(bytes, TextForm::kRaw, layout, candidate.bytes, plaintext);
+        const LayoutDecision& decision = result.decision;
         if (input.ReadError() != 0) {
             ReportAbout(input.Subject(), PlainWords(input.ReadError()), "");
             return false;
         }
-        if (result.form == CiphertextKind::kNotOurs || result.notArmour) {
+        if (decision.form == CiphertextLayout::kNotOurs || result.notArmour) {
             const std::string why = result.notArmour
                 ? std::string("not ") + FormName(result.armour) + " armour"
-                : "not a ciphertext of ours: " + result.reason;
-            std::printf("%s: does not open (%s)\n", EscapedControls(input.Subject()).c_str(), why.c_str());
+                : "not a ciphertext of ours: " + decision.reason;
+            std::printf("%s: does not open (%s)\n", subject.c_str(), why.c_str());
             return false;
         }
-        if (result.opened) {
-            std::printf("%s: opens%s (%s)\n", EscapedControls(input.Subject()).c_str(),
-                WithWords(candidate).c_str(), FormWords(result).c_str());
+        if (decision.undecided) {
+            std::printf("%s: opens%s in both forms, to different bytes (--form stream or --form piece "
+                        "chooses)\n",
+                subject.c_str(), WithWords(candidate).c_str());
             return true;
         }
-        // Standard input is read once.
+        if (decision.opened) {
+            std::printf("%s: opens%s (%s)\n", subject.c_str(), WithWords(candidate).c_str(),
+                FormWords(result).c_str());
+            return true;
+        }
         if (std::strcmp(name, "-") == 0) break;
     }
     const std::string subject = EscapedControls(std::strcmp(name, "-") == 0 ? "standard input" : name);
@@ -125,7 +140,7 @@ int RunCheck(const Invocation& invocation)
     int status = kExitSuccess;
     bool oldLayout = false;
     for (const char* name : invocation.operands)
-        if (!CheckFile(name, candidates, oldLayout)) status = kExitFailure;
+        if (!CheckFile(name, invocation.layout, candidates, oldLayout)) status = kExitFailure;
     if (std::fflush(stdout) != 0) {
         EndIfReaderGone(errno);
         ReportSystemFailure("writing standard output");
@@ -133,9 +148,7 @@ int RunCheck(const Invocation& invocation)
     }
     // An age file has its MAC and its tags; the note is about the old layouts.
     if (oldLayout)
-        WriteMessageLine(
-            "no layout has an integrity check: a wrong password passes the padding check at the end "
-            "of a message about one time in 256; each piece of a piece-form text must pass it and hold "
-            "no zero byte");
+        WriteMessageLine("no layout has an integrity check: a wrong password opens a file about one time in "
+                         "256, whatever its form");
     return status;
 }

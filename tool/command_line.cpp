@@ -143,8 +143,7 @@ Parsed CheckFileCombination(Invocation& invocation, bool armor)
 // Whether options is one of migrate's own, which the other subcommands refuse.
 bool MigrateOptionsUsed(const Invocation& invocation, bool workFactorGiven)
 {
-    return invocation.newPasswordGiven || workFactorGiven || invocation.oldForm != OldForm::kFound
-        || invocation.removeOld;
+    return invocation.newPasswordGiven || workFactorGiven || invocation.removeOld;
 }
 
 Parsed CheckMigrateCombination(const Invocation& invocation, bool armor)
@@ -204,7 +203,11 @@ Parsed CheckCombination(Invocation& invocation, bool armor, bool workFactorGiven
     const Subcommand* subcommand = &invocation.subcommand;
     if (invocation.subcommand == Subcommand::kMigrate) return CheckMigrateCombination(invocation, armor);
     if (MigrateOptionsUsed(invocation, workFactorGiven))
-        return UsageError(subcommand, "--new-pass, --work-factor, --form and --remove apply to migrate");
+        return UsageError(subcommand, "--new-pass, --work-factor and --remove apply to migrate");
+    const bool decrypting = invocation.subcommand == Subcommand::kDecrypt
+        || invocation.subcommand == Subcommand::kCheck;
+    if (invocation.layout != LayoutChoice::kFound && !decrypting)
+        return UsageError(subcommand, "--form applies to decrypt, check and migrate");
     if (invocation.subcommand == Subcommand::kIdentify || invocation.subcommand == Subcommand::kCheck)
         return CheckReadingCombination(invocation, armor);
     if (IsFileSubcommand(invocation.subcommand)) return CheckFileCombination(invocation, armor);
@@ -303,9 +306,9 @@ Parsed ParseOptions(int argc, char** argv, Invocation& invocation, bool& armor, 
             break;
         case kForm:
             if (std::strcmp(optarg, "stream") == 0)
-                invocation.oldForm = OldForm::kStream;
+                invocation.layout = LayoutChoice::kStream;
             else if (std::strcmp(optarg, "piece") == 0)
-                invocation.oldForm = OldForm::kPiece;
+                invocation.layout = LayoutChoice::kPiece;
             else
                 return UsageError(subcommand, "--form takes stream or piece, not ", optarg);
             break;

@@ -19,6 +19,7 @@
 #include "batch_run.h"
 #include "exit_status.h"
 #include "input_file.h"
+#include "input_start.h"
 #include "library_call.h"
 #include "messages.h"
 #include "migrate_seam.h"
@@ -27,6 +28,7 @@
 #include "output_file.h"
 #include "password_encoding.h"
 #include "progress.h"
+#include "replay_source.h"
 #include "status.h"
 #include "subcommands.h"
 #include "terminal_prompt.h"
@@ -72,24 +74,6 @@ bool ObtainNewPassphrase(
     return false;
 }
 
-// A piece-form file is a text the library decrypts whole; it holds no zero
-// byte, so it reads as one string.
-bool ReadPieceText(InputFile& input, std::string& text)
-{
-    std::uint8_t chunk[65536];
-    for (bool last = false; !last;) {
-        std::size_t count = 0;
-        if (!input.Bytes().Read(chunk, sizeof chunk, count, last)) {
-            ReportAbout(input.Subject(), PlainWords(input.ReadError()), "");
-            return false;
-        }
-        text.append(reinterpret_cast<const char*>(chunk), count);
-    }
-    if (text.find('\0') == std::string::npos) return true;
-    ReportAbout(input.Subject(), "holds a zero byte, which no piece-form file does", "");
-    return false;
-}
-
 // Takes each plaintext byte of the old file's decryption into both the age
 // file and the print as it comes.
 class PlaintextToAge final : public Sink {
@@ -119,46 +103,24 @@ private:
     AgeResult sealed_ = AgeResult::kOk;
 };
 
-// INPUT in the layout --form names: read as it comes (stream), or whole (piece).
-AnyFormResult DecryptInNamedForm(
-    OldForm form, InputFile& input, CountingSource& counted, const SecretBuffer& password, Sink& plaintext)
-{
-    AnyFormResult result;
-    result.form = form == OldForm::kPiece ? CiphertextKind::kPiece : CiphertextKind::kStream;
-    std::string pieceText;
-    HostEndpoints endpoints;
-    endpoints.destination = &plaintext;
-    if (form == OldForm::kPiece) {
-        if (!ReadPieceText(input, pieceText)) return result;
-        endpoints.text = pieceText.c_str();
-    } else {
-        endpoints.source = &counted;
-    }
-    result.libraryMessage
-        = RunLibraryCall(form == OldForm::kPiece ? kDecryptTextFile : kDecryptFile, endpoints, password);
-    result.opened = result.libraryMessage.empty();
-    return result;
-}
-
 // Decrypts INPUT with the old password, in the layout --form names or, as
 // decrypt does, the one it has, each plaintext byte given to both the age
-// file and the print as it comes. A single window whose plaintext begins
-// with the marker byte is refused without --form: as the piece form it
-// would lose those bytes, as the stream form keep them, and the old file
+// file and the print as it comes. A file the layout decision leaves
+// undecided is refused without --form, as decrypt refuses it: the old file
 // may be about to go.
-bool DecryptOldFile(const Invocation& invocation, InputFile& input, const SecretBuffer& oldPassword,
-    AgeEncryptor& encryptor, PrintTaker& print, const std::string& ageFile, const AgeOutputFile& written)
+bool DecryptOldFile(const Invocation& invocation, InputFile& input, Source& bytes,
+    const SecretBuffer& oldPassword, AgeEncryptor& encryptor, PrintTaker& print, const std::string& ageFile,
+    const AgeOutputFile& written)
 {
     PlaintextToAge toAge(encryptor, print);
-    CountingSource counted(input.Bytes());
+    CountingSource counted(bytes);
     AnyFormResult result;
     {
         Progress progress(
-            invocation.oldForm == OldForm::kPiece ? 0 : input.Size(), &counted.Done(), fileno(stderr));
-        result = invocation.oldForm == OldForm::kFound
-            ? DecryptAnyForm(counted, TextForm::kRaw, oldPassword, toAge)
-            : DecryptInNamedForm(invocation.oldForm, input, counted, oldPassword, toAge);
+            invocation.layout == LayoutChoice::kPiece ? 0 : input.Size(), &counted.Done(), fileno(stderr));
+        result = DecryptAnyForm(counted, TextForm::kRaw, invocation.layout, oldPassword, toAge);
     }
+    const LayoutDecision& decision = result.decision;
     AgeResult sealed = toAge.Sealed();
     if (sealed != AgeResult::kOk) {
         ReportAgeFailure(sealed, ageFile, 0, ageFile, written.WriteError());
@@ -166,16 +128,15 @@ bool DecryptOldFile(const Invocation& invocation, InputFile& input, const Secret
         ReportAbout(input.Subject(), PlainWords(input.ReadError()), "");
     } else if (result.notArmour) {
         ReportAbout(input.Subject(), std::string("not ") + FormName(result.armour) + " armour", "");
-    } else if (result.form == CiphertextKind::kNotOurs) {
-        ReportAbout(input.Subject(), "not a ciphertext of ours (" + result.reason + ")", "");
-    } else if (!result.opened) {
-        if (!result.libraryMessage.empty())
-            ReportNotOpened(input.Subject(), "wrong password or damaged file", result.libraryMessage);
-    } else if (result.form == CiphertextKind::kEitherForm && result.beginsWithMarker) {
-        ReportAbout(input.Subject(),
-            "could be in either form: its plaintext begins with the marker byte 0xa7, which the piece form "
-            "drops; give --form stream or --form piece",
-            "");
+    } else if (decision.form == CiphertextLayout::kAgeFile) {
+        ReportAbout(input.Subject(), "is an age file already", "");
+    } else if (decision.form == CiphertextLayout::kNotOurs) {
+        ReportAbout(input.Subject(), "not a ciphertext of ours (" + decision.reason + ")", "");
+    } else if (decision.undecided) {
+        ReportAbout(input.Subject(), kUndecidedWords, "");
+    } else if (!decision.opened) {
+        if (!decision.libraryMessage.empty())
+            ReportNotOpened(input.Subject(), "wrong password or damaged file", decision.libraryMessage);
     } else {
         sealed = encryptor.Finish();
         if (sealed == AgeResult::kOk) return true;
@@ -227,10 +188,13 @@ WorkOutcome MigrateOne(const Invocation& invocation, InputFile& input, const std
     }
     // An age file is never taken for an old one, whatever its name: its
     // bytes might pass the old password's padding check.
-    if (BeginsAsAgeFile(input)) {
+    InputStart start;
+    if (!start.Read(input)) return WorkOutcome::kFailed;
+    if (start.BeginsAsAgeFile()) {
         ReportAbout(input.Subject(), "already an age file, skipped", "");
         return WorkOutcome::kSkipped;
     }
+    ReplaySource bytes(start.Bytes(), start.Ended(), input.Bytes());
     bool link = false;
     if (invocation.removeOld && !NamesSymbolicLink(input.Subject(), link)) {
         ReportAbout(input.Subject(), PlainWords(errno), "");
@@ -262,7 +226,7 @@ WorkOutcome MigrateOne(const Invocation& invocation, InputFile& input, const std
     }
     PrintTaker print;
     PlaintextPrint expected;
-    if (!DecryptOldFile(invocation, input, oldPassword, *encryptor, print, output.Subject(), written))
+    if (!DecryptOldFile(invocation, input, bytes, oldPassword, *encryptor, print, output.Subject(), written))
         return WorkOutcome::kFailed;
     if (!print.Finish(expected)) {
         ReportAgeFailure(AgeResult::kPrimitiveFailed, output.Subject(), 0, output.Subject(), 0);

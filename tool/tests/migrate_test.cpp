@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ciphertext_fixtures.h"
 #include "memory_streams.h"
 #include "missing_program.h"
 #include "scratch_folder.h"
@@ -107,9 +108,11 @@ TEST(Migrate, PieceFormFileWithMarkerRunsIsFoundAndComesBackWhole)
 }
 
 // A file too short for its bytes to tell its form is taken in the layout
-// that the password opens, as decrypt takes it; a single window is the same
-// message in both, unless the marker begins its plaintext: that one needs
-// --form.
+// that the password opens, as decrypt takes it. A stream file whose
+// plaintext begins with the marker is the stream form, since the piece
+// encoding of what the piece reading leaves does not give its bytes back;
+// a one-window piece text whose piece needed markers reads both ways, to
+// different bytes, and needs --form.
 TEST(Migrate, ShortFilesTakeTheLayoutThePasswordOpens)
 {
     ScratchFolder folder;
@@ -123,12 +126,21 @@ TEST(Migrate, ShortFilesTakeTheLayoutThePasswordOpens)
 
     EncryptOld(folder, "marker.enc", "\xa7 begins this one");
     const ToolResult marker = RunTool({MigrateArguments({folder / "marker.enc"})});
-    EXPECT_EQ(marker.status, 1);
-    EXPECT_NE(marker.standardError.find("begins with the marker byte"), std::string::npos)
-        << marker.standardError;
-    EXPECT_FALSE(FileExists(folder / "marker.enc.age"));
-    ASSERT_EQ(RunTool({MigrateArguments({"--form", "stream", folder / "marker.enc"})}).status, 0);
+    ASSERT_EQ(marker.status, 0) << marker.standardError;
     EXPECT_EQ(DecryptAgeFile(ReadFile(folder / "marker.enc.age"), "old pw").plain, "\xa7 begins this one");
+
+    std::string text;
+    std::uint32_t seed = 70;
+    do text = RandomBytes(40, seed++, 1);
+    while (StreamCiphertext(text, "old pw").find('\0') == std::string::npos || text[0] == '\xa7');
+    WriteFile(folder / "marked.enc", PieceCiphertext(text, "old pw"));
+    const ToolResult marked = RunTool({MigrateArguments({folder / "marked.enc"})});
+    EXPECT_EQ(marked.status, 1);
+    EXPECT_NE(marked.standardError.find("give --form stream or --form piece"), std::string::npos)
+        << marked.standardError;
+    EXPECT_FALSE(FileExists(folder / "marked.enc.age"));
+    ASSERT_EQ(RunTool({MigrateArguments({"--form", "piece", folder / "marked.enc"})}).status, 0);
+    EXPECT_EQ(DecryptAgeFile(ReadFile(folder / "marked.enc.age"), "old pw").plain, text);
 
     ASSERT_EQ(RunTool({{"encrypt", "--armor", "--pass", "pass:old pw", folder / "marker.enc.age",
                           folder / "armoured.enc"}})
