@@ -1,6 +1,5 @@
 #include "batch_output.h"
 
-#include <cerrno>
 #include <cstring>
 
 #include "open_folder.h"
@@ -40,13 +39,7 @@ BatchOutcome NameBatchOutput(
 
 bool MakeOutputFolders(const std::string& output)
 {
-    for (std::size_t slash = output.find_first_of(kPathSeparators, 1); slash != std::string::npos;
-         slash = output.find_first_of(kPathSeparators, slash + 1)) {
-        const std::string folder = output.substr(0, slash);
-        if (!MakeFolder(folder.c_str()) && errno != EEXIST) {
-            ReportSystemFailure(folder.c_str());
-            return false;
-        }
-    }
-    return true;
+    if (MakeFoldersTo(output.c_str())) return true;
+    ReportSystemFailure(output.substr(0, output.find_last_of(kPathSeparators)).c_str());
+    return false;
 }

@@ -242,7 +242,7 @@ WorkOutcome MigrateOne(const Invocation& invocation, InputFile& input, const std
         return WorkOutcome::kFailed;
     }
     std::string notKept;
-    if (!TakeOverMetadata(input.Descriptor(), read, output.Descriptor(), notKept)) {
+    if (!TakeOverOldFilesMetadata(input.Descriptor(), read, output.Descriptor(), notKept)) {
         ReportAbout(output.Subject(), "could not be given the old file's metadata: " + PlainWords(errno), "");
         return WorkOutcome::kFailed;
     }

@@ -42,11 +42,12 @@ bool SyncFolderOf(const std::string& path);
 // gives it: owner and group where the caller may give them, extended
 // attributes and access control list, mode, and the access and modification
 // times of opened (the state of old before it was read). What the caller may
-// not give or the file system cannot hold is named in notKept ("owner",
-// "extended attributes") and the rest still given; false, with errno, on any
-// other failure. To be called last before the file has its name: any write
+// not give or the file system cannot hold is named in notKept ("owner and
+// extended attributes", "extended attributes or set-id bits") and the rest
+// still given, the mode never more open than the old file's; false, with
+// errno, on any other failure. To be called last before the file has its name: any write
 // after it moves the modification time again.
-bool TakeOverMetadata(int old, const FileState& opened, int file, std::string& notKept);
+bool TakeOverOldFilesMetadata(int old, const FileState& opened, int file, std::string& notKept);
 
 // Whether path's last name is a symbolic link. False, with errno, when it
 // cannot be looked at.

@@ -211,8 +211,9 @@ TEST(MigrateKeeps, TheOldFileWhenTheAgeFileCannotHaveItsOwner)
         const ToolResult result = RunTool(request);
         EXPECT_EQ(result.status, 0) << result.standardError;
         const std::string line = remove
-            ? "old.enc: migrated (old file kept: the age file could not be given its owner) into"
-            : "old.enc: migrated (without the old file's owner) into";
+            ? "old.enc: migrated (old file kept: the age file could not be given its owner and extended "
+              "attributes) into"
+            : "old.enc: migrated (without the old file's owner and extended attributes) into";
         EXPECT_TRUE(Contains(result.standardError, line)) << result.standardError;
         EXPECT_TRUE(FileExists(folder / "old.enc"));
         struct stat age { };

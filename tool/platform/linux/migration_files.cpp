@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform.h"
+#include "metadata_takeover.h"
 
 namespace {
 
@@ -83,31 +83,26 @@ bool SyncFolderOf(const std::string& path)
     return synced;
 }
 
-bool TakeOverMetadata(int old, const FileState& opened, int file, std::string& notKept)
+bool TakeOverOldFilesMetadata(int old, const FileState& opened, int file, std::string& notKept)
 {
     struct stat status { };
-    struct stat own { };
-    if (fstat(old, &status) != 0 || fstat(file, &own) != 0) return false;
-    const bool ownerDiffers = own.st_uid != status.st_uid || own.st_gid != status.st_gid;
-    bool ownerKept = true;
-    if (ownerDiffers && fchown(file, status.st_uid, status.st_gid) != 0) {
-        if (errno != EPERM) return false;
-        // The group alone, where the caller belongs to it.
-        ownerKept = false;
-        notKept = own.st_gid == status.st_gid || fchown(file, uid_t(-1), status.st_gid) == 0
-            ? "owner"
-            : "owner and group";
-    }
-    // After the owner, which clears some; the access control list among
-    // them.
-    if (!CopyAttributes(old, file)) {
+    if (fstat(old, &status) != 0) return false;
+    const OwnerTakeOver owner = TakeOverOwner(status, file);
+    if (owner == OwnerTakeOver::kFailed) return false;
+    if (owner == OwnerTakeOver::kNotPossible) {
+        // Another owner than the old file's: its mode without set-id bits,
+        // as cp -a gives it, and none of its attributes, which are the
+        // owner's to give.
+        struct stat own { };
+        if (fstat(file, &own) != 0 || fchmod(file, status.st_mode & 01777) != 0) return false;
+        notKept = own.st_uid != status.st_uid ? "owner" : "group";
+        notKept += " and extended attributes";
+    } else if (!TakeOverMetadata(old, file)) {
         if (!AttributesNotPossible(errno)) return false;
-        notKept += notKept.empty() ? "extended attributes" : ", extended attributes";
+        // Never more open than the old file, whatever stopped the rest.
+        if (fchmod(file, status.st_mode & 07777) != 0) return false;
+        notKept = "extended attributes or set-id bits";
     }
-    // Last the mode, which a change of owner may have stripped of set-id
-    // bits; another owner than the old file's gets none of them.
-    const mode_t mode = status.st_mode & (ownerKept ? 07777 : 01777);
-    if (fchmod(file, mode) != 0) return false;
     const timespec times[2]
         = {{opened.accessed[0], opened.accessed[1]}, {opened.modified[0], opened.modified[1]}};
     return futimens(file, times) == 0;
