@@ -176,8 +176,48 @@ bool RemoveOldFile(const std::string& ageFile, const InputFile& input, const Fil
     return false;
 }
 
+// Opens ageFile, writes into it the age file of INPUT's plaintext (bytes),
+// and proves it. Reports and returns false on failure.
+bool WriteProvenAgeFile(const Invocation& invocation, InputFile& input, Source& bytes,
+    const std::string& ageFile, const SecretBuffer& oldPassword, const SecretBuffer& passphrase,
+    OutputFile& output)
+{
+    // The proof reads the age file back, which only a regular file gives;
+    // anything else is refused before it is opened (a FIFO would wait for a
+    // reader).
+    FileIdentity existing;
+    if (IdentityOfName(ageFile.c_str(), existing) && !existing.regular) {
+        ReportAbout(ageFile, "not a regular file, which the age file must be to be read back", "");
+        return false;
+    }
+    if (!output.Open(ageFile.c_str(), invocation.force, &input.Identity())) return false;
+    FileIdentity opened;
+    if (!IdentityOf(output.Descriptor(), opened) || !opened.regular) {
+        ReportAbout(ageFile, "not a regular file, which the age file must be to be read back", "");
+        return false;
+    }
+    AgeOutputFile written(output);
+    const auto encryptor = std::make_unique<AgeEncryptor>(written);
+    const AgeResult started = encryptor->Start(
+        reinterpret_cast<const std::uint8_t*>(passphrase.Text()), passphrase.Size(), invocation.workFactor);
+    if (started != AgeResult::kOk) {
+        ReportAgeFailure(started, output.Subject(), 0, output.Subject(), written.WriteError());
+        return false;
+    }
+    PrintTaker print;
+    PlaintextPrint expected;
+    if (!DecryptOldFile(invocation, input, bytes, oldPassword, *encryptor, print, output.Subject(), written))
+        return false;
+    if (!print.Finish(expected)) {
+        ReportAgeFailure(AgeResult::kPrimitiveFailed, output.Subject(), 0, output.Subject(), 0);
+        return false;
+    }
+    return ReadsBackAs(output, passphrase, expected);
+}
+
 // The age file is written, then proven, then given the old file's owner,
-// attributes, mode and times, and only then its name.
+// attributes, mode and times, and only then its name; the old file goes
+// last, where --remove asks and nothing keeps it.
 WorkOutcome MigrateOne(const Invocation& invocation, InputFile& input, const std::string& ageFile,
     const SecretBuffer& oldPassword, const SecretBuffer& passphrase, std::string& done)
 {
@@ -200,39 +240,9 @@ WorkOutcome MigrateOne(const Invocation& invocation, InputFile& input, const std
         ReportAbout(input.Subject(), PlainWords(errno), "");
         return WorkOutcome::kFailed;
     }
-    // The proof reads the age file back, which only a regular file gives;
-    // anything else is refused before it is opened (a FIFO would wait for a
-    // reader).
-    FileIdentity existing;
-    if (IdentityOfName(ageFile.c_str(), existing) && !existing.regular) {
-        ReportAbout(ageFile, "not a regular file, which the age file must be to be read back", "");
-        return WorkOutcome::kFailed;
-    }
     OutputFile output;
-    if (!output.Open(ageFile.c_str(), invocation.force, &input.Identity())) return WorkOutcome::kFailed;
-    FileIdentity opened;
-    if (!IdentityOf(output.Descriptor(), opened) || !opened.regular) {
-        ReportAbout(ageFile, "not a regular file, which the age file must be to be read back", "");
+    if (!WriteProvenAgeFile(invocation, input, bytes, ageFile, oldPassword, passphrase, output))
         return WorkOutcome::kFailed;
-    }
-
-    AgeOutputFile written(output);
-    const auto encryptor = std::make_unique<AgeEncryptor>(written);
-    const AgeResult started = encryptor->Start(
-        reinterpret_cast<const std::uint8_t*>(passphrase.Text()), passphrase.Size(), invocation.workFactor);
-    if (started != AgeResult::kOk) {
-        ReportAgeFailure(started, output.Subject(), 0, output.Subject(), written.WriteError());
-        return WorkOutcome::kFailed;
-    }
-    PrintTaker print;
-    PlaintextPrint expected;
-    if (!DecryptOldFile(invocation, input, bytes, oldPassword, *encryptor, print, output.Subject(), written))
-        return WorkOutcome::kFailed;
-    if (!print.Finish(expected)) {
-        ReportAgeFailure(AgeResult::kPrimitiveFailed, output.Subject(), 0, output.Subject(), 0);
-        return WorkOutcome::kFailed;
-    }
-    if (!ReadsBackAs(output, passphrase, expected)) return WorkOutcome::kFailed;
     AfterProof(input.Subject());
     // What was read is what the age file holds; a file that changed
     // meanwhile may hold more, or a mix, and gets no age file.
