@@ -131,7 +131,8 @@ int OpenStandIn(DestinationFile& destination, int old, const struct stat& status
     // An owner the caller cannot give the file leaves the old file to be
     // copied into, which keeps its owner. Whatever else the replacement
     // could not be given fails the call now rather than after the work.
-    const OwnerTakeOver owner = Renameable(old, status) ? TakeOverOwner(status, file) : OwnerTakeOver::kNotPossible;
+    const OwnerTakeOver owner
+        = Renameable(old, status) ? TakeOverOwner(status, file) : OwnerTakeOver::kNotPossible;
     if (owner == OwnerTakeOver::kFailed || (owner == OwnerTakeOver::kDone && !TakeOverMetadata(old, file))) {
         CloseAfterFailure(file);
         CloseAfterFailure(old);
@@ -224,7 +225,8 @@ bool LinkIn(const DestinationFile& destination, int file, bool keepExisting)
     char entry[32];
     ProcessEntry(file, entry);
     if (destination.placing == Placing::kLinkIn) {
-        if (linkat(AT_FDCWD, entry, destination.folder, destination.name, AT_SYMLINK_FOLLOW) == 0) return true;
+        if (linkat(AT_FDCWD, entry, destination.folder, destination.name, AT_SYMLINK_FOLLOW) == 0)
+            return true;
         if (errno != EEXIST || keepExisting) return false;
     }
     return StartWriteOut(file) && RenameOver(destination, entry);
@@ -242,7 +244,8 @@ bool CopyInto(int from, int old)
     while (in < size) {
         const ssize_t copied = copy_file_range(from, &in, old, &out, std::size_t(size - in), 0);
         if (copied > 0) continue;
-        if (copied < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) break;
+        if (copied < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
+            break;
         if (copied == 0) errno = EIO;
         return false;
     }

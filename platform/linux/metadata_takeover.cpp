@@ -62,7 +62,8 @@ bool CopyAttribute(int old, int file, const char* name, std::unique_ptr<char[]>&
 }
 
 // The attributes of old but the capability, and none that old lacks.
-bool CopyAttributesButCapability(int old, int file, const AttributeNames& oldNames, std::unique_ptr<char[]>& value)
+bool CopyAttributesButCapability(
+    int old, int file, const AttributeNames& oldNames, std::unique_ptr<char[]>& value)
 {
     AttributeNames own;
     if (!own.Read(file)) return false;
@@ -82,7 +83,8 @@ bool Kept(int file, const struct stat& old, mode_t bits)
 {
     struct stat given;
     if (fstat(file, &given) != 0) return false;
-    if (given.st_uid == old.st_uid && given.st_gid == old.st_gid && (given.st_mode & bits) == (old.st_mode & bits))
+    if (given.st_uid == old.st_uid && given.st_gid == old.st_gid
+        && (given.st_mode & bits) == (old.st_mode & bits))
         return true;
     errno = EPERM;
     return false;
@@ -118,11 +120,15 @@ bool TakeOverMetadata(int old, int file)
 
 bool RestoreAfterWriting(int old, int file)
 {
-    struct stat status, written;
-    if (fstat(old, &status) != 0 || fstat(file, &written) != 0) return false;
+    struct stat status;
+    AttributeNames oldNames;
+    if (fstat(old, &status) != 0 || !oldNames.Read(old)) return false;
+    const bool capability = oldNames.Has(kCapability);
+    if ((status.st_mode & kSetIdBits) == 0 && !capability) return true;
+    struct stat written;
+    if (fstat(file, &written) != 0) return false;
     const mode_t wanted = (written.st_mode | (status.st_mode & kSetIdBits)) & 07777;
     if (wanted != (written.st_mode & 07777) && fchmod(file, wanted) != 0) return false;
-    AttributeNames oldNames;
     std::unique_ptr<char[]> value;
-    return oldNames.Read(old) && CopyCapability(old, file, oldNames, value) && Kept(file, status, kSetIdBits);
+    return CopyCapability(old, file, oldNames, value) && Kept(file, status, kSetIdBits);
 }

@@ -122,7 +122,8 @@ bool WalkTo(const char* name, MissingFolders missing, WalkedName& walked)
             const bool mayFollow = MayFollow(folder, status);
             const bool followed = ++links <= kMostLinksFollowed && mayFollow && Splice(entry, end, path);
             close(entry);
-            if (!followed) return Fail(folder, !mayFollow ? EACCES : links > kMostLinksFollowed ? ELOOP : EINVAL);
+            if (!followed)
+                return Fail(folder, !mayFollow ? EACCES : links > kMostLinksFollowed ? ELOOP : EINVAL);
             rest = path;
             if (*rest == '/') {
                 close(folder);

@@ -59,14 +59,14 @@ bool HoldsForAnUnprivilegedUser(uid_t user, const std::function<bool()>& check)
 {
     const pid_t child = fork();
     if (child == 0) {
-        const bool unprivileged = geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(user) == 0 && setuid(user) == 0);
+        const bool unprivileged
+            = geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(user) == 0 && setuid(user) == 0);
         _exit(unprivileged && check() ? 0 : 1);
     }
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
-
 
 // An attribute's value, or "(none)" where the file has none.
 std::string AttributeOf(const std::string& name, const char* attribute)
@@ -572,8 +572,8 @@ TEST_F(DestinationFile, PlantedFileInASharedFolderIsRefused)
     const std::string name = shared + "/out";
     for (const Case& test : cases) {
         const char* kinds[] = {"file", "FIFO", "second name"};
-        SCOPED_TRACE(std::string(kinds[int(test.kind)]) + " of " + std::to_string(test.owner) + " in a folder "
-            + std::to_string(test.folderMode));
+        SCOPED_TRACE(std::string(kinds[int(test.kind)]) + " of " + std::to_string(test.owner)
+            + " in a folder " + std::to_string(test.folderMode));
         std::filesystem::remove_all(shared);
         std::filesystem::create_directory(shared);
         ASSERT_EQ(chmod(shared.c_str(), test.folderMode), 0);
@@ -588,7 +588,8 @@ TEST_F(DestinationFile, PlantedFileInASharedFolderIsRefused)
         }
         ASSERT_EQ(chown(name.c_str(), test.owner, test.owner), 0);
         // A FIFO's reader gets whatever is written, the planter's or ours.
-        const int reader = test.kind == Kind::kFifo ? open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+        const int reader
+            = test.kind == Kind::kFifo ? open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
         const std::int32_t result = Encrypt(name);
         if (test.refused) {
             EXPECT_EQ(result, 1);
@@ -638,9 +639,8 @@ TEST_F(DestinationFile, ReplacementKeepsSetIdBitsAndCapability)
         // The owner, who has no CAP_FSETID, replaces their own set-id file.
         removexattr(name.c_str(), "security.capability");
         ASSERT_EQ(chmod(name.c_str(), mode), 0);
-        EXPECT_TRUE(HoldsForAnUnprivilegedUser(kOtherUser, [&] {
-            return Encrypt(name) == 0 && ReadFile(name) == expected_ && ModeOf(name) == mode;
-        }));
+        EXPECT_TRUE(HoldsForAnUnprivilegedUser(kOtherUser,
+            [&] { return Encrypt(name) == 0 && ReadFile(name) == expected_ && ModeOf(name) == mode; }));
         EXPECT_EQ(ModeOf(name), mode);
     }
     EXPECT_EQ(NamesIn(folder_.path()), (std::vector<std::string> {"plain", "program"}));

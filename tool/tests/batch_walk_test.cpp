@@ -44,8 +44,8 @@ bool AnyFileHolds(const std::string& folder, const std::string& bytes)
 
 int AsOtherUser(const std::string& folder, const std::string& command)
 {
-    return std::system(("setpriv --reuid " + std::to_string(kOtherUser) + " --regid " + std::to_string(kOtherUser)
-        + " --clear-groups sh -c \"cd '" + folder + "' && " + command + "\"")
+    return std::system(("setpriv --reuid " + std::to_string(kOtherUser) + " --regid "
+        + std::to_string(kOtherUser) + " --clear-groups sh -c \"cd '" + folder + "' && " + command + "\"")
                            .c_str());
 }
 
@@ -105,8 +105,9 @@ TEST(BatchWalk, AFileSwappedAfterTheWalkIsNotRead)
         const int release = open((shared + "/a").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (release >= 0) close(release);
         holder.join();
-        if (!swappedWhileHeld) GTEST_SKIP() << swap.name << ": the batch never waited at its first output\n"
-                                            << batch.standardError;
+        if (!swappedWhileHeld)
+            GTEST_SKIP() << swap.name << ": the batch never waited at its first output\n"
+                         << batch.standardError;
 
         EXPECT_TRUE(first == firstInput) << swap.name;
         EXPECT_EQ(batch.status, 1) << swap.name;

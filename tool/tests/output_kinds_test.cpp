@@ -97,11 +97,12 @@ TEST_F(OutputKinds, OutputOfSeveralNamesIsKeptByAFailedRun)
         {{"decrypt", "--force", "--pass", "pass:wrong", folder / "reference", folder / "precious"}});
     EXPECT_EQ(wrong.status, 1);
     EXPECT_EQ(ReadFile(folder / "second"), "keep me");
-    const ToolResult right = RunTool(
-        {{"decrypt", "--force", "--pass", "pass:pw", folder / "reference", folder / "precious"}});
+    const ToolResult right
+        = RunTool({{"decrypt", "--force", "--pass", "pass:pw", folder / "reference", folder / "precious"}});
     ASSERT_EQ(right.status, 0) << right.standardError;
     EXPECT_EQ(ReadFile(folder / "second"), std::string(100000, 'p'));
-    struct stat first { }, second { };
+    struct stat first {
+    }, second {};
     ASSERT_EQ(stat((folder / "precious").c_str(), &first), 0);
     ASSERT_EQ(stat((folder / "second").c_str(), &second), 0);
     EXPECT_EQ(first.st_ino, second.st_ino);
