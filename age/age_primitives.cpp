@@ -84,9 +84,11 @@ bool Scrypt(const std::uint8_t* passphrase, std::size_t passphraseSize, const st
     std::uint32_t r = 8;
     std::uint32_t p = 1;
     // scrypt needs 128 r N bytes; OpenSSL's default ceiling of 32 MiB would
-    // refuse the default work factor. Twice that, and a megabyte for
-    // OpenSSL's own use at the smallest factors, leaves room for the rest.
-    std::uint64_t maxMemory = 2 * 128 * std::uint64_t(r) * n + (1 << 20);
+    // refuse the default work factor. Twice that leaves room for the rest,
+    // and a fixed megabyte for OpenSSL's own blocks, which outweigh scrypt's
+    // state at the smallest factors.
+    constexpr std::uint64_t kOpensslRoom = 1 << 20;
+    std::uint64_t maxMemory = 2 * 128 * std::uint64_t(r) * n + kOpensslRoom;
     const OSSL_PARAM params[] = {
         OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_PASSWORD, Readable(passphrase), passphraseSize),
         OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, Readable(salt), saltSize),

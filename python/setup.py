@@ -34,7 +34,7 @@ def listed(*sections):
 
 
 def listed_sources():
-    return listed("core", "shipped provider hook")
+    return listed("core", "shipped hooks")
 
 
 def core_options():

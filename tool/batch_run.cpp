@@ -8,38 +8,37 @@
 #include "parallel_files.h"
 #include "tool_messages.h"
 
-int RunBatch(const Invocation& invocation, const char* suffix, bool encrypting, const char* done,
-    const BatchWork& work)
+int RunBatch(const Invocation& invocation, const BatchNaming& naming, const char* done, const BatchWork& work)
 {
     BatchTally tally;
     std::vector<BatchInput> inputs;
     ListBatchInputs(invocation.operands, invocation.recursive, inputs, tally);
-    std::vector<BatchOutcome> outcomes(inputs.size(), BatchOutcome::kFailed);
+    std::vector<WorkOutcome> outcomes(inputs.size(), WorkOutcome::kFailed);
     RunFilesInParallel(inputs.size(), BatchJobs(invocation), [&](std::size_t index) {
         const BatchInput& input = inputs[index];
         std::string output;
-        const BatchOutcome named
-            = NameBatchOutput(input, suffix, encrypting, invocation.outputFolder, output);
+        const BatchOutcome named = NameBatchOutput(input, naming, invocation.outputFolder, output);
         if (named == BatchOutcome::kSkipped) {
-            outcomes[index] = BatchOutcome::kSkipped;
+            outcomes[index] = WorkOutcome::kSkipped;
             return;
         }
         InputFile opened;
-        const bool worked = named == BatchOutcome::kNamed
+        std::string doneWords = done;
+        const bool ready = named == BatchOutcome::kNamed
             && (input.found ? opened.OpenFound(input.path.c_str(), input.seen)
                             : opened.Open(input.path.c_str(), true))
-            && (invocation.outputFolder == nullptr || MakeOutputFolders(output)) && work(opened, output);
-        if (!worked) return;
-        ReportFileDone(input.path.c_str(), done, output.c_str());
-        outcomes[index] = BatchOutcome::kNamed;
+            && (invocation.outputFolder == nullptr || MakeOutputFolders(output));
+        outcomes[index] = ready ? work(opened, output, doneWords) : WorkOutcome::kFailed;
+        if (outcomes[index] == WorkOutcome::kDone)
+            ReportFileDone(input.path.c_str(), doneWords.c_str(), output.c_str());
     });
-    for (const BatchOutcome outcome : outcomes) {
-        if (outcome == BatchOutcome::kSkipped)
+    for (const WorkOutcome outcome : outcomes) {
+        if (outcome == WorkOutcome::kSkipped)
             ++tally.skipped;
-        else if (outcome == BatchOutcome::kNamed)
-            ++tally.done;
-        else
+        else if (outcome == WorkOutcome::kFailed)
             ++tally.failed;
+        else
+            ++tally.done;
     }
     ReportTally(tally);
     return tally.failed == 0 ? kExitSuccess : kExitFailure;

@@ -151,8 +151,8 @@ Parsed CheckFileCombination(Invocation& invocation, bool armor)
 // Whether options is one of migrate's own, which the other subcommands refuse.
 bool MigrateOptionsUsed(const Invocation& invocation, bool workFactorGiven)
 {
-    return invocation.newPasswordGiven || workFactorGiven || invocation.oldForm != OldForm::kFound
-        || invocation.removeOld || !invocation.recipients.empty() || !invocation.recipientsFiles.empty();
+    return invocation.newPasswordGiven || workFactorGiven || invocation.removeOld
+        || !invocation.recipients.empty() || !invocation.recipientsFiles.empty();
 }
 
 bool RecipientsGiven(const Invocation& invocation)
@@ -163,11 +163,16 @@ bool RecipientsGiven(const Invocation& invocation)
 Parsed CheckMigrateCombination(const Invocation& invocation, bool armor, bool workFactorGiven)
 {
     const Subcommand* subcommand = &invocation.subcommand;
-    if (invocation.toText || armor || invocation.suffix != nullptr || invocation.outputFile != nullptr
-        || invocation.form != TextForm::kRaw)
-        return UsageError(
-            subcommand, "--to-text, --armor, --hex, --base64, --suffix and -o do not apply to migrate");
+    if (invocation.toText || armor || invocation.outputFile != nullptr || invocation.form != TextForm::kRaw)
+        return UsageError(subcommand, "--to-text, --armor, --hex, --base64 and -o do not apply to migrate");
     if (invocation.operands.empty()) return UsageError(subcommand, "at least one INPUT is needed");
+    // A folder holds more than old files, and a file of random bytes passes
+    // the old password's padding check one time in 256: only names say
+    // which files are old ones.
+    if (invocation.recursive && invocation.suffix == nullptr)
+        return UsageError(subcommand, "-r goes with --suffix SUFFIX, the ending of the old files' names");
+    if (invocation.suffix != nullptr && *invocation.suffix == 0)
+        return UsageError(subcommand, "--suffix needs a SUFFIX");
     for (const char* operand : invocation.operands)
         if (std::strcmp(operand, "-") == 0)
             return UsageError(subcommand, "migrate works on named files: '-' has no name to add .age to");
@@ -200,8 +205,9 @@ Parsed CheckReadingCombination(const Invocation& invocation, bool armor)
         || invocation.outputFolder != nullptr || invocation.allowEmptyPassword
         || invocation.password.allowLong)
         return UsageError(subcommand,
-            identifying ? "identify takes FILEs, --identity and -q only"
-                        : "check takes FILEs, --pass, --password-encoding, --identity, -j and -q only");
+            identifying
+                ? "identify takes FILEs, --identity and -q only"
+                : "check takes FILEs, --pass, --password-encoding, --form, --identity, -j and -q only");
     if (invocation.operands.empty())
         return UsageError(
             subcommand, identifying ? "identify needs at least one FILE" : "check needs at least one FILE");
@@ -221,13 +227,16 @@ Parsed CheckCombination(Invocation& invocation, bool armor, bool workFactorGiven
         return CheckMigrateCombination(invocation, armor, workFactorGiven);
     if (MigrateOptionsUsed(invocation, workFactorGiven))
         return UsageError(subcommand,
-            "--new-pass, --work-factor, --form, --remove, --recipient and --recipients-file apply to "
-            "migrate");
+            "--new-pass, --work-factor, --remove, --recipient and --recipients-file apply to migrate");
     if (invocation.identityFile != nullptr && invocation.subcommand != Subcommand::kDecrypt
         && invocation.subcommand != Subcommand::kCheck && invocation.subcommand != Subcommand::kIdentify)
         return UsageError(subcommand, "--identity reads age files: decrypt, check and identify take it");
     if (invocation.identityFile != nullptr && (invocation.toText || armor))
         return UsageError(subcommand, "--identity reads age files, which --to-text and --armor do not");
+    const bool decrypting
+        = invocation.subcommand == Subcommand::kDecrypt || invocation.subcommand == Subcommand::kCheck;
+    if (invocation.layout != LayoutChoice::kFound && !decrypting)
+        return UsageError(subcommand, "--form applies to decrypt, check and migrate");
     if (invocation.subcommand == Subcommand::kIdentify || invocation.subcommand == Subcommand::kCheck)
         return CheckReadingCombination(invocation, armor);
     if (IsFileSubcommand(invocation.subcommand)) return CheckFileCombination(invocation, armor);
@@ -337,9 +346,9 @@ Parsed ParseOptions(int argc, char** argv, Invocation& invocation, bool& armor, 
             break;
         case kForm:
             if (std::strcmp(optarg, "stream") == 0)
-                invocation.oldForm = OldForm::kStream;
+                invocation.layout = LayoutChoice::kStream;
             else if (std::strcmp(optarg, "piece") == 0)
-                invocation.oldForm = OldForm::kPiece;
+                invocation.layout = LayoutChoice::kPiece;
             else
                 return UsageError(subcommand, "--form takes stream or piece, not ", optarg);
             break;

@@ -62,10 +62,12 @@ constexpr OptionHelp kOptionHelp[] = {
         "  --form stream|piece\n"
         "               the old files' form instead of the one found (a window of\n"
         "               56 bytes whose plaintext begins with 0xA7 needs it)\n"
-        "  --remove     remove each old file once its age file is proven and on disk\n"
+        "  --remove     remove each old file once its age file is proven and on disk,\n"
+        "               only while unchanged since it was opened and not a link\n"
+        "  --suffix S   only INPUTs whose names end in S are old files\n"
         "  -r, --recursive\n"
-        "               every regular file under the folders named; symbolic links\n"
-        "               and files found that already end in .age are skipped\n"
+        "               with --suffix: every regular file under the folders named\n"
+        "               whose name ends in S; symbolic links are skipped\n"
         "  --output-dir DIR\n"
         "               each age file under DIR at the input's relative path (a folder\n"
         "               named keeps its last name), folders made as needed\n"
@@ -127,7 +129,7 @@ constexpr const char* kDecryptTextUsage
 constexpr const char* kIdentifyUsage = "usage: corvanel identify [-q] FILE...\n";
 constexpr const char* kMigrateUsage
     = "usage: corvanel migrate [OPTIONS] [--new-pass SRC] [--work-factor N] [--form stream|piece]\n"
-      "                        [--remove] [-r] [--output-dir DIR] INPUT...\n";
+      "                        [--remove] [-r --suffix SUFFIX] [--output-dir DIR] INPUT...\n";
 constexpr const char* kCheckUsage
     = "usage: corvanel check [--pass SRC] [--password-encoding ENC] [-q] FILE...\n";
 
@@ -208,10 +210,12 @@ const char* DescriptionOf(Subcommand subcommand)
         return "Moves each old file INPUT into age's format (age-encryption.org/v1, one\n"
                "scrypt recipient): decrypts it with the old password, in the layout it\n"
                "has (as decrypt finds it), writes INPUT.age, then reads that back and\n"
-               "compares it with the plaintext before it counts as done. A failure leaves\n"
-               "no age file and the old file as it was; a line at the end counts the\n"
-               "files done, failed and skipped. age -d reads the result, and so does\n"
-               "corvanel decrypt. Not in the Windows build, which has no OpenSSL.\n";
+               "compares it with the plaintext before it counts as done. The age file\n"
+               "gets the old file's owner, mode, times, attributes and ACL as cp -a gives\n"
+               "them; an age file is never taken for an old one. A failure leaves no age\n"
+               "file and the old file as it was; a line at the end counts the files\n"
+               "done, failed and skipped. age -d reads the result, and so does corvanel\n"
+               "decrypt. Not in the Windows build, which has no OpenSSL.\n";
     case Subcommand::kCheck:
         return "Tells for each FILE ('-': standard input) whether the password opens it,\n"
                "in a line 'FILE: opens (FORM)' or 'FILE: does not open'. Each is decrypted\n"

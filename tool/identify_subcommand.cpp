@@ -19,9 +19,8 @@ int RunIdentify(const Invocation& invocation)
             status = kExitFailure;
             continue;
         }
-        const char* kind
-            = classifier.BeginsAsAgeFile() ? kAgeFileKindName : KindName(classifier.Finish().kind);
-        std::printf("%s: %s\n", EscapedControls(input.Subject()).c_str(), kind);
+        std::printf(
+            "%s: %s\n", EscapedControls(input.Subject()).c_str(), VerdictWords(classifier.Finish()).c_str());
     }
     if (std::fflush(stdout) == 0) return status;
     EndIfReaderGone(errno);

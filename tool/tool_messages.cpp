@@ -7,18 +7,37 @@
 
 #include "escaped_text.h"
 
+namespace {
+
+std::string Formatted(const char* format, std::va_list arguments)
+{
+    std::va_list again;
+    va_copy(again, arguments);
+    const int length = std::vsnprintf(nullptr, 0, format, arguments);
+    std::string text(length > 0 ? std::size_t(length) : 0, '\0');
+    std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
+    return text;
+}
+
+} // namespace
+
 void ReportFailure(const char* format, ...)
 {
     std::va_list arguments;
     va_start(arguments, format);
-    std::va_list again;
-    va_copy(again, arguments);
-    const int length = std::vsnprintf(nullptr, 0, format, arguments);
+    const std::string message = Formatted(format, arguments);
     va_end(arguments);
-    std::string message(length > 0 ? std::size_t(length) : 0, '\0');
-    std::vsnprintf(message.data(), message.size() + 1, format, again);
-    va_end(again);
     WriteMessageLine(message);
+}
+
+void WriteResult(const char* format, ...)
+{
+    std::va_list arguments;
+    va_start(arguments, format);
+    const std::string line = Formatted(format, arguments);
+    va_end(arguments);
+    WriteResultLine(line);
 }
 
 namespace {

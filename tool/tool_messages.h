@@ -15,8 +15,9 @@ void ReportFailure(const char* format, ...) __attribute__((format(CORVANEL_PRINT
 void WriteMessageLine(const std::string& message);
 
 // A line of a subcommand's result on standard output (check's), line feed
-// added.
+// added; WriteResult printf-style.
 void WriteResultLine(const std::string& line);
+void WriteResult(const char* format, ...) __attribute__((format(CORVANEL_PRINTF_FORMAT, 1, 2)));
 
 // The lines one file of a parallel batch writes, held while it is worked on
 // so that each file's lines come out whole and in the batch's order.

@@ -1,10 +1,16 @@
 // The tool built without the age framing, where OpenSSL is missing (the
-// Windows build): migrate says so, and decrypt and check take no INPUT for
-// an age file.
+// Windows build): migrate says so, and decrypt and check refuse an age file
+// rather than give it to the old cipher.
 #include "age_decryption.h"
 #include "exit_status.h"
 #include "subcommands.h"
 #include "tool_messages.h"
+
+namespace {
+
+constexpr char kNoAgeWords[] = "an age file, which this build does not read (the age format needs OpenSSL)";
+
+} // namespace
 
 std::shared_ptr<const AgeIdentities> ReadAgeIdentities(const char*)
 {
@@ -13,14 +19,20 @@ std::shared_ptr<const AgeIdentities> ReadAgeIdentities(const char*)
     return nullptr;
 }
 
-bool DecryptsAsAgeFile(const InputFile&, OutputFile&, const AgeKeys&, int&)
+bool DecryptsAsAgeFile(
+    const InputFile& input, const InputStart& start, Source&, OutputFile&, const AgeKeys&, int& status)
 {
-    return false;
+    if (!start.BeginsAsAgeFile()) return false;
+    ReportAbout(input.Subject(), kNoAgeWords, "");
+    status = kExitFailure;
+    return true;
 }
 
-AgeCheck ChecksAsAgeFile(const InputFile&, const AgeKeys&, std::string&)
+AgeCheck ChecksAsAgeFile(const InputFile&, const InputStart& start, Source&, const AgeKeys&, std::string& why)
 {
-    return AgeCheck::kNotAgeFile;
+    if (!start.BeginsAsAgeFile()) return AgeCheck::kNotAgeFile;
+    why = kNoAgeWords;
+    return AgeCheck::kDoesNotOpen;
 }
 
 int RunMigrateSubcommand(const Invocation&)

@@ -59,6 +59,11 @@ TEST(AgeDamage, EveryDamageIsRefusedWithItsReason)
             AgeResult::kWrongPassphrase},
         {"a digit of the MAC", changed(mac + 7, OtherDigit(file[mac + 7], 1)), AgeResult::kHeaderMacMismatch},
         {"a character of the MAC line", flipped(mac - 2), AgeResult::kMalformedHeader},
+        // The MAC line is "---", one space and the MAC: nothing else may
+        // stand between them.
+        {"a tab after ---", changed(mac - 1, '\t'), AgeResult::kMalformedHeader},
+        {"a letter after ---", changed(mac - 1, 'A'), AgeResult::kMalformedHeader},
+        {"two spaces after ---", file.substr(0, mac) + " " + file.substr(mac), AgeResult::kMalformedHeader},
         {"a byte of the payload nonce", flipped(payload + 3), AgeResult::kDamagedPayload},
         {"a byte of the first chunk", flipped(payload + 16 + 5), AgeResult::kDamagedPayload},
         {"a byte of the last chunk's tag", flipped(file.size() - 1), AgeResult::kDamagedPayload},

@@ -68,7 +68,7 @@ _corvanel()
         encrypt-text) options+=" $password --force --allow-empty-password --allow-long-password --hex --base64 -o" ;;
         decrypt-text) options+=" $password --force --hex --base64 -o" ;;
         identify) ;;
-        migrate) options+=" $password --new-pass --work-factor --form --remove -r --recursive --output-dir --force --allow-empty-password" ;;
+        migrate) options+=" $password --new-pass --work-factor --form --remove --suffix -r --recursive --output-dir --force --allow-empty-password" ;;
         check) options+=" $password" ;;
         *) return ;;
     esac
