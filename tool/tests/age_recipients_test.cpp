@@ -2,9 +2,8 @@
 // against Debian's age and age-keygen both ways.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "ciphertext_fixtures.h"
+#include "missing_program.h"
 #include "scratch_folder.h"
 #include "seeded_bytes.h"
 #include "tool_process.h"
@@ -12,11 +11,6 @@
 namespace {
 
 const std::string kOldPassword = "old pw";
-
-bool AgeInstalled()
-{
-    return std::system("command -v age >/dev/null && command -v age-keygen >/dev/null") == 0;
-}
 
 // A fresh identity file and its recipient.
 std::string MakeIdentity(const ScratchFolder& folder, const std::string& name)
@@ -37,7 +31,7 @@ std::string AgeDecrypted(const ScratchFolder& folder, const std::string& identit
 
 TEST(AgeRecipients, AgeOpensWhatMigrateWroteForEachRecipient)
 {
-    if (!AgeInstalled()) GTEST_SKIP() << "needs the Debian package age";
+    if (const std::string missing = MissingProgram("age-keygen", "age"); !missing.empty()) GTEST_SKIP() << missing;
     ScratchFolder folder;
     const std::string first = MakeIdentity(folder, "first.key");
     const std::string second = MakeIdentity(folder, "second.key");
@@ -55,7 +49,7 @@ TEST(AgeRecipients, AgeOpensWhatMigrateWroteForEachRecipient)
 
 TEST(AgeRecipients, OurIdentityOpensWhatAgeWrote)
 {
-    if (!AgeInstalled()) GTEST_SKIP() << "needs the Debian package age";
+    if (const std::string missing = MissingProgram("age-keygen", "age"); !missing.empty()) GTEST_SKIP() << missing;
     ScratchFolder folder;
     const std::string other = MakeIdentity(folder, "other.key");
     const std::string mine = MakeIdentity(folder, "mine.key");
