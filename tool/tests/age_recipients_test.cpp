@@ -72,6 +72,12 @@ TEST(AgeRecipients, OurIdentityOpensWhatAgeWrote)
     EXPECT_EQ(stranger.status, 1);
     EXPECT_EQ(stranger.standardOutput,
         folder / "made.age" + ": does not open (age file: no identity given opens this age file)\n");
+    const ToolResult identified
+        = RunTool({{"identify", "--identity", folder / "stranger.key", folder / "made.age"}});
+    EXPECT_EQ(identified.standardOutput,
+        folder / "made.age"
+            + ": age file (does not open with the identity: no identity given opens this age file)\n")
+        << identified.standardError;
 }
 
 TEST(AgeRecipients, AKeyFileWithABadLineIsRefusedByItsNumber)
