@@ -71,7 +71,21 @@ constexpr OptionHelp kOptionHelp[] = {
         "  --output-dir DIR\n"
         "               each age file under DIR at the input's relative path (a folder\n"
         "               named keeps its last name), folders made as needed\n"
-        "  --force      replace an existing INPUT.age\n"},
+        "  --force      replace an existing INPUT.age\n"
+        "  --recipient R\n"
+        "               write each age file to age's X25519 recipient R (age1...), in\n"
+        "               place of a passphrase; give it again for more recipients\n"
+        "  --recipients-file FILE\n"
+        "               the recipients FILE holds, one a line ('#' comments), as age\n"
+        "               reads them\n"},
+    {kDecrypt | kCheck | kIdentify,
+        "  --identity FILE\n"
+        "               read age files with the identities FILE holds (AGE-SECRET-KEY-1...\n"
+        "               lines, '#' comments), as age -d -i does; no password is asked\n"},
+    {kEncrypt | kDecrypt | kMigrate | kCheck,
+        "  -j N, --jobs N\n"
+        "               work on N files at once (default: one a processor; migrate\n"
+        "               lowers it to the memory scrypt needs); lines come in order\n"},
     {kEncrypt,
         "  --to-text    the library's text form on standard output\n"
         "  --hex, --base64\n"
@@ -126,12 +140,14 @@ constexpr const char* kEncryptTextUsage
     = "usage: corvanel encrypt-text [OPTIONS] [--hex|--base64] [-o FILE] [TEXT]\n";
 constexpr const char* kDecryptTextUsage
     = "usage: corvanel decrypt-text [OPTIONS] [--hex|--base64] [-o FILE] [TEXT]\n";
-constexpr const char* kIdentifyUsage = "usage: corvanel identify [-q] FILE...\n";
+constexpr const char* kIdentifyUsage = "usage: corvanel identify [--identity FILE] [-q] FILE...\n";
 constexpr const char* kMigrateUsage
     = "usage: corvanel migrate [OPTIONS] [--new-pass SRC] [--work-factor N] [--form stream|piece]\n"
-      "                        [--remove] [-r --suffix SUFFIX] [--output-dir DIR] INPUT...\n";
+      "                        [--remove] [-r --suffix SUFFIX] [--output-dir DIR] [-j N] INPUT...\n"
+      "       corvanel migrate [OPTIONS] --recipient R|--recipients-file FILE ... INPUT...\n";
 constexpr const char* kCheckUsage
-    = "usage: corvanel check [--pass SRC] [--password-encoding ENC] [-q] FILE...\n";
+    = "usage: corvanel check [--pass SRC] [--password-encoding ENC] [--form stream|piece] [-j N] [-q] FILE...\n"
+      "       corvanel check --identity FILE [-j N] [-q] FILE...\n";
 
 constexpr const char* kSecurityNote
     = "Security: 40-bit keys and no integrity check: this protects against casual reading only.\n";
