@@ -45,13 +45,13 @@ head -c 4096 /dev/urandom >"$work/one"
 
 seconds() { /usr/bin/time -f '%e' -o "$work/measured" "$@" >/dev/null 2>&1; cat "$work/measured"; }
 
-migrate_recipient() { rm -f "$work"/small/*.age; seconds "$tool" migrate -q -r --pass "pass:$password" --recipient "$recipient" "$work/small"; }
+migrate_recipient() { rm -f "$work"/small/*.age; seconds "$tool" migrate -q -r --suffix .enc --pass "pass:$password" --recipient "$recipient" "$work/small"; }
 age_loop() {
   rm -f "$work"/plain*.age
   seconds sh -c "for f in '$work'/plain[0-9]*; do age -r '$recipient' -o \"\$f.age\" \"\$f\"; done"
 }
-scrypt_one_job() { rm -f "$work"/scrypt/*.age; seconds "$tool" migrate -q -j 1 -r --pass "pass:$password" --new-pass "pass:$password" "$work/scrypt"; }
-scrypt_all_jobs() { rm -f "$work"/scrypt/*.age; seconds "$tool" migrate -q -r --pass "pass:$password" --new-pass "pass:$password" "$work/scrypt"; }
+scrypt_one_job() { rm -f "$work"/scrypt/*.age; seconds "$tool" migrate -q -j 1 -r --suffix .enc --pass "pass:$password" --new-pass "pass:$password" "$work/scrypt"; }
+scrypt_all_jobs() { rm -f "$work"/scrypt/*.age; seconds "$tool" migrate -q -r --suffix .enc --pass "pass:$password" --new-pass "pass:$password" "$work/scrypt"; }
 migrate_one() { rm -f "$work/one.enc.age"; seconds "$tool" migrate -q -j 1 --pass "pass:$password" --new-pass "pass:$password" "$work/one.enc"; }
 age_passphrase() {
   rm -f "$work/one.age"
