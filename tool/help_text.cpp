@@ -145,9 +145,9 @@ constexpr const char* kMigrateUsage
     = "usage: corvanel migrate [OPTIONS] [--new-pass SRC] [--work-factor N] [--form stream|piece]\n"
       "                        [--remove] [-r --suffix SUFFIX] [--output-dir DIR] [-j N] INPUT...\n"
       "       corvanel migrate [OPTIONS] --recipient R|--recipients-file FILE ... INPUT...\n";
-constexpr const char* kCheckUsage
-    = "usage: corvanel check [--pass SRC] [--password-encoding ENC] [--form stream|piece] [-j N] [-q] FILE...\n"
-      "       corvanel check --identity FILE [-j N] [-q] FILE...\n";
+constexpr const char* kCheckUsage = "usage: corvanel check [--pass SRC] [--password-encoding ENC] [--form "
+                                    "stream|piece] [-j N] [-q] FILE...\n"
+                                    "       corvanel check --identity FILE [-j N] [-q] FILE...\n";
 
 constexpr const char* kSecurityNote
     = "Security: 40-bit keys and no integrity check: this protects against casual reading only.\n";

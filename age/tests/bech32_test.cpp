@@ -43,8 +43,10 @@ TEST(Bech32, BipValidStringsDecode)
 TEST(Bech32, BipInvalidStringsAndOtherLengthsAreRefused)
 {
     const char* const invalid[] = {
-        "\x20" "1nwldj5", // a character below the range
-        "\x7f" "1axkwrx", // a character above it
+        "\x20"
+        "1nwldj5", // a character below the range
+        "\x7f"
+        "1axkwrx", // a character above it
         "pzry9x0s0muk", // no separator
         "1pzry9x0s0muk", // an empty prefix
         "x1b4n0q5v", // a character outside the alphabet
@@ -73,7 +75,8 @@ TEST(Bech32, AgeKeysParseInTheirOwnCaseAndPrefixOnly)
     const std::string recipient = "age1zvkyg2lqzraa2lnjvqej32nkuu0ues2s82hzrye869xeexvn73equnujwj";
     X25519Identity parsed;
     ASSERT_TRUE(ParseIdentity(identity, parsed));
-    for (const std::uint8_t byte : parsed.secret) EXPECT_EQ(byte, 0x42) << "the example's secret is 32 0x42 bytes";
+    for (const std::uint8_t byte : parsed.secret)
+        EXPECT_EQ(byte, 0x42) << "the example's secret is 32 0x42 bytes";
     X25519Recipient point;
     EXPECT_TRUE(ParseRecipient(recipient, point));
     std::string lower = identity;

@@ -31,7 +31,8 @@ std::string AgeDecrypted(const ScratchFolder& folder, const std::string& identit
 
 TEST(AgeRecipients, AgeOpensWhatMigrateWroteForEachRecipient)
 {
-    if (const std::string missing = MissingProgram("age-keygen", "age"); !missing.empty()) GTEST_SKIP() << missing;
+    if (const std::string missing = MissingProgram("age-keygen", "age"); !missing.empty())
+        GTEST_SKIP() << missing;
     ScratchFolder folder;
     const std::string first = MakeIdentity(folder, "first.key");
     const std::string second = MakeIdentity(folder, "second.key");
@@ -49,7 +50,8 @@ TEST(AgeRecipients, AgeOpensWhatMigrateWroteForEachRecipient)
 
 TEST(AgeRecipients, OurIdentityOpensWhatAgeWrote)
 {
-    if (const std::string missing = MissingProgram("age-keygen", "age"); !missing.empty()) GTEST_SKIP() << missing;
+    if (const std::string missing = MissingProgram("age-keygen", "age"); !missing.empty())
+        GTEST_SKIP() << missing;
     ScratchFolder folder;
     const std::string other = MakeIdentity(folder, "other.key");
     const std::string mine = MakeIdentity(folder, "mine.key");

@@ -59,13 +59,14 @@ TEST(AgeX25519Vectors, EachOpensOrFailsAsItsKindSays)
         ASSERT_FALSE(vector.expect.empty()) << name;
         WriteFile(folder / "key", "# " + name + "\n" + vector.identity + "\n");
         WriteFile(folder / name, vector.ageFile);
-        const ToolResult decrypted
-            = RunTool({{"decrypt", "--force", "--identity", folder / "key", folder / name, folder / "plain"}});
+        const ToolResult decrypted = RunTool(
+            {{"decrypt", "--force", "--identity", folder / "key", folder / name, folder / "plain"}});
         const ToolResult checked = RunTool({{"check", "--identity", folder / "key", folder / name}});
         if (vector.expect == "success") {
             EXPECT_EQ(decrypted.status, 0) << name << ": " << decrypted.standardError;
             EXPECT_EQ(ReadFile(folder / "plain"), kPlaintext) << name;
-            EXPECT_EQ(checked.standardOutput, folder / name + ": opens with the identity (age file)\n") << name;
+            EXPECT_EQ(checked.standardOutput, folder / name + ": opens with the identity (age file)\n")
+                << name;
         } else {
             EXPECT_EQ(decrypted.status, 1) << name;
             EXPECT_EQ(checked.standardOutput,
@@ -83,9 +84,9 @@ TEST(AgeX25519Vectors, TheGeneratorMakesTheCommittedFilesAgain)
     if (std::system("/usr/bin/python3 -c 'import cryptography' 2>/dev/null") != 0)
         GTEST_SKIP() << "needs python3's cryptography module from the Debian package python3-cryptography";
     ScratchFolder folder;
-    const ToolResult made = RunTool({{std::string(CORVANEL_SOURCE_DIR) + "/age/tests/make_x25519_vectors.py",
-                                         folder.Path()},
-        "", "", {}, "", "", "/usr/bin/python3"});
+    const ToolResult made
+        = RunTool({{std::string(CORVANEL_SOURCE_DIR) + "/age/tests/make_x25519_vectors.py", folder.Path()},
+            "", "", {}, "", "", "/usr/bin/python3"});
     ASSERT_EQ(made.status, 0) << made.standardError;
     int compared = 0;
     for (const auto& entry : std::filesystem::directory_iterator(kVectors)) {
