@@ -44,8 +44,8 @@ struct LayoutDecision {
     std::string libraryMessage; // the library's words on the failure
 };
 
-// Decrypts ciphertext with password into plaintext. Plaintext gets bytes only once a reading is chosen, except in
-// the stream form, whose bytes pass as they come. A read or write failure is
-// the source's and the sink's to tell; it comes back as not opened.
+// Decrypts ciphertext with password into plaintext. Plaintext gets bytes only once a reading is chosen,
+// except in the stream form, whose bytes pass as they come. A read or write failure is the source's and the
+// sink's to tell; it comes back as not opened.
 LayoutDecision DecryptInLayout(
     Source& ciphertext, LayoutChoice choice, const SecretBuffer& password, Sink& plaintext);

@@ -78,7 +78,8 @@ bool AgeArmourInput::TakeBodyLine(const std::string& line)
 
 bool AgeArmourInput::TakeLine(const std::string& line, bool endedWithoutLineEnd)
 {
-    if (endedWithoutLineEnd && expecting_ != Expecting::kBody && expecting_ != Expecting::kEndLine) return false;
+    if (endedWithoutLineEnd && expecting_ != Expecting::kBody && expecting_ != Expecting::kEndLine)
+        return false;
     switch (expecting_) {
     case Expecting::kBeginLine:
         expecting_ = Expecting::kBody;

@@ -83,7 +83,8 @@ bool DecryptsAsAgeFile(const InputFile& input, const InputStart& start, Source& 
     status = kExitFailure;
     if (result == AgeResult::kOk)
         status = output.Commit() ? kExitSuccess : kExitFailure;
-    else if (ArmourFailed(armour) || (result != AgeResult::kInputFailed && result != AgeResult::kOutputFailed))
+    else if (ArmourFailed(armour)
+        || (result != AgeResult::kInputFailed && result != AgeResult::kOutputFailed))
         ReportAbout(input.Subject(), FailureWords(result, armour.get()), "");
     else
         ReportAgeFailure(result, input.Subject(), input.ReadError(), output.Subject(), plain.WriteError());

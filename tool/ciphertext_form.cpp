@@ -46,8 +46,8 @@ FormVerdict FormClassifier::Finish()
         if (!trial->valid || trial->decoded == 0 || trial->decoded % kCipherBlock != 0) continue;
         verdict.kind = CiphertextLayout::kStream;
         verdict.armour = trial->form;
-        verdict.reason = std::string(FormName(trial->form)) + " lines of " + std::to_string(trial->decoded)
-            + " bytes";
+        verdict.reason
+            = std::string(FormName(trial->form)) + " lines of " + std::to_string(trial->decoded) + " bytes";
         return verdict;
     }
     return verdict;

@@ -185,7 +185,7 @@ Parsed CheckReadingCombination(const Invocation& invocation, bool armor)
         || invocation.password.allowLong)
         return UsageError(subcommand,
             identifying ? "identify takes FILEs and -q only"
-                        : "check takes FILEs, --pass, --password-encoding and -q only");
+                        : "check takes FILEs, --pass, --password-encoding, --form and -q only");
     if (invocation.operands.empty())
         return UsageError(
             subcommand, identifying ? "identify needs at least one FILE" : "check needs at least one FILE");
@@ -204,8 +204,8 @@ Parsed CheckCombination(Invocation& invocation, bool armor, bool workFactorGiven
     if (invocation.subcommand == Subcommand::kMigrate) return CheckMigrateCombination(invocation, armor);
     if (MigrateOptionsUsed(invocation, workFactorGiven))
         return UsageError(subcommand, "--new-pass, --work-factor and --remove apply to migrate");
-    const bool decrypting = invocation.subcommand == Subcommand::kDecrypt
-        || invocation.subcommand == Subcommand::kCheck;
+    const bool decrypting
+        = invocation.subcommand == Subcommand::kDecrypt || invocation.subcommand == Subcommand::kCheck;
     if (invocation.layout != LayoutChoice::kFound && !decrypting)
         return UsageError(subcommand, "--form applies to decrypt, check and migrate");
     if (invocation.subcommand == Subcommand::kIdentify || invocation.subcommand == Subcommand::kCheck)

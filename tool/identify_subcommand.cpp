@@ -19,8 +19,8 @@ int RunIdentify(const Invocation& invocation)
             status = kExitFailure;
             continue;
         }
-        std::printf("%s: %s\n", EscapedControls(input.Subject()).c_str(),
-            VerdictWords(classifier.Finish()).c_str());
+        std::printf(
+            "%s: %s\n", EscapedControls(input.Subject()).c_str(), VerdictWords(classifier.Finish()).c_str());
     }
     if (std::fflush(stdout) == 0) return status;
     EndIfReaderGone(errno);

@@ -12,8 +12,8 @@ constexpr char kNoAgeWords[] = "an age file, which this build does not read (the
 
 } // namespace
 
-bool DecryptsAsAgeFile(const InputFile& input, const InputStart& start, Source&, OutputFile&,
-    const SecretBuffer&, int& status)
+bool DecryptsAsAgeFile(
+    const InputFile& input, const InputStart& start, Source&, OutputFile&, const SecretBuffer&, int& status)
 {
     if (!start.BeginsAsAgeFile()) return false;
     ReportAbout(input.Subject(), kNoAgeWords, "");
@@ -21,7 +21,8 @@ bool DecryptsAsAgeFile(const InputFile& input, const InputStart& start, Source&,
     return true;
 }
 
-AgeCheck ChecksAsAgeFile(const InputFile&, const InputStart& start, Source&, const SecretBuffer&, std::string& why)
+AgeCheck ChecksAsAgeFile(
+    const InputFile&, const InputStart& start, Source&, const SecretBuffer&, std::string& why)
 {
     if (!start.BeginsAsAgeFile()) return AgeCheck::kNotAgeFile;
     why = kNoAgeWords;

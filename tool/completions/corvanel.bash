@@ -64,12 +64,12 @@ _corvanel()
     local password="--pass --password-encoding"
     case ${words[1]} in
         encrypt) options+=" $password --force --allow-empty-password --allow-long-password --armor --hex --base64 --suffix -r --recursive --output-dir --to-text" ;;
-        decrypt) options+=" $password --force --armor --hex --suffix -r --recursive --output-dir --to-text" ;;
+        decrypt) options+=" $password --force --armor --hex --form --suffix -r --recursive --output-dir --to-text" ;;
         encrypt-text) options+=" $password --force --allow-empty-password --allow-long-password --hex --base64 -o" ;;
         decrypt-text) options+=" $password --force --hex --base64 -o" ;;
         identify) ;;
         migrate) options+=" $password --new-pass --work-factor --form --remove --suffix -r --recursive --output-dir --force --allow-empty-password" ;;
-        check) options+=" $password" ;;
+        check) options+=" $password --form" ;;
         *) return ;;
     esac
     if [[ $current == -* ]]; then

@@ -160,7 +160,7 @@ TEST(OldFiles, CheckAndDecryptTakeEachFileInTheLayoutItHas)
         WriteFile(folder / file.name, file.bytes);
         check.arguments.push_back(folder / file.name);
         expected.push_back(folder / file.name + ": "
-            + (file.undecided        ? "opens in both forms, to different bytes"
+            + (file.undecided            ? "opens in both forms, to different bytes"
                     : file.opens.empty() ? "does not open (not a ciphertext of ours: "
                                          : "opens (" + file.opens + ")\n"));
         const ToolResult decrypted
