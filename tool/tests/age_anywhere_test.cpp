@@ -64,6 +64,11 @@ TEST(AgeAnywhere, AnAgeFileOpensFromAFileAPipeAndStandardInputInEveryForm)
         ToolRequest checked {{"check", "--pass", "pass:age pw", "-"}};
         checked.standardInput = form.bytes;
         EXPECT_EQ(RunTool(checked).standardOutput, "standard input: opens (age file)\n") << form.what;
+        const ToolResult asText
+            = RunTool({{"decrypt", "--to-text", "--pass", "pass:age pw", folder / "in.age"}});
+        EXPECT_EQ(asText.status, 1) << form.what;
+        EXPECT_EQ(asText.standardOutput, "") << form.what;
+        EXPECT_NE(asText.standardError.find("an age file"), std::string::npos) << asText.standardError;
         ToolRequest identified {{"identify", "-"}};
         identified.standardInput = form.bytes;
         EXPECT_EQ(RunTool(identified).standardOutput, "standard input: age file\n") << form.what;

@@ -1,6 +1,6 @@
 // decrypt, check and identify over thousands of seeded files whose layout
-// the test knows, raw and in hex and base64 armour, each command run once
-// over all of them: not one wrong output.
+// the test knows, raw and in hex and base64 armour, each command run over
+// many at once: not one wrong output.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -69,18 +69,25 @@ TEST(LayoutTable, DecryptCheckAndIdentifyAreRightAboutEveryFile)
             ++made;
         }
     }
-    ToolRequest decrypt {{"decrypt", "--pass", "pass:" + kPassword, "--suffix", ".enc"}};
-    ToolRequest check {{"check", "--pass", "pass:" + kPassword}};
-    ToolRequest identify {{"identify"}};
-    for (const auto& [name, file] : files)
-        for (ToolRequest* request : {&decrypt, &check, &identify})
-            request->arguments.push_back(folder / (name + ".enc"));
-    const ToolResult decrypted = RunTool(decrypt);
-    EXPECT_EQ(decrypted.status, 0) << decrypted.standardError.substr(0, 2000);
-    const ToolResult checked = RunTool(check);
-    EXPECT_EQ(checked.status, 0);
-    const ToolResult identified = RunTool(identify);
-    EXPECT_EQ(identified.status, 0);
+    // In runs of 200 files, which a Windows command line holds.
+    std::string checkedLines;
+    std::string identifiedLines;
+    for (auto run = files.begin(); run != files.end();) {
+        ToolRequest decrypt {{"decrypt", "--pass", "pass:" + kPassword, "--suffix", ".enc"}};
+        ToolRequest check {{"check", "--pass", "pass:" + kPassword}};
+        ToolRequest identify {{"identify"}};
+        for (int i = 0; i < 200 && run != files.end(); ++i, ++run)
+            for (ToolRequest* request : {&decrypt, &check, &identify})
+                request->arguments.push_back(folder / (run->first + ".enc"));
+        const ToolResult decrypted = RunTool(decrypt);
+        EXPECT_EQ(decrypted.status, 0) << decrypted.standardError.substr(0, 2000);
+        const ToolResult checked = RunTool(check);
+        EXPECT_EQ(checked.status, 0);
+        checkedLines += checked.standardOutput;
+        const ToolResult identified = RunTool(identify);
+        EXPECT_EQ(identified.status, 0);
+        identifiedLines += identified.standardOutput;
+    }
 
     int wrong = 0;
     for (const auto& [name, file] : files) {
@@ -95,11 +102,11 @@ TEST(LayoutTable, DecryptCheckAndIdentifyAreRightAboutEveryFile)
         const std::string opens = file.piece ? "opens (piece form" + armour + ", "
             : *file.armour                   ? "opens (armoured stream form)\n"
                                              : "opens (stream form)\n";
-        EXPECT_NE(checked.standardOutput.find(path + ": " + opens), std::string::npos) << name;
+        EXPECT_NE(checkedLines.find(path + ": " + opens), std::string::npos) << name;
         // identify needs no password: it may say either form, never the
         // other one.
         const std::string other = file.piece ? ": stream form\n" : ": piece form\n";
-        EXPECT_EQ(identified.standardOutput.find(path + other), std::string::npos) << name;
+        EXPECT_EQ(identifiedLines.find(path + other), std::string::npos) << name;
     }
     EXPECT_EQ(wrong, 0);
 }

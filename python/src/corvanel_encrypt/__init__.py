@@ -311,10 +311,10 @@ def decrypt_any(data: "ReadableBuffer", password: TextArgument, form: Optional[s
     ``corvanel decrypt`` does, or in form (``"stream"``: as decrypt_file;
     ``"piece"``: as decrypt_text), and returns the plaintext.
 
-    The layout is never guessed: bytes without a zero byte are the piece form
-    where encoding the text read again under the same password gives back
-    every byte of data (the piece encoding is deterministic), or where only
-    the piece reading opens; else the stream form. One window of at most 56
+    Bytes without a zero byte are the piece form where encoding the text
+    read again under the same password gives back every byte of data (the
+    piece encoding is deterministic), or where only the piece reading
+    opens; else the stream form. One window of at most 56
     bytes that reads both ways to different bytes (a plaintext beginning
     with the marker byte 0xA7, which the piece form drops) raises
     :class:`Error` naming form. Neither layout has an integrity check: a
