@@ -69,7 +69,8 @@ bool Same(SecretBuffer& one, SecretBuffer& other)
 
 bool Deliver(SecretBuffer& text, Sink& plaintext)
 {
-    return text.Size() == 0 || plaintext.Accept(reinterpret_cast<const std::uint8_t*>(text.Data()), text.Size());
+    return text.Size() == 0
+        || plaintext.Accept(reinterpret_cast<const std::uint8_t*>(text.Data()), text.Size());
 }
 
 // The piece reading of cipher, held whole and free of zero bytes, into
@@ -166,7 +167,8 @@ void DecryptFound(Source& ciphertext, const SecretBuffer& password, Sink& plaint
     decision.opened = decision.libraryMessage.empty();
 }
 
-void DecryptAsStream(Source& ciphertext, const SecretBuffer& password, Sink& plaintext, LayoutDecision& decision)
+void DecryptAsStream(
+    Source& ciphertext, const SecretBuffer& password, Sink& plaintext, LayoutDecision& decision)
 {
     Head head;
     if (!ReadHead(ciphertext, HeadExtent::kAgeStart, head) || RefusedByItsStart(head, decision)) return;
@@ -176,7 +178,8 @@ void DecryptAsStream(Source& ciphertext, const SecretBuffer& password, Sink& pla
     decision.opened = decision.libraryMessage.empty();
 }
 
-void DecryptAsPieces(Source& ciphertext, const SecretBuffer& password, Sink& plaintext, LayoutDecision& decision)
+void DecryptAsPieces(
+    Source& ciphertext, const SecretBuffer& password, Sink& plaintext, LayoutDecision& decision)
 {
     Head head;
     if (!ReadHead(ciphertext, HeadExtent::kToEnd, head) || RefusedByItsStart(head, decision)) return;

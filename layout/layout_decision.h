@@ -8,7 +8,11 @@
 //     when encoding it again under the same password gives back every byte
 //     of the file: then it is the piece form. A stream ciphertext read as
 //     pieces fails that proof, its windows holding text where the encoder
-//     would not have cut;
+//     would not have cut, unless its plaintext holds a valid padding at the
+//     end of every window just where the encoder cuts (eight 0x08 bytes at
+//     offsets 48 to 55, say: once in 2^64 per window for random bytes). The
+//     stream reading opens nearly every piece-form text too, so the proof
+//     wins over it;
 //   - not proven, the stream reading is taken where it opens (as every
 //     stream file was read before the layout was ever decided), and the
 //     piece reading where only it opens;
@@ -44,8 +48,8 @@ struct LayoutDecision {
     std::string libraryMessage; // the library's words on the failure
 };
 
-// Decrypts ciphertext with password into plaintext. Plaintext gets bytes only once a reading is chosen, except in
-// the stream form, whose bytes pass as they come. A read or write failure is
-// the source's and the sink's to tell; it comes back as not opened.
+// Decrypts ciphertext with password into plaintext. Plaintext gets bytes only once a reading is chosen,
+// except in the stream form, whose bytes pass as they come. A read or write failure is the source's and the
+// sink's to tell; it comes back as not opened.
 LayoutDecision DecryptInLayout(
     Source& ciphertext, LayoutChoice choice, const SecretBuffer& password, Sink& plaintext);

@@ -8,13 +8,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <random>
 #include <string>
 
 #include "call_frame.h"
 #include "ciphertext_layout.h"
 #include "layout_decision.h"
+#include "layout_fixtures.h"
 #include "library_call.h"
 #include "operations.h"
 #include "piece_codec.h"
@@ -85,7 +85,8 @@ struct Decrypted {
     std::string plain;
 };
 
-Decrypted Decide(const std::string& cipher, const SecretBuffer& password, LayoutChoice choice = LayoutChoice::kFound)
+Decrypted Decide(
+    const std::string& cipher, const SecretBuffer& password, LayoutChoice choice = LayoutChoice::kFound)
 {
     BytesSource source(cipher);
     Decrypted decrypted;
@@ -95,78 +96,30 @@ Decrypted Decide(const std::string& cipher, const SecretBuffer& password, Layout
     return decrypted;
 }
 
-std::string Randomly(std::mt19937& generator, std::size_t size)
-{
-    return RandomBytes(size, generator());
-}
-
-// Records of 1 to 20 bytes, each ended by 0x01, as a host's delimited data.
-std::string DelimitedRecords(std::mt19937& generator, std::size_t size)
-{
-    std::string records = RandomBytes(size, generator(), 2);
-    for (std::size_t end = generator() % 20; end < size; end += 1 + generator() % 20) records[end] = '\x01';
-    return records;
-}
-
-// Byte 55 is 0x01, so that the first 56-byte window read as a piece passes
-// its padding check.
-std::string Byte55IsOne(std::mt19937& generator, std::size_t size)
-{
-    std::string plain = RandomBytes(size, generator());
-    plain[55] = '\x01';
-    return plain;
-}
-
-// A text with runs of 0xA7 across the places where the piece form cuts, so
-// that the encoder cuts early or late and puts markers in front.
-std::string TextWithMarkerRuns(std::mt19937& generator, std::size_t size)
-{
-    std::string text = RandomBytes(size, generator(), 1);
-    for (std::size_t cut = kPlainPiece; cut < size; cut += kPlainPiece) {
-        const std::size_t start = cut - 3 + generator() % 5;
-        for (std::size_t i = start; i < start + 1 + generator() % 5 && i < size; ++i) text[i] = '\xa7';
-    }
-    if (text[0] == '\xa7') text[0] = 'x';
-    return text;
-}
-
-struct Family {
-    const char* name;
-    bool piece; // made by the text encryption
-    std::size_t shortest, longest; // of the plaintext
-    std::function<std::string(std::mt19937&, std::size_t)> make;
-};
-
-// Plaintexts whose ciphertexts are 57 to 600 bytes (stream) or texts of 57
-// to 900 bytes (piece form): more than one window, and no zero byte in the
-// ciphertext.
-const Family kFamilies[] = {
-    {"random stream plaintext", false, 49, 592, Randomly},
-    {"stream records delimited by 0x01", false, 49, 592, DelimitedRecords},
-    {"stream plaintext whose byte 55 is 0x01", false, 56, 103, Byte55IsOne},
-    {"piece-form text with 0xA7 runs", true, 57, 900, TextWithMarkerRuns},
-};
-
 constexpr int kFilesOfEachFamily = 1500;
 
 TEST(LayoutDecision, EveryFileOfMoreThanOneWindowOpensAsWhatItIs)
 {
     const SecretBuffer password = Password("the password");
-    for (const Family& family : kFamilies) {
+    for (const PlaintextFamily& family : kPlaintextFamilies) {
         std::mt19937 generator(56);
         int files = 0;
         int misread = 0;
         while (files < kFilesOfEachFamily) {
             const std::size_t size = family.shortest + generator() % (family.longest - family.shortest + 1);
             const std::string plain = family.make(generator, size);
-            const std::string cipher = family.piece ? PieceFile(plain, password) : StreamFile(plain, password);
+            const std::string cipher
+                = family.piece ? PieceFile(plain, password) : StreamFile(plain, password);
             if (cipher.find('\0') != std::string::npos) continue;
             ++files;
             const Decrypted decrypted = Decide(cipher, password);
-            const CiphertextLayout expected = family.piece ? CiphertextLayout::kPiece : CiphertextLayout::kStream;
-            if (!decrypted.decision.opened || decrypted.decision.form != expected || decrypted.plain != plain) {
+            const CiphertextLayout expected
+                = family.piece ? CiphertextLayout::kPiece : CiphertextLayout::kStream;
+            if (!decrypted.decision.opened || decrypted.decision.form != expected
+                || decrypted.plain != plain) {
                 ++misread;
-                ADD_FAILURE() << family.name << ", " << size << " bytes: " << LayoutName(decrypted.decision.form)
+                ADD_FAILURE() << family.name << ", " << size
+                              << " bytes: " << LayoutName(decrypted.decision.form)
                               << (decrypted.decision.opened ? ", opened" : ", not opened");
             }
         }
@@ -184,7 +137,8 @@ TEST(LayoutDecision, ThePieceReadingOpensManyOfTheStreamFiles)
     std::mt19937 generator(57);
     int opened = 0;
     for (int files = 0; files < 300;) {
-        const std::string plain = Byte55IsOne(generator, 56 + generator() % 48);
+        const PlaintextFamily& byte55 = kPlaintextFamilies[2];
+        const std::string plain = byte55.make(generator, 56 + generator() % 48);
         const std::string cipher = StreamFile(plain, password);
         if (cipher.find('\0') != std::string::npos) continue;
         ++files;
@@ -213,7 +167,8 @@ TEST(LayoutDecision, OneWindowOpensAsItsPlaintextOrIsLeftToThePerson)
             ++undecided[piece];
             EXPECT_EQ(decrypted.plain, "");
             EXPECT_TRUE(piece || plain[0] == '\xa7') << "a stream file left undecided without a marker first";
-            EXPECT_EQ(Decide(cipher, password, piece ? LayoutChoice::kPiece : LayoutChoice::kStream).plain, plain);
+            EXPECT_EQ(
+                Decide(cipher, password, piece ? LayoutChoice::kPiece : LayoutChoice::kStream).plain, plain);
             continue;
         }
         EXPECT_TRUE(decrypted.decision.opened);
@@ -237,8 +192,8 @@ TEST(LayoutDecision, AWrongPasswordKeepsTheFormatsOwnOdds)
     int opened = 0;
     while (files < 8000) {
         const bool piece = files % 2 == 1;
-        const std::string plain
-            = piece ? TextWithMarkerRuns(generator, 57 + generator() % 800) : Randomly(generator, 49 + generator() % 500);
+        const std::string plain = piece ? TextWithMarkerRuns(generator, 57 + generator() % 800)
+                                        : RandomBytes(49 + generator() % 500, generator());
         const std::string cipher = piece ? PieceFile(plain, password) : StreamFile(plain, password);
         if (cipher.find('\0') != std::string::npos) continue;
         ++files;

@@ -242,6 +242,18 @@ int FileToText(const Invocation& invocation, bool encrypting)
                 ReportAbout(input.Subject(), kUndecidedWords, "");
                 return kExitFailure;
             }
+            if (decision.form == CiphertextLayout::kAgeFile) {
+                ReportAbout(input.Subject(), "an age file: decrypt it without --to-text", "");
+                return kExitFailure;
+            }
+            if (decision.form == CiphertextLayout::kNotOurs && invocation.layout == LayoutChoice::kPiece) {
+                ReportAbout(input.Subject(), "not a ciphertext of ours (" + decision.reason + ")", "");
+                return kExitFailure;
+            }
+            if (invocation.layout == LayoutChoice::kPiece) {
+                ReportNotOpened(input.Subject(), "wrong password or damaged file", decision.libraryMessage);
+                return kExitFailure;
+            }
         }
     }
     const std::uint64_t size = input.Size();

@@ -64,12 +64,12 @@ _corvanel()
     local password="--pass --password-encoding"
     case ${words[1]} in
         encrypt) options+=" $password --force --allow-empty-password --allow-long-password --armor --hex --base64 --suffix -r --recursive --output-dir -j --jobs --to-text" ;;
-        decrypt) options+=" $password --force --armor --hex --suffix -r --recursive --output-dir -j --jobs --identity --to-text" ;;
+        decrypt) options+=" $password --force --armor --hex --form --suffix -r --recursive --output-dir -j --jobs --identity --to-text" ;;
         encrypt-text) options+=" $password --force --allow-empty-password --allow-long-password --hex --base64 -o" ;;
         decrypt-text) options+=" $password --force --hex --base64 -o" ;;
         identify) options+=" --identity" ;;
         migrate) options+=" $password --new-pass --work-factor --form --remove --suffix -r --recursive --output-dir --force --allow-empty-password -j --jobs --recipient --recipients-file" ;;
-        check) options+=" $password --identity -j --jobs" ;;
+        check) options+=" $password --form --identity -j --jobs" ;;
         *) return ;;
     esac
     if [[ $current == -* ]]; then
