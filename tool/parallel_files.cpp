@@ -21,17 +21,21 @@ struct FileLines {
 // Shared by the workers and the thread that writes the lines.
 class Schedule {
 public:
-    Schedule(std::size_t count, const std::function<void(std::size_t)>& work)
+    Schedule(std::size_t count, const std::function<void(std::size_t)>& work, const StopRequests& requests)
         : files_(count)
         , work_(work)
+        , requests_(requests)
     {
     }
 
     void Work()
     {
         for (;;) {
+            // A request to end is looked for before each file is taken, so
+            // that none is started once it has come.
+            if (requests_.Asked()) return;
             const std::size_t index = next_++;
-            if (index >= files_.size() || stopped_) return;
+            if (index >= files_.size()) return;
             HoldLinesOfThisThread(&files_[index].held);
             work_(index);
             HoldLinesOfThisThread(nullptr);
@@ -39,8 +43,6 @@ public:
             files_[index].finished = true;
         }
     }
-
-    void Stop() { stopped_ = true; }
 
     // Writes the lines of the finished files that follow those written.
     void WriteReady()
@@ -60,8 +62,8 @@ public:
 private:
     std::vector<FileLines> files_;
     const std::function<void(std::size_t)>& work_;
+    const StopRequests& requests_;
     std::atomic<std::size_t> next_ {0};
-    std::atomic<bool> stopped_ {false};
     std::mutex mutex_;
     std::size_t written_ = 0;
 };
@@ -79,8 +81,8 @@ void RunFilesInParallel(std::size_t count, unsigned jobs, const std::function<vo
         for (std::size_t i = 0; i < count; ++i) work(i);
         return;
     }
-    Schedule schedule(count, work);
     StopRequests requests;
+    Schedule schedule(count, work, requests);
     std::atomic<unsigned> running {0};
     std::vector<std::thread> workers;
     const unsigned threads = unsigned(std::min<std::size_t>(jobs, count));
@@ -91,7 +93,7 @@ void RunFilesInParallel(std::size_t count, unsigned jobs, const std::function<vo
             --running;
         });
     while (running > 0) {
-        if (requests.Wait(std::chrono::milliseconds(20))) schedule.Stop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
         schedule.WriteReady();
     }
     for (std::thread& worker : workers) worker.join();

@@ -1,10 +1,8 @@
 // The requests to end (Ctrl-C; on Linux INT, TERM, HUP and QUIT) while a
-// parallel batch runs: taken by the thread that waits on the workers, never
-// by a worker, so that a file being worked on is finished and put in place,
-// or discarded, before the tool ends as asked.
+// parallel batch runs: held pending, never taken by a worker, so that a file
+// being worked on is finished and put in place, or discarded, before the
+// tool ends as asked.
 #pragma once
-
-#include <chrono>
 
 // One at a time, made before the workers start, so that they inherit it.
 class StopRequests {
@@ -15,13 +13,11 @@ public:
     // Gives the requests back their usual effect.
     ~StopRequests();
 
-    // Waits up to timeout for a request; true once one has come.
-    bool Wait(std::chrono::milliseconds timeout);
+    // Whether one has come; from any thread.
+    bool Asked() const;
 
     // After the workers have ended: ends the tool as the request would have
-    // (on Linux, by the same signal). Returns only when none came.
+    // (on Linux, by the same signal, unless it is ignored). Returns when
+    // none came.
     void EndIfAsked();
-
-private:
-    int request_ = 0;
 };

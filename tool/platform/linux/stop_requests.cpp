@@ -2,7 +2,6 @@
 
 #include <pthread.h>
 #include <signal.h>
-#include <time.h>
 
 #include <initializer_list>
 
@@ -10,20 +9,18 @@ namespace {
 
 sigset_t maskBefore;
 
-sigset_t Requests()
-{
-    sigset_t requests;
-    sigemptyset(&requests);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&requests, signal);
-    return requests;
-}
+constexpr int kRequests[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 } // namespace
 
-// Blocked in every thread, the requests stay pending until Wait takes them.
+// Blocked in every thread, a request stays pending on the process: each
+// worker sees it before it takes another file, and it takes its usual effect
+// once unblocked.
 StopRequests::StopRequests()
 {
-    const sigset_t requests = Requests();
+    sigset_t requests;
+    sigemptyset(&requests);
+    for (const int signal : kRequests) sigaddset(&requests, signal);
     pthread_sigmask(SIG_BLOCK, &requests, &maskBefore);
 }
 
@@ -32,22 +29,23 @@ StopRequests::~StopRequests()
     pthread_sigmask(SIG_SETMASK, &maskBefore, nullptr);
 }
 
-bool StopRequests::Wait(std::chrono::milliseconds timeout)
+// A blocked signal stays pending even where it is ignored (as a shell's
+// background job ignores INT), and is then dropped once unblocked: such a
+// one asks nothing.
+bool StopRequests::Asked() const
 {
-    if (request_ != 0) return true;
-    const sigset_t requests = Requests();
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout);
-    const timespec wait {static_cast<time_t>(seconds.count()),
-        static_cast<long>(std::chrono::nanoseconds(timeout - seconds).count())};
-    const int taken = sigtimedwait(&requests, nullptr, &wait);
-    if (taken > 0) request_ = taken;
-    return request_ != 0;
+    sigset_t pending;
+    if (sigpending(&pending) != 0) return false;
+    for (const int signal : kRequests) {
+        struct sigaction action { };
+        if (sigismember(&pending, signal) == 1 && sigaction(signal, nullptr, &action) == 0
+            && action.sa_handler != SIG_IGN)
+            return true;
+    }
+    return false;
 }
 
 void StopRequests::EndIfAsked()
 {
-    if (request_ == 0) return;
-    signal(request_, SIG_DFL);
     pthread_sigmask(SIG_SETMASK, &maskBefore, nullptr);
-    raise(request_);
 }

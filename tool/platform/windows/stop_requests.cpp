@@ -3,15 +3,14 @@
 #include <windows.h>
 
 #include <atomic>
-#include <thread>
 
 namespace {
 
-std::atomic<DWORD> request {0};
+std::atomic<bool> asked {false};
 
-BOOL WINAPI TakeRequest(DWORD kind)
+BOOL WINAPI TakeRequest(DWORD)
 {
-    request = kind + 1;
+    asked = true;
     return TRUE;
 }
 
@@ -19,7 +18,7 @@ BOOL WINAPI TakeRequest(DWORD kind)
 
 StopRequests::StopRequests()
 {
-    request = 0;
+    asked = false;
     SetConsoleCtrlHandler(TakeRequest, TRUE);
 }
 
@@ -28,17 +27,14 @@ StopRequests::~StopRequests()
     SetConsoleCtrlHandler(TakeRequest, FALSE);
 }
 
-bool StopRequests::Wait(std::chrono::milliseconds timeout)
+bool StopRequests::Asked() const
 {
-    if (request == 0) std::this_thread::sleep_for(timeout);
-    request_ = int(request.load());
-    return request_ != 0;
+    return asked;
 }
 
 // Ctrl+C ends a console program with STATUS_CONTROL_C_EXIT.
 void StopRequests::EndIfAsked()
 {
-    if (request_ == 0) return;
     SetConsoleCtrlHandler(TakeRequest, FALSE);
-    ExitProcess(STATUS_CONTROL_C_EXIT);
+    if (asked) ExitProcess(STATUS_CONTROL_C_EXIT);
 }
