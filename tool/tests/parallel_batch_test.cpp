@@ -91,13 +91,13 @@ TEST(ParallelBatch, CheckWithJobsKeepsTheOrderOfItsFiles)
     EXPECT_EQ(eight.standardError, alone.standardError);
 }
 
-TEST(ParallelBatch, AnEndRequestFinishesTheFilesInFlightAndStartsNoOther)
+// Encrypts a and b (FIFOs the test holds) and c, d, e with -j 2, sending
+// INT once both workers have opened their FIFO; ignoring: with INT ignored,
+// as a shell's background job has it. Returns the wait status.
+int EncryptInterrupted(const ScratchFolder& folder, const std::string& plain, bool ignoring)
 {
-    ScratchFolder folder;
-    const std::string plain = RandomBytes(100'000, 5);
-    for (const char* name : {"a", "b"}) ASSERT_EQ(mkfifo((folder / name).c_str(), 0600), 0);
+    for (const char* name : {"a", "b"}) EXPECT_EQ(mkfifo((folder / name).c_str(), 0600), 0);
     for (const char* name : {"c", "d", "e"}) WriteFile(folder / name, plain);
-
     const std::string tool = CORVANEL_TOOL;
     std::vector<std::string> arguments
         = {tool, "encrypt", "-j", "2", "--suffix", ".enc", "--pass", "pass:" + kPassword};
@@ -108,23 +108,49 @@ TEST(ParallelBatch, AnEndRequestFinishesTheFilesInFlightAndStartsNoOther)
     posix_spawn_file_actions_t lines;
     posix_spawn_file_actions_init(&lines);
     posix_spawn_file_actions_addopen(&lines, 2, (folder / "lines").c_str(), O_WRONLY | O_CREAT, 0600);
+    // An ignored signal stays ignored across exec.
+    struct sigaction before { };
+    struct sigaction ignore { };
+    ignore.sa_handler = ignoring ? SIG_IGN : SIG_DFL;
+    sigaction(SIGINT, &ignore, &before);
     pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, tool.c_str(), &lines, nullptr, argv.data(), environ), 0);
+    const int spawned = posix_spawn(&child, tool.c_str(), &lines, nullptr, argv.data(), environ);
+    sigaction(SIGINT, &before, nullptr);
     posix_spawn_file_actions_destroy(&lines);
+    if (spawned != 0) return -1;
 
     // Each opening returns once the tool has opened the FIFO to read it: both
     // workers are then busy with a and b.
     const int a = open((folder / "a").c_str(), O_WRONLY);
     const int b = open((folder / "b").c_str(), O_WRONLY);
-    ASSERT_GE(a, 0);
-    ASSERT_GE(b, 0);
-    ASSERT_EQ(kill(child, SIGINT), 0);
+    EXPECT_GE(a, 0);
+    EXPECT_GE(b, 0);
+    EXPECT_EQ(kill(child, SIGINT), 0);
     for (const int fifo : {a, b}) {
-        ASSERT_EQ(write(fifo, plain.data(), plain.size()), ssize_t(plain.size()));
+        EXPECT_EQ(write(fifo, plain.data(), plain.size()), ssize_t(plain.size()));
         close(fifo);
     }
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    return status;
+}
+
+void ExpectEncrypted(
+    const ScratchFolder& folder, const std::string& plain, const std::vector<std::string>& names)
+{
+    for (const std::string& name : names) {
+        const ToolResult back = RunTool({{"decrypt", "--pass", "pass:" + kPassword, folder / (name + ".enc"),
+            folder / (name + ".back")}});
+        ASSERT_EQ(back.status, 0) << back.standardError;
+        EXPECT_TRUE(ReadFile(folder / (name + ".back")) == plain) << name;
+    }
+}
+
+TEST(ParallelBatch, AnEndRequestFinishesTheFilesInFlightAndStartsNoOther)
+{
+    ScratchFolder folder;
+    const std::string plain = RandomBytes(100'000, 5);
+    const int status = EncryptInterrupted(folder, plain, false);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
 
     std::vector<std::string> names = folder.Names();
@@ -133,12 +159,18 @@ TEST(ParallelBatch, AnEndRequestFinishesTheFilesInFlightAndStartsNoOther)
     EXPECT_EQ(ReadFile(folder / "lines"),
         "corvanel: " + folder / "a" + ": encrypted into " + folder / "a.enc\n" + "corvanel: " + folder / "b"
             + ": encrypted into " + folder / "b.enc\n");
-    for (const char* name : {"a.enc", "b.enc"}) {
-        const ToolResult back = RunTool({{"decrypt", "--pass", "pass:" + kPassword, folder / name,
-            folder / (std::string(name) + ".back")}});
-        ASSERT_EQ(back.status, 0) << back.standardError;
-        EXPECT_TRUE(ReadFile(folder / (std::string(name) + ".back")) == plain) << name;
-    }
+    ExpectEncrypted(folder, plain, {"a", "b"});
+}
+
+TEST(ParallelBatch, AnIgnoredEndRequestStopsNothing)
+{
+    ScratchFolder folder;
+    const std::string plain = RandomBytes(100'000, 6);
+    const int status = EncryptInterrupted(folder, plain, true);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_NE(ReadFile(folder / "lines").find("corvanel: 5 done, 0 failed, 0 skipped\n"), std::string::npos)
+        << ReadFile(folder / "lines");
+    ExpectEncrypted(folder, plain, {"a", "b", "c", "d", "e"});
 }
 
 } // namespace
