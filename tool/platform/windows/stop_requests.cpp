@@ -4,9 +4,12 @@
 
 #include <atomic>
 
+#include "control_events.h"
+
 namespace {
 
 std::atomic<bool> asked {false};
+std::atomic<bool> active {false};
 
 BOOL WINAPI TakeRequest(DWORD)
 {
@@ -16,15 +19,22 @@ BOOL WINAPI TakeRequest(DWORD)
 
 } // namespace
 
+bool ParallelBatchTakesControlEvents()
+{
+    return active;
+}
+
 StopRequests::StopRequests()
 {
     asked = false;
+    active = true;
     SetConsoleCtrlHandler(TakeRequest, TRUE);
 }
 
 StopRequests::~StopRequests()
 {
     SetConsoleCtrlHandler(TakeRequest, FALSE);
+    active = false;
 }
 
 bool StopRequests::Asked() const
