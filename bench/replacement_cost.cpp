@@ -1,5 +1,6 @@
 // What replacing an existing destination costs beside writing a new name,
-// in alternated pairs of cEncryptFile calls on one folder (its file system
+// in alternated pairs of cDecryptFile calls (the quicker direction, where
+// the file system's share shows most) on one folder (its file system
 // decides): replacement_cost FOLDER [PAIRS_SMALL] [PAIRS_LARGE]. For 64 bytes
 // and 64 MiB it prints the medians of both and the median and range of the
 // pairs' ratios; the machine is shared and noisy, so only pairs compare.
@@ -26,29 +27,35 @@ double Median(std::vector<double> values)
 
 // One call's time in microseconds; the destination exists or not as the
 // caller left it.
-double TimedCall(const std::string& source, std::string destination)
+void Call(decltype(&cDecryptFile) call, const std::string& source, std::string destination)
+{
+    if (call(source.c_str(), destination.data(), "replacement", 0, 0) == 0) return;
+    std::fprintf(stderr, "no file made at %s\n", destination.c_str());
+    std::exit(1);
+}
+
+double TimedCall(const std::string& source, const std::string& destination)
 {
     const auto start = std::chrono::steady_clock::now();
-    const int result = cEncryptFile(source.c_str(), destination.data(), "replacement", 0, 0);
+    Call(cDecryptFile, source, destination);
     const auto end = std::chrono::steady_clock::now();
-    if (result != 0) {
-        std::fprintf(stderr, "cEncryptFile into %s failed\n", destination.c_str());
-        std::exit(1);
-    }
     return std::chrono::duration<double, std::micro>(end - start).count();
 }
 
 void Measure(const std::string& folder, const char* label, std::size_t size, int pairs)
 {
     if (pairs <= 0) return;
+    const std::string plain = folder + "/plain";
     const std::string source = folder + "/source";
     const std::string destination = folder + "/destination";
     {
-        std::ofstream file(source, std::ios::binary);
+        std::ofstream file(plain, std::ios::binary);
         std::string bytes(size, '\0');
         for (std::size_t i = 0; i < size; ++i) bytes[i] = char((i * 2654435761u) >> 13);
         file.write(bytes.data(), std::streamsize(bytes.size()));
     }
+    Call(cEncryptFile, plain, source);
+    unlink(plain.c_str());
     std::vector<double> newName, replacing, ratios;
     const auto intoNewName = [&] {
         unlink(destination.c_str());

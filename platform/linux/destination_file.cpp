@@ -131,14 +131,16 @@ int OpenStandIn(DestinationFile& destination, int old, const struct stat& status
     // An owner the caller cannot give the file leaves the old file to be
     // copied into, which keeps its owner. Whatever else the replacement
     // could not be given fails the call now rather than after the work.
-    const OwnerTakeOver owner
-        = Renameable(old, status) ? TakeOverOwner(status, file) : OwnerTakeOver::kNotPossible;
-    if (owner == OwnerTakeOver::kFailed || (owner == OwnerTakeOver::kDone && !TakeOverMetadata(old, file))) {
+    const bool renameable = Renameable(old, status);
+    const bool tookOver = renameable && TakeOverMetadata(old, file);
+    const bool ownerRefused = renameable && !tookOver && errno == EPERM
+        && TakeOverOwner(status, file) == OwnerTakeOver::kNotPossible;
+    if (renameable && !tookOver && !ownerRefused) {
         CloseAfterFailure(file);
         CloseAfterFailure(old);
         return -1;
     }
-    destination.placing = owner == OwnerTakeOver::kDone ? Placing::kReplace : Placing::kCopyInto;
+    destination.placing = tookOver ? Placing::kReplace : Placing::kCopyInto;
     destination.old = old;
     return file;
 }
@@ -152,15 +154,15 @@ int OpenForWriting(DestinationFile& destination, bool kernelFollows)
     // user put in a shared folder must not hold the call up until it has a
     // reader, only to be refused.
     const int follow = kernelFollows ? 0 : AT_SYMLINK_NOFOLLOW;
-    struct stat status;
+    struct stat folder, status;
     if (fstatat(destination.folder, destination.name, &status, follow) != 0)
         return errno == ENOENT && !kernelFollows ? OpenNew(destination) : -1;
-    if (!MayWriteExisting(destination.folder, status)) return -1;
+    if (fstat(destination.folder, &folder) != 0 || !MayWriteExisting(folder, status)) return -1;
     const int old = openat(destination.folder, destination.name,
         O_WRONLY | O_NOCTTY | O_CLOEXEC | (kernelFollows ? 0 : O_NOFOLLOW));
     if (old < 0) return errno == ENOENT && !kernelFollows ? OpenNew(destination) : -1;
     // Another file may have taken the name since it was looked at.
-    if (fstat(old, &status) != 0 || !MayWriteExisting(destination.folder, status)) {
+    if (fstat(old, &status) != 0 || !MayWriteExisting(folder, status)) {
         CloseAfterFailure(old);
         return -1;
     }

@@ -143,13 +143,11 @@ bool WalkTo(const char* name, MissingFolders missing, WalkedName& walked)
     }
 }
 
-bool MayWriteExisting(int folder, const struct stat& file)
+bool MayWriteExisting(const struct stat& folder, const struct stat& file)
 {
-    struct stat status;
-    if (fstat(folder, &status) != 0) return false;
-    const bool shared = (status.st_mode & S_ISVTX) != 0 && (status.st_mode & (S_IWOTH | S_IWGRP)) != 0;
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & (S_IWOTH | S_IWGRP)) != 0;
     const bool planted = S_ISREG(file.st_mode) || S_ISFIFO(file.st_mode);
-    if (!shared || !planted || (OwnedByCallerOrFolderOwner(status, file) && file.st_nlink == 1)) return true;
+    if (!shared || !planted || (OwnedByCallerOrFolderOwner(folder, file) && file.st_nlink == 1)) return true;
     errno = EACCES;
     return false;
 }

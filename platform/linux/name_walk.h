@@ -31,8 +31,8 @@ enum class MissingFolders { kFail, kMake };
 // any failing step.
 bool WalkTo(const char* name, MissingFolders missing, WalkedName& walked);
 
-// Whether the caller may write file, an existing entry of folder: in a
-// shared folder, a regular file or FIFO is written only when it is the
-// caller's or the folder owner's, and never when it has more than one name.
-// False, with errno EACCES, otherwise.
-bool MayWriteExisting(int folder, const struct stat& file);
+// Whether the caller may write file, an existing entry of folder (both as
+// fstat gives them): in a shared folder, a regular file or FIFO is written
+// only when it is the caller's or the folder owner's, and never when it has
+// more than one name. False, with errno EACCES, otherwise.
+bool MayWriteExisting(const struct stat& folder, const struct stat& file);

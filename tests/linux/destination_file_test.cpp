@@ -685,6 +685,28 @@ TEST_F(DestinationFile, FileOfSeveralNamesKeepsItsContentsWhenTheCallFails)
     EXPECT_EQ(NamesIn(folder_.path()), (std::vector<std::string> {"destination", "other name", "plain"}));
 }
 
+// A file the caller may write but whose owner it cannot give a replacement
+// (another user's, writable by all) is copied into as a file of several
+// names is: it keeps its owner, and the old contents after a failed call.
+TEST_F(DestinationFile, FileOfAnotherOwnerIsCopiedIntoAndKeepsItsOwner)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
+    const std::string name = Path("shared file");
+    WriteFile(name, "old");
+    ASSERT_EQ(chown(name.c_str(), kOtherUser, kOtherUser), 0);
+    ASSERT_EQ(chmod(name.c_str(), 0666), 0);
+    chmod(folder_.path().c_str(), 0777);
+    chmod(Path("plain").c_str(), 0644);
+    EXPECT_TRUE(HoldsForAnUnprivilegedUser(kNobody, [&] {
+        return FailToDecrypt(name) == 1 && ReadFile(name) == "old" && Encrypt(name) == 0
+            && ReadFile(name) == expected_;
+    }));
+    struct stat status { };
+    ASSERT_EQ(stat(name.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, kOtherUser);
+    EXPECT_EQ(NamesIn(folder_.path()), (std::vector<std::string> {"plain", "shared file"}));
+}
+
 // A face that refuses to replace an existing file (the tool without --force)
 // looks before the open; a file that another program puts at the name before
 // the commit must stay as well, the call's bytes going nowhere.
