@@ -9,9 +9,9 @@ set -eu
 # Build the library, the tool and the age code.
 build="cmake g++ make libssl-dev"
 # The tests: GoogleTest, Debian's age as the test oracle, the access-list,
-# attribute and capability tools and zsh for the completion (setpriv, for
+# attribute tools and zsh for the completion (setpriv, for
 # another user's files, comes with every system).
-test="libgtest-dev age acl attr libcap2-bin zsh"
+test="libgtest-dev age acl attr zsh"
 
 packages="$build $test"
 case "${1-}" in
