@@ -104,6 +104,45 @@ std::string ReadAsStream(Source& cipher, const SecretBuffer& password, Sink& pla
     return RunLibraryCall(kDecryptFile, endpoints, password);
 }
 
+// Counts the bytes that pass, so that a file cut short of a whole block is
+// called so once its end is read, however far beyond the head that is.
+class CountingSource final : public Source {
+public:
+    explicit CountingSource(Source& source)
+        : source_(source)
+    {
+    }
+    bool Read(std::uint8_t* bytes, std::size_t capacity, std::size_t& count, bool& last) override
+    {
+        const bool read = source_.Read(bytes, capacity, count, last);
+        counted_ += count;
+        ended_ = ended_ || (read && last);
+        return read;
+    }
+    bool Ended() const { return ended_; }
+    std::uint64_t Counted() const { return counted_; }
+
+private:
+    Source& source_;
+    std::uint64_t counted_ = 0;
+    bool ended_ = false;
+};
+
+// The stream reading of the whole ciphertext into plaintext, as it comes.
+void DecryptStreamInto(
+    Source& cipher, const SecretBuffer& password, Sink& plaintext, LayoutDecision& decision)
+{
+    CountingSource counted(cipher);
+    decision.form = CiphertextLayout::kStream;
+    decision.libraryMessage = ReadAsStream(counted, password, plaintext);
+    decision.opened = decision.libraryMessage.empty();
+    if (decision.opened || !counted.Ended()) return;
+    const LayoutVerdict verdict = RawVerdict(counted.Counted(), true);
+    if (verdict.kind != CiphertextLayout::kNotOurs) return;
+    decision.form = CiphertextLayout::kNotOurs;
+    decision.reason = verdict.reason;
+}
+
 void Take(SecretBuffer& text, CiphertextLayout form, Sink& plaintext, LayoutDecision& decision)
 {
     decision.form = form;
@@ -162,9 +201,7 @@ void DecryptFound(Source& ciphertext, const SecretBuffer& password, Sink& plaint
         }
         if (!head.zero) return DecideHeld(head.bytes, ciphertext, password, plaintext, decision);
     }
-    decision.form = CiphertextLayout::kStream;
-    decision.libraryMessage = ReadAsStream(replayed, password, plaintext);
-    decision.opened = decision.libraryMessage.empty();
+    DecryptStreamInto(replayed, password, plaintext, decision);
 }
 
 void DecryptAsStream(
@@ -173,9 +210,7 @@ void DecryptAsStream(
     Head head;
     if (!ReadHead(ciphertext, HeadExtent::kAgeStart, head) || RefusedByItsStart(head, decision)) return;
     ReplaySource replayed(head.bytes, head.ended, ciphertext);
-    decision.form = CiphertextLayout::kStream;
-    decision.libraryMessage = ReadAsStream(replayed, password, plaintext);
-    decision.opened = decision.libraryMessage.empty();
+    DecryptStreamInto(replayed, password, plaintext, decision);
 }
 
 void DecryptAsPieces(

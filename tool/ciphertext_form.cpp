@@ -53,6 +53,10 @@ FormVerdict FormClassifier::Finish()
 
 std::string VerdictWords(const FormVerdict& verdict)
 {
-    if (verdict.armour == TextForm::kRaw) return LayoutName(verdict.kind);
-    return std::string("armoured ") + LayoutName(verdict.kind);
+    const std::string armour = verdict.armour == TextForm::kRaw ? "" : "armoured ";
+    // A zero byte only rules the piece form out: any file of whole blocks
+    // may hold one.
+    if (verdict.kind == CiphertextLayout::kStream)
+        return armour + LayoutName(verdict.kind) + ", or not a ciphertext of ours";
+    return armour + LayoutName(verdict.kind);
 }

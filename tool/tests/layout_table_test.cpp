@@ -105,7 +105,7 @@ TEST(LayoutTable, DecryptCheckAndIdentifyAreRightAboutEveryFile)
         EXPECT_NE(checkedLines.find(path + ": " + opens), std::string::npos) << name;
         // identify needs no password: it may say either form, never the
         // other one.
-        const std::string other = file.piece ? ": stream form\n" : ": piece form\n";
+        const std::string other = file.piece ? ": stream form" : ": piece form\n";
         EXPECT_EQ(identifiedLines.find(path + other), std::string::npos) << name;
     }
     EXPECT_EQ(wrong, 0);

@@ -70,6 +70,15 @@ std::string AgeStart()
            "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\n---";
 }
 
+// identify has no password: a zero byte is all it sees of the stream form.
+std::string IdentifyWords(const std::string& kind)
+{
+    const std::string stream = "stream form";
+    const bool streamForm = kind.size() >= stream.size()
+        && kind.compare(kind.size() - stream.size(), stream.size(), stream) == 0;
+    return streamForm ? kind + ", or not a ciphertext of ours" : kind;
+}
+
 std::vector<NamedFile> FilesOfEveryKind()
 {
     const std::string stream1000 = RandomBytes(1000, 1);
@@ -135,11 +144,11 @@ TEST(OldFiles, IdentifyTellsEachLayoutFromTheBytesAlone)
     for (const NamedFile& file : files) {
         WriteFile(folder / file.name, file.bytes);
         request.arguments.push_back(folder / file.name);
-        expected += folder / file.name + ": " + file.kind + "\n";
+        expected += folder / file.name + ": " + IdentifyWords(file.kind) + "\n";
     }
     request.arguments.push_back("-");
     request.standardInput = files[0].bytes;
-    expected += "standard input: stream form\n";
+    expected += "standard input: stream form, or not a ciphertext of ours\n";
     const ToolResult result = RunTool(request);
     EXPECT_EQ(result.status, 0) << result.standardError;
     EXPECT_EQ(result.standardOutput, expected);
@@ -269,7 +278,7 @@ TEST(OldFiles, IdentifyReportsAFileItCannotReadAndGoesOn)
     WriteFile(folder / "stream", StreamCiphertext(RandomBytes(1000, 1), kPassword));
     const ToolResult result = RunTool({{"identify", folder / "missing", folder.Path(), folder / "stream"}});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.standardOutput, folder / "stream" + ": stream form\n");
+    EXPECT_EQ(result.standardOutput, folder / "stream" + ": stream form, or not a ciphertext of ours\n");
     EXPECT_EQ(result.standardError,
         "corvanel: " + folder / "missing" + ": no such file\ncorvanel: " + folder.Path()
             + ": is a directory\n");
