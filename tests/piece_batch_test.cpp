@@ -72,13 +72,14 @@ bool SerialEncrypt(const ProviderKey& key, const std::string& text, Sink& sink)
 
 bool SerialDecrypt(KeyHandle key, const std::string& text, Sink& sink)
 {
+    ChunkBuffer chunk;
     std::size_t offset = 0;
     do {
         const std::size_t window = std::min(kCipherPiece, text.size() - offset);
-        std::memcpy(dataBuffer, text.data() + offset, window);
+        std::memcpy(chunk.bytes, text.data() + offset, window);
         ByteCount count = ByteCount(window);
-        if (!RunCipher(Direction::Decrypt, key, true, count)) return false;
-        const PlainBytes piece = PlainPiece(dataBuffer, count);
+        if (!RunCipher(Direction::Decrypt, key, true, chunk, count)) return false;
+        const PlainBytes piece = PlainPiece(chunk.bytes, count);
         if (!sink.Accept(piece.bytes, piece.count)) return false;
         offset += kCipherPiece;
     } while (offset < text.size());
@@ -100,10 +101,10 @@ bool Serial(Direction direction, const ProviderKey& key, const std::string& text
 
 Outcome Perform(Loop loop, Direction direction, const ProviderKey& key, const std::string& text)
 {
-    SetStatus(L"");
+    const CallStatus status;
     RecordingSink sink;
     const bool succeeded = loop(direction, key, text, sink);
-    return {succeeded, LastMessage(), sink.chunks};
+    return {succeeded, MessageText(status.Message()), sink.chunks};
 }
 
 void ExpectSameAsSerial(

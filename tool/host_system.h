@@ -50,7 +50,7 @@ bool SameFile(const FileIdentity& one, const FileIdentity& other);
 
 // name as the library's file endpoints take it: the bytes as they are on
 // Linux, UTF-16 on Windows. Empty when it is longer than the platform takes.
-void WideFileName(wchar_t (&wide)[kFileNameCapacity], const char* name);
+void EndpointFileName(FileNameChar (&endpointName)[kFileNameCapacity], const char* name);
 
 // errno for the failure that the library's destination code just reported:
 // on Windows it may leave only the thread's last error saying why.

@@ -87,9 +87,9 @@ bool SameFile(const FileIdentity& one, const FileIdentity& other)
     return one.volume == other.volume && one.file == other.file;
 }
 
-void WideFileName(wchar_t (&wide)[kFileNameCapacity], const char* name)
+void EndpointFileName(FileNameChar (&endpointName)[kFileNameCapacity], const char* name)
 {
-    WidenFileName(wide, name);
+    TakeFileName(endpointName, name);
 }
 
 void TakeSystemError()
