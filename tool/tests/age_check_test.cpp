@@ -40,13 +40,14 @@ TEST(AgeCheck, ThePassphraseOpensAgeFilesAndAnythingElseSaysWhy)
     constexpr char kOldLayoutsNote[] = "no layout has an integrity check";
     EXPECT_NE(checked.standardError.find(kOldLayoutsNote), std::string::npos) << checked.standardError;
 
-    const ToolResult wrong = RunTool({{"check", "--pass", "pass:other", folder / "made.age"}});
+    // Age's own file opened once above: these take migrate's, at a work
+    // factor that costs nothing.
+    const ToolResult wrong = RunTool({{"check", "--pass", "pass:other", folder / "old.enc.age"}});
     EXPECT_EQ(wrong.status, 1);
     EXPECT_EQ(wrong.standardOutput,
-        folder / "made.age" + ": does not open (age file: wrong passphrase or damaged age header)\n");
+        folder / "old.enc.age" + ": does not open (age file: wrong passphrase or damaged age header)\n");
     EXPECT_EQ(wrong.standardError.find(kOldLayoutsNote), std::string::npos) << wrong.standardError;
-    const ToolResult ageOnly
-        = RunTool({{"check", "--pass", "pass:pw", folder / "made.age", folder / "old.enc.age"}});
+    const ToolResult ageOnly = RunTool({{"check", "--pass", "pass:pw", folder / "old.enc.age"}});
     EXPECT_EQ(ageOnly.status, 0);
     EXPECT_EQ(ageOnly.standardError.find(kOldLayoutsNote), std::string::npos) << ageOnly.standardError;
     EXPECT_FALSE(FileExists(folder / "made")); // nothing written
