@@ -10,6 +10,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "memory_streams.h"
@@ -84,6 +85,39 @@ TEST(MigrateKeeps, TheOldFileWhenTheAgeFileDoesNotProve)
     const ToolResult clean = RunSeamedTool(MigrateArguments({"--remove", folder / "old.enc"}), {});
     ASSERT_EQ(clean.status, 0) << clean.standardError;
     EXPECT_EQ(folder.Names(), std::vector<std::string> {"old.enc.age"});
+}
+
+std::uint64_t InodeOf(const std::string& path)
+{
+    struct stat status { };
+    EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+    return std::uint64_t(status.st_ino);
+}
+
+// With --remove the old file goes only after the age file's data, and then
+// its name in the folder, are on the disk: the order of the calls as the
+// tool made them (file_system_record.cpp), from the sync of the age file to
+// the unlink of the old one.
+TEST(MigrateKeeps, TheAgeFileAndItsNameOnTheDiskBeforeTheOldFileGoes)
+{
+    ScratchFolder folder;
+    ScratchFolder records;
+    EncryptOld(folder, "old.enc", RandomBytes(70'000, 84));
+    const ToolResult result = RunSeamedTool(MigrateArguments({"--remove", folder / "old.enc"}),
+        {{"CORVANEL_FILE_SYSTEM_RECORD", records / "calls"}});
+    ASSERT_EQ(result.status, 0) << result.standardError;
+    ASSERT_EQ(folder.Names(), std::vector<std::string> {"old.enc.age"});
+    const std::string ageFileSync = "sync " + std::to_string(InodeOf(folder / "old.enc.age"));
+    const std::string folderSync = "sync " + std::to_string(InodeOf(folder.Path()));
+    const std::string calls = ReadFile(records / "calls");
+    const std::vector<std::string> inOrder = {ageFileSync, "name old.enc.age", folderSync, "unlink old.enc"};
+    std::size_t from = 0;
+    for (const std::string& call : inOrder) {
+        const std::size_t at = calls.find(call + "\n", from);
+        ASSERT_NE(at, std::string::npos) << call << " missing after the calls before it in:\n" << calls;
+        from = at + call.size() + 1;
+    }
+    EXPECT_EQ(from, calls.size()) << "calls after the unlink:\n" << calls;
 }
 
 // Another program changes the old file after it was read and proven: in
