@@ -5,6 +5,7 @@
 // with nothing written.
 #include <gtest/gtest.h>
 
+#include "age_made_files.h"
 #include "memory_streams.h"
 #include "scratch_folder.h"
 #include "seeded_bytes.h"
@@ -181,19 +182,13 @@ TEST(AgeAnywhere, ArmourWhoseBase64IsNotCanonicalIsRefused)
 TEST(AgeAnywhere, WhatAgeArmouredOpens)
 {
     ScratchFolder folder;
-    const std::string plain = RandomBytes(70'000, 92);
-    WriteFile(folder / "plain", plain);
-    const TerminalResult made = RunProgramOnTerminal("age", {"-a", "-p", "-o", "made.age", "plain"},
-        {{"Enter passphrase (leave empty to autogenerate a secure one): ", "shared pw"},
-            {"Confirm passphrase: ", "shared pw"}},
-        folder.Path());
-    ASSERT_EQ(made.status, 0) << made.screen;
-    ASSERT_EQ(ReadFile(folder / "made.age").rfind("-----BEGIN AGE ENCRYPTED FILE-----\n", 0), 0u);
-    ToolRequest piped {{"decrypt", "--pass", "pass:shared pw", "-", folder / "back"}};
-    piped.standardInput = ReadFile(folder / "made.age");
+    ASSERT_EQ(AgeMade().armoured.rfind("-----BEGIN AGE ENCRYPTED FILE-----\n", 0), 0u);
+    ToolRequest piped {
+        {"decrypt", "--pass", std::string("pass:") + kAgeMadePassphrase, "-", folder / "back"}};
+    piped.standardInput = AgeMade().armoured;
     const ToolResult back = RunTool(piped);
     ASSERT_EQ(back.status, 0) << back.standardError;
-    EXPECT_TRUE(ReadFile(folder / "back") == plain);
+    EXPECT_TRUE(ReadFile(folder / "back") == AgeMade().plain);
 }
 
 } // namespace

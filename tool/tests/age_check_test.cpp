@@ -4,6 +4,7 @@
 // layouts' note.
 #include <gtest/gtest.h>
 
+#include "age_made_files.h"
 #include "missing_program.h"
 #include "scratch_folder.h"
 #include "seeded_bytes.h"
@@ -14,22 +15,18 @@ namespace {
 TEST(AgeCheck, ThePassphraseOpensAgeFilesAndAnythingElseSaysWhy)
 {
     if (const std::string missing = MissingProgram("age", "age"); !missing.empty()) GTEST_SKIP() << missing;
+    const std::string pass = std::string("pass:") + kAgeMadePassphrase;
     ScratchFolder folder;
     WriteFile(folder / "plain", RandomBytes(70'000, 73));
-    const TerminalResult made = RunProgramOnTerminal("age", {"-p", "-o", "made.age", "plain"},
-        {{"Enter passphrase (leave empty to autogenerate a secure one): ", "pw"},
-            {"Confirm passphrase: ", "pw"}},
-        folder.Path());
-    ASSERT_EQ(made.status, 0) << made.screen;
-    ASSERT_EQ(RunTool({{"encrypt", "--pass", "pass:pw", folder / "plain", folder / "old.enc"}}).status, 0);
-    ASSERT_EQ(
-        RunTool({{"migrate", "--pass", "pass:pw", "--work-factor", "10", folder / "old.enc"}}).status, 0);
+    WriteFile(folder / "made.age", AgeMade().binary);
+    ASSERT_EQ(RunTool({{"encrypt", "--pass", pass, folder / "plain", folder / "old.enc"}}).status, 0);
+    ASSERT_EQ(RunTool({{"migrate", "--pass", pass, "--work-factor", "10", folder / "old.enc"}}).status, 0);
     std::string damaged = ReadFile(folder / "old.enc.age");
     damaged[damaged.size() - 100] ^= 0x20;
     WriteFile(folder / "damaged.age", damaged);
 
-    const ToolResult checked = RunTool({{"check", "--pass", "pass:pw", folder / "made.age",
-        folder / "old.enc.age", folder / "damaged.age", folder / "old.enc"}});
+    const ToolResult checked = RunTool({{"check", "--pass", pass, folder / "made.age", folder / "old.enc.age",
+        folder / "damaged.age", folder / "old.enc"}});
     EXPECT_EQ(checked.status, 1);
     EXPECT_EQ(checked.standardOutput,
         folder / "made.age" + ": opens (age file)\n" + folder / "old.enc.age" + ": opens (age file)\n"
@@ -47,7 +44,7 @@ TEST(AgeCheck, ThePassphraseOpensAgeFilesAndAnythingElseSaysWhy)
     EXPECT_EQ(wrong.standardOutput,
         folder / "old.enc.age" + ": does not open (age file: wrong passphrase or damaged age header)\n");
     EXPECT_EQ(wrong.standardError.find(kOldLayoutsNote), std::string::npos) << wrong.standardError;
-    const ToolResult ageOnly = RunTool({{"check", "--pass", "pass:pw", folder / "old.enc.age"}});
+    const ToolResult ageOnly = RunTool({{"check", "--pass", pass, folder / "old.enc.age"}});
     EXPECT_EQ(ageOnly.status, 0);
     EXPECT_EQ(ageOnly.standardError.find(kOldLayoutsNote), std::string::npos) << ageOnly.standardError;
     EXPECT_FALSE(FileExists(folder / "made")); // nothing written

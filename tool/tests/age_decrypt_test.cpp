@@ -2,6 +2,7 @@
 // damaged age file is refused with nothing left where OUTPUT would be.
 #include <gtest/gtest.h>
 
+#include "age_made_files.h"
 #include "missing_program.h"
 #include "scratch_folder.h"
 #include "seeded_bytes.h"
@@ -13,17 +14,11 @@ TEST(AgeDecrypt, FileAgeMadeFromThePassphraseComesBack)
 {
     if (const std::string missing = MissingProgram("age", "age"); !missing.empty()) GTEST_SKIP() << missing;
     ScratchFolder folder;
-    const std::string plain = RandomBytes(200'000, 71);
-    WriteFile(folder / "plain", plain);
-    const TerminalResult made = RunProgramOnTerminal("age", {"-p", "-o", "made.age", "plain"},
-        {{"Enter passphrase (leave empty to autogenerate a secure one): ", "shared pw"},
-            {"Confirm passphrase: ", "shared pw"}},
-        folder.Path());
-    ASSERT_EQ(made.status, 0) << made.screen;
-    const ToolResult back
-        = RunTool({{"decrypt", "--pass", "pass:shared pw", folder / "made.age", folder / "back"}});
+    WriteFile(folder / "made.age", AgeMade().binary);
+    const ToolResult back = RunTool({{"decrypt", "--pass", std::string("pass:") + kAgeMadePassphrase,
+        folder / "made.age", folder / "back"}});
     ASSERT_EQ(back.status, 0) << back.standardError;
-    EXPECT_TRUE(ReadFile(folder / "back") == plain);
+    EXPECT_TRUE(ReadFile(folder / "back") == AgeMade().plain);
 }
 
 TEST(AgeDecrypt, DamagedAgeFilesAreRefused)

@@ -2,6 +2,7 @@
 // passphrases from its terminal only, so it runs on a pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include "age_made_files.h"
 #include "memory_streams.h"
 #include "missing_program.h"
 #include "scratch_folder.h"
@@ -11,9 +12,6 @@
 namespace {
 
 const std::vector<TerminalAnswer> kAgeDecryptAnswers = {{"Enter passphrase: ", "oracle pw"}};
-const std::vector<TerminalAnswer> kAgeEncryptAnswers
-    = {{"Enter passphrase (leave empty to autogenerate a secure one): ", "oracle pw"},
-        {"Confirm passphrase: ", "oracle pw"}};
 
 TEST(AgeOracle, AgeReadsWhatOurWriterWrote)
 {
@@ -36,16 +34,10 @@ TEST(AgeOracle, AgeReadsWhatOurWriterWrote)
 // age_recipients_test.cpp), which frame the payload the same way.
 TEST(AgeOracle, OurReaderReadsWhatAgeWrote)
 {
-    ScratchFolder folder;
-    const std::string plain = RandomBytes(3'000'000, 41);
-    WriteFile(folder / "plain", plain);
-    const TerminalResult result
-        = RunProgramOnTerminal("age", {"-p", "-o", "made.age", "plain"}, kAgeEncryptAnswers, folder.Path());
-    ASSERT_EQ(result.status, 0) << result.screen;
-    const std::string made = ReadFile(folder / "made.age");
-    const Decrypted back = DecryptAgeFile(made, "oracle pw");
+    const std::string& made = AgeMade().binary;
+    const Decrypted back = DecryptAgeFile(made, kAgeMadePassphrase);
     EXPECT_EQ(back.result, AgeResult::kOk) << AgeResultWords(back.result);
-    EXPECT_TRUE(back.plain == plain);
+    EXPECT_TRUE(back.plain == AgeMade().plain);
     EXPECT_EQ(DecryptAgeFile(made, "other pw").result, AgeResult::kWrongPassphrase);
 }
 
