@@ -182,13 +182,13 @@ TEST(AgeAnywhere, ArmourWhoseBase64IsNotCanonicalIsRefused)
 TEST(AgeAnywhere, WhatAgeArmouredOpens)
 {
     ScratchFolder folder;
-    ASSERT_EQ(AgeMade().armoured.rfind("-----BEGIN AGE ENCRYPTED FILE-----\n", 0), 0u);
+    ASSERT_EQ(AgeMadeFile(AgeMadeForm::kArmoured).rfind("-----BEGIN AGE ENCRYPTED FILE-----\n", 0), 0u);
     ToolRequest piped {
         {"decrypt", "--pass", std::string("pass:") + kAgeMadePassphrase, "-", folder / "back"}};
-    piped.standardInput = AgeMade().armoured;
+    piped.standardInput = AgeMadeFile(AgeMadeForm::kArmoured);
     const ToolResult back = RunTool(piped);
     ASSERT_EQ(back.status, 0) << back.standardError;
-    EXPECT_TRUE(ReadFile(folder / "back") == AgeMade().plain);
+    EXPECT_TRUE(ReadFile(folder / "back") == AgeMadePlain());
 }
 
 } // namespace

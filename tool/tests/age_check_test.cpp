@@ -18,7 +18,7 @@ TEST(AgeCheck, ThePassphraseOpensAgeFilesAndAnythingElseSaysWhy)
     const std::string pass = std::string("pass:") + kAgeMadePassphrase;
     ScratchFolder folder;
     WriteFile(folder / "plain", RandomBytes(70'000, 73));
-    WriteFile(folder / "made.age", AgeMade().binary);
+    WriteFile(folder / "made.age", AgeMadeFile(AgeMadeForm::kBinary));
     ASSERT_EQ(RunTool({{"encrypt", "--pass", pass, folder / "plain", folder / "old.enc"}}).status, 0);
     ASSERT_EQ(RunTool({{"migrate", "--pass", pass, "--work-factor", "10", folder / "old.enc"}}).status, 0);
     std::string damaged = ReadFile(folder / "old.enc.age");

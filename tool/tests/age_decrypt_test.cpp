@@ -14,11 +14,11 @@ TEST(AgeDecrypt, FileAgeMadeFromThePassphraseComesBack)
 {
     if (const std::string missing = MissingProgram("age", "age"); !missing.empty()) GTEST_SKIP() << missing;
     ScratchFolder folder;
-    WriteFile(folder / "made.age", AgeMade().binary);
+    WriteFile(folder / "made.age", AgeMadeFile(AgeMadeForm::kBinary));
     const ToolResult back = RunTool({{"decrypt", "--pass", std::string("pass:") + kAgeMadePassphrase,
         folder / "made.age", folder / "back"}});
     ASSERT_EQ(back.status, 0) << back.standardError;
-    EXPECT_TRUE(ReadFile(folder / "back") == AgeMade().plain);
+    EXPECT_TRUE(ReadFile(folder / "back") == AgeMadePlain());
 }
 
 TEST(AgeDecrypt, DamagedAgeFilesAreRefused)

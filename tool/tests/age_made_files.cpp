@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <memory>
 #include <stdexcept>
 
 #include "scratch_folder.h"
@@ -16,38 +15,62 @@ const std::vector<TerminalAnswer> kAnswers
     = {{"Enter passphrase (leave empty to autogenerate a secure one): ", kAgeMadePassphrase},
         {"Confirm passphrase: ", kAgeMadePassphrase}};
 
-std::string Made(const std::string& folder, const std::vector<std::string>& arguments)
+const char* NameOf(AgeMadeForm form)
 {
-    const TerminalResult made = RunProgramOnTerminal("age", arguments, kAnswers, folder);
-    return made.status == 0 ? "" : "age " + arguments[0] + " failed: " + made.screen;
+    return form == AgeMadeForm::kBinary ? "binary.age" : "armoured.age";
 }
 
-AgeMadeFiles ReadFrom(const std::string& folder)
+// Empty, or what failed.
+std::string Make(const std::string& folder, AgeMadeForm form)
 {
-    return {
-        ReadFile(folder + "/plain"), ReadFile(folder + "/binary.age"), ReadFile(folder + "/armoured.age")};
+    std::vector<std::string> arguments = {"-p", "-o", NameOf(form), "plain"};
+    if (form == AgeMadeForm::kArmoured) arguments.insert(arguments.begin(), "-a");
+    const TerminalResult made = RunProgramOnTerminal("age", arguments, kAnswers, folder);
+    return made.status == 0 ? "" : std::string("age failed to make ") + NameOf(form) + ": " + made.screen;
+}
+
+// The fixture's folder, or one of this process's own, which holds the
+// plaintext from the start and each file once made.
+const std::string& Folder()
+{
+    static const std::string folder = [] {
+        const char* made = std::getenv("CORVANEL_AGE_MADE_FILES");
+        if (made != nullptr && access((std::string(made) + "/plain").c_str(), R_OK) == 0)
+            return std::string(made);
+        static const ScratchFolder own;
+        WriteFile(own / "plain", AgeMadePlain());
+        return own.Path();
+    }();
+    return folder;
 }
 
 } // namespace
 
-std::string MakeAgeFiles(const std::string& folder)
+const std::string& AgeMadePlain()
 {
-    WriteFile(folder + "/plain", RandomBytes(3'000'000, 41));
-    std::string failed = Made(folder, {"-p", "-o", "binary.age", "plain"});
-    if (failed.empty()) failed = Made(folder, {"-a", "-p", "-o", "armoured.age", "plain"});
-    return failed;
+    static const std::string plain = RandomBytes(3'000'000, 41);
+    return plain;
 }
 
-const AgeMadeFiles& AgeMade()
+const std::string& AgeMadeFile(AgeMadeForm form)
 {
-    static const AgeMadeFiles files = [] {
-        const char* made = std::getenv("CORVANEL_AGE_MADE_FILES");
-        if (made != nullptr && access((std::string(made) + "/armoured.age").c_str(), R_OK) == 0)
-            return ReadFrom(made);
-        const ScratchFolder folder;
-        const std::string failed = MakeAgeFiles(folder.Path());
-        if (!failed.empty()) throw std::runtime_error(failed);
-        return ReadFrom(folder.Path());
-    }();
-    return files;
+    static std::string files[2];
+    std::string& file = files[form == AgeMadeForm::kBinary ? 0 : 1];
+    if (file.empty()) {
+        const std::string path = Folder() + "/" + NameOf(form);
+        if (access(path.c_str(), R_OK) != 0) {
+            const std::string failed = Make(Folder(), form);
+            if (!failed.empty()) throw std::runtime_error(failed);
+        }
+        file = ReadFile(path);
+    }
+    return file;
+}
+
+std::string MakeAgeFiles(const std::string& folder)
+{
+    WriteFile(folder + "/plain", AgeMadePlain());
+    std::string failed = Make(folder, AgeMadeForm::kBinary);
+    if (failed.empty()) failed = Make(folder, AgeMadeForm::kArmoured);
+    return failed;
 }

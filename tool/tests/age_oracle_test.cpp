@@ -34,10 +34,10 @@ TEST(AgeOracle, AgeReadsWhatOurWriterWrote)
 // age_recipients_test.cpp), which frame the payload the same way.
 TEST(AgeOracle, OurReaderReadsWhatAgeWrote)
 {
-    const std::string& made = AgeMade().binary;
+    const std::string& made = AgeMadeFile(AgeMadeForm::kBinary);
     const Decrypted back = DecryptAgeFile(made, kAgeMadePassphrase);
     EXPECT_EQ(back.result, AgeResult::kOk) << AgeResultWords(back.result);
-    EXPECT_TRUE(back.plain == AgeMade().plain);
+    EXPECT_TRUE(back.plain == AgeMadePlain());
     EXPECT_EQ(DecryptAgeFile(made, "other pw").result, AgeResult::kWrongPassphrase);
 }
 
