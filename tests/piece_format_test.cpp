@@ -124,10 +124,13 @@ TEST(PieceFormat, RoundTripsRandomTextsWithMarkersAtPieceBoundaries)
 }
 
 // A 48-byte piece that no marker count from 0 to 7 frees of zero bytes: the
-// 48-byte grid alone would give it a 64-byte cipher piece.
+// 48-byte grid alone would give it a 64-byte cipher piece. The search from
+// seed 48 first finds one at its 317,898th try, so it starts there; each
+// try takes one number of the generator.
 std::string PieceNeedingEightMarkers(const ProviderKey& key)
 {
     std::mt19937 generator(48);
+    generator.discard(317'897);
     for (;;) {
         std::string piece = RandomBytes(kPlainPiece, generator(), 1);
         if (piece[0] == kMarkerByte) continue;
