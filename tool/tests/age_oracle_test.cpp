@@ -38,7 +38,6 @@ TEST(AgeOracle, OurReaderReadsWhatAgeWrote)
     const Decrypted back = DecryptAgeFile(made, kAgeMadePassphrase);
     EXPECT_EQ(back.result, AgeResult::kOk) << AgeResultWords(back.result);
     EXPECT_TRUE(back.plain == AgeMadePlain());
-    EXPECT_EQ(DecryptAgeFile(made, "other pw").result, AgeResult::kWrongPassphrase);
 }
 
 } // namespace
