@@ -1,18 +1,25 @@
 #include "age_decryption.h"
 
 #include <memory>
+#include <vector>
 
 #include "age_armour_input.h"
 #include "age_decryptor.h"
 #include "age_descriptor_streams.h"
+#include "age_key_files.h"
 #include "age_report.h"
 #include "age_sizes.h"
 #include "exit_status.h"
+#include "file_key_source.h"
 #include "tool_messages.h"
 
 static_assert(sizeof kAgeVersionLine > sizeof kAgeFileStart
         && std::char_traits<char>::compare(kAgeVersionLine, kAgeFileStart, sizeof kAgeFileStart - 1) == 0,
     "the version line the framing writes begins as every age file does");
+
+struct AgeIdentities {
+    std::vector<X25519Identity> identities;
+};
 
 namespace {
 
@@ -52,8 +59,8 @@ std::string FailureWords(AgeResult result, const AgeArmourInput* armour)
 
 // Decrypts the age file that bytes hold into plain; malformed armour or a
 // read that failed end it as kInputFailed, the armour saying which.
-AgeResult DecryptAgeFile(const InputStart& start, Source& bytes, AgeOutput& plain,
-    const SecretBuffer& password, std::unique_ptr<AgeArmourInput>& armour)
+AgeResult DecryptAgeFile(const InputStart& start, Source& bytes, AgeOutput& plain, const AgeKeys& keys,
+    std::unique_ptr<AgeArmourInput>& armour)
 {
     SourceAgeInput raw(bytes);
     AgeInput* input = &raw;
@@ -63,7 +70,9 @@ AgeResult DecryptAgeFile(const InputStart& start, Source& bytes, AgeOutput& plai
     }
     // Two chunks' buffers: on the heap rather than the stack.
     const auto decryptor = std::make_unique<AgeDecryptor>(*input, plain);
-    return decryptor->Run(reinterpret_cast<const std::uint8_t*>(password.Text()), password.Size());
+    if (keys.identities != nullptr) return decryptor->Run(IdentityKeys(keys.identities->identities));
+    return decryptor->Run(
+        PassphraseKey(reinterpret_cast<const std::uint8_t*>(keys.password->Text()), keys.password->Size()));
 }
 
 bool ArmourFailed(const std::unique_ptr<AgeArmourInput>& armour)
@@ -73,13 +82,20 @@ bool ArmourFailed(const std::unique_ptr<AgeArmourInput>& armour)
 
 } // namespace
 
+std::shared_ptr<const AgeIdentities> ReadAgeIdentities(const char* name)
+{
+    auto read = std::make_shared<AgeIdentities>();
+    if (!ReadIdentityFile(name, read->identities)) return nullptr;
+    return read;
+}
+
 bool DecryptsAsAgeFile(const InputFile& input, const InputStart& start, Source& bytes, OutputFile& output,
-    const SecretBuffer& password, int& status)
+    const AgeKeys& keys, int& status)
 {
     if (!start.BeginsAsAgeFile()) return false;
     std::unique_ptr<AgeArmourInput> armour;
     AgeOutputFile plain(output);
-    const AgeResult result = DecryptAgeFile(start, bytes, plain, password, armour);
+    const AgeResult result = DecryptAgeFile(start, bytes, plain, keys, armour);
     status = kExitFailure;
     if (result == AgeResult::kOk)
         status = output.Commit() ? kExitSuccess : kExitFailure;
@@ -91,13 +107,13 @@ bool DecryptsAsAgeFile(const InputFile& input, const InputStart& start, Source& 
     return true;
 }
 
-AgeCheck ChecksAsAgeFile(const InputFile& input, const InputStart& start, Source& bytes,
-    const SecretBuffer& password, std::string& why)
+AgeCheck ChecksAsAgeFile(
+    const InputFile& input, const InputStart& start, Source& bytes, const AgeKeys& keys, std::string& why)
 {
     if (!start.BeginsAsAgeFile()) return AgeCheck::kNotAgeFile;
     std::unique_ptr<AgeArmourInput> armour;
     DiscardingAgeOutput plain;
-    const AgeResult result = DecryptAgeFile(start, bytes, plain, password, armour);
+    const AgeResult result = DecryptAgeFile(start, bytes, plain, keys, armour);
     if (result == AgeResult::kOk) return AgeCheck::kOpens;
     if (result == AgeResult::kInputFailed && !ArmourFailed(armour)) {
         ReportAgeFailure(result, input.Subject(), input.ReadError(), "", 0);

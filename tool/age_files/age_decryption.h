@@ -4,6 +4,7 @@
 // the old cipher.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "input_file.h"
@@ -12,17 +13,32 @@
 #include "secret_buffer.h"
 #include "source.h"
 
+// The identities of --identity FILE, read once for every INPUT.
+struct AgeIdentities;
+
+// FILE's identities (AGE-SECRET-KEY-1... lines, blank lines and '#'
+// comments between); null, reported, when it cannot be read, a line is not
+// an identity or none is there.
+std::shared_ptr<const AgeIdentities> ReadAgeIdentities(const char* name);
+
+// What opens an age file: the identities when given, else the password as
+// the passphrase.
+struct AgeKeys {
+    const SecretBuffer* password = nullptr;
+    const AgeIdentities* identities = nullptr;
+};
+
 // When INPUT begins as an age file does (start), decrypts it, read from
-// bytes (start given again, then the rest), into OUTPUT with password as the
-// passphrase, commits OUTPUT on success, sets status and returns true. False,
-// with nothing read, for any other INPUT.
+// bytes (start given again, then the rest), into OUTPUT with keys, commits
+// OUTPUT on success, sets status and returns true. False, with nothing read,
+// for any other INPUT.
 bool DecryptsAsAgeFile(const InputFile& input, const InputStart& start, Source& bytes, OutputFile& output,
-    const SecretBuffer& password, int& status);
+    const AgeKeys& keys, int& status);
 
 enum class AgeCheck { kNotAgeFile, kOpens, kDoesNotOpen, kUnreadable };
 
 // The same for check, which keeps none of the plaintext: kOpens, or
 // kDoesNotOpen with why in plain words, or kUnreadable, reported, when
 // reading it failed. kNotAgeFile, with nothing read, for any other INPUT.
-AgeCheck ChecksAsAgeFile(const InputFile& input, const InputStart& start, Source& bytes,
-    const SecretBuffer& password, std::string& why);
+AgeCheck ChecksAsAgeFile(
+    const InputFile& input, const InputStart& start, Source& bytes, const AgeKeys& keys, std::string& why);

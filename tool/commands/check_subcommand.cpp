@@ -1,17 +1,21 @@
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "age_decryption.h"
 #include "any_form_decryption.h"
+#include "batch_run.h"
 #include "broken_pipe.h"
 #include "code_page_conversion.h"
 #include "escaped_text.h"
 #include "exit_status.h"
 #include "input_file.h"
 #include "input_start.h"
+#include "parallel_files.h"
 #include "password_encoding.h"
 #include "replay_source.h"
 #include "subcommands.h"
@@ -74,8 +78,9 @@ std::string WithWords(const Candidate& candidate)
 }
 
 // One FILE: its line on standard output. False when it does not open or
-// cannot be read.
-bool CheckFile(const char* name, LayoutChoice layout, const std::vector<Candidate>& candidates)
+// cannot be read. oldLayout is set when FILE was read as an old layout.
+bool CheckFile(
+    const char* name, LayoutChoice layout, const std::vector<Candidate>& candidates, bool& oldLayout)
 {
     std::string ageWhy;
     for (const Candidate& candidate : candidates) {
@@ -84,15 +89,18 @@ bool CheckFile(const char* name, LayoutChoice layout, const std::vector<Candidat
         if (!input.Open(name) || !start.Read(input)) return false;
         ReplaySource bytes(start.Bytes(), start.Ended(), input.Bytes());
         const std::string subject = EscapedControls(input.Subject());
-        const AgeCheck age = ChecksAsAgeFile(input, start, bytes, candidate.bytes, ageWhy);
+        AgeKeys keys;
+        keys.password = &candidate.bytes;
+        const AgeCheck age = ChecksAsAgeFile(input, start, bytes, keys, ageWhy);
         if (age == AgeCheck::kUnreadable) return false;
         if (age == AgeCheck::kOpens) {
-            std::printf("%s: opens%s (age file)\n", subject.c_str(), WithWords(candidate).c_str());
+            WriteResult("%s: opens%s (age file)", subject.c_str(), WithWords(candidate).c_str());
             return true;
         }
         // Standard input is read once.
         if (age == AgeCheck::kDoesNotOpen && std::strcmp(name, "-") == 0) break;
         if (age == AgeCheck::kDoesNotOpen) continue;
+        oldLayout = true;
         DiscardingSink plaintext;
         const AnyFormResult result
             = DecryptAnyForm(bytes, TextForm::kRaw, layout, candidate.bytes, plaintext);
@@ -105,27 +113,51 @@ bool CheckFile(const char* name, LayoutChoice layout, const std::vector<Candidat
             const std::string why = result.notArmour
                 ? std::string("not ") + FormName(result.armour) + " armour"
                 : "not a ciphertext of ours: " + decision.reason;
-            std::printf("%s: does not open (%s)\n", subject.c_str(), why.c_str());
+            WriteResult("%s: does not open (%s)", subject.c_str(), why.c_str());
             return false;
         }
         if (decision.undecided) {
-            std::printf("%s: opens%s in both forms, to different bytes (--form stream or --form piece "
-                        "chooses)\n",
+            WriteResult("%s: opens%s in both forms, to different bytes (--form stream or --form piece "
+                        "chooses)",
                 subject.c_str(), WithWords(candidate).c_str());
             return true;
         }
         if (decision.opened) {
-            std::printf("%s: opens%s (%s)\n", subject.c_str(), WithWords(candidate).c_str(),
-                FormWords(result).c_str());
+            WriteResult(
+                "%s: opens%s (%s)", subject.c_str(), WithWords(candidate).c_str(), FormWords(result).c_str());
             return true;
         }
         if (std::strcmp(name, "-") == 0) break;
     }
     const std::string subject = EscapedControls(std::strcmp(name, "-") == 0 ? "standard input" : name);
     if (!ageWhy.empty())
-        std::printf("%s: does not open (age file: %s)\n", subject.c_str(), ageWhy.c_str());
+        WriteResult("%s: does not open (age file: %s)", subject.c_str(), ageWhy.c_str());
     else
-        std::printf("%s: does not open\n", subject.c_str());
+        WriteResult("%s: does not open", subject.c_str());
+    return false;
+}
+
+// One FILE with --identity: only an age file opens.
+bool CheckFileWith(const char* name, const AgeIdentities& identities)
+{
+    InputFile input;
+    InputStart start;
+    if (!input.Open(name) || !start.Read(input)) return false;
+    ReplaySource bytes(start.Bytes(), start.Ended(), input.Bytes());
+    AgeKeys keys;
+    keys.identities = &identities;
+    std::string why;
+    const AgeCheck age = ChecksAsAgeFile(input, start, bytes, keys, why);
+    if (age == AgeCheck::kUnreadable) return false;
+    const std::string subject = EscapedControls(input.Subject());
+    if (age == AgeCheck::kOpens) {
+        WriteResultLine(subject + ": opens with the identity (age file)");
+        return true;
+    }
+    WriteResultLine(subject + ": does not open ("
+        + (age == AgeCheck::kNotAgeFile ? std::string("not an age file, which alone --identity opens")
+                                        : "age file: " + why)
+        + ")");
     return false;
 }
 
@@ -134,16 +166,31 @@ bool CheckFile(const char* name, LayoutChoice layout, const std::vector<Candidat
 int RunCheck(const Invocation& invocation)
 {
     std::vector<Candidate> candidates;
-    if (!Candidates(invocation, candidates)) return kExitFailure;
-    int status = kExitSuccess;
-    for (const char* name : invocation.operands)
-        if (!CheckFile(name, invocation.layout, candidates)) status = kExitFailure;
+    std::shared_ptr<const AgeIdentities> identities;
+    if (invocation.identityFile != nullptr ? !(identities = ReadAgeIdentities(invocation.identityFile))
+                                           : !Candidates(invocation, candidates))
+        return kExitFailure;
+    // One flag a file, each set by the thread that checks it.
+    std::vector<char> opened(invocation.operands.size(), 0);
+    std::vector<char> oldLayouts(invocation.operands.size(), 0);
+    RunFilesInParallel(opened.size(), BatchJobs(invocation), [&](std::size_t index) {
+        const char* name = invocation.operands[index];
+        bool oldLayout = false;
+        opened[index] = identities != nullptr ? CheckFileWith(name, *identities)
+                                              : CheckFile(name, invocation.layout, candidates, oldLayout);
+        oldLayouts[index] = oldLayout;
+    });
+    const int status
+        = std::find(opened.begin(), opened.end(), 0) == opened.end() ? kExitSuccess : kExitFailure;
+    const bool oldLayout = std::find(oldLayouts.begin(), oldLayouts.end(), 1) != oldLayouts.end();
     if (std::fflush(stdout) != 0) {
         EndIfReaderGone(errno);
         ReportSystemFailure("writing standard output");
         return kExitFailure;
     }
-    WriteMessageLine("no layout has an integrity check: a wrong password opens a file about one time in 256, "
-                     "whatever its form");
+    // An age file has its MAC and its tags; the note is about the old layouts.
+    if (oldLayout)
+        WriteMessageLine("no layout has an integrity check: a wrong password opens a file about one time in "
+                         "256, whatever its form");
     return status;
 }

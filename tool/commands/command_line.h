@@ -44,6 +44,16 @@ struct Invocation {
     bool newPasswordGiven = false;
     int workFactor = kDefaultMigrateWorkFactor;
     bool removeOld = false;
+    // migrate --recipient and --recipients-file: age's X25519 recipients, in
+    // place of a passphrase.
+    std::vector<const char*> recipients;
+    std::vector<const char*> recipientsFiles;
+    // --identity FILE: decrypt, check and identify read age files with the
+    // identities FILE holds, and ask no password.
+    const char* identityFile = nullptr;
+    // -j N: the files of a batch (and check's) worked on at once; 0 until
+    // given, then as many as processors.
+    unsigned jobs = 0;
 };
 
 enum class Parsed { kRun, kDone, kUsageError };

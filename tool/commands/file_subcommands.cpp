@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "age_decryption.h"
@@ -62,15 +63,27 @@ bool DecryptInto(InputFile& input, Source& bytes, OutputFile& output, const Invo
 }
 
 // INPUT, open, to OUTPUT; password null: asked once both are open, so that a
-// refusal comes before the question.
+// refusal comes before the question. With identities, only an age file is
+// decrypted, and no password is asked.
 int FileToFile(const Invocation& invocation, bool encrypting, InputFile& input, const char* outputName,
-    const SecretBuffer* givenPassword)
+    const SecretBuffer* givenPassword, const AgeIdentities* identities)
 {
     OutputFile output;
     if (!output.Open(outputName, invocation.force, &input.Identity())) return kExitFailure;
     if (encrypting && invocation.form == TextForm::kRaw
         && RefusesRawCiphertext(output.IsTerminal(), invocation.force))
         return kExitFailure;
+    if (identities != nullptr) {
+        InputStart start;
+        if (!start.Read(input)) return kExitFailure;
+        ReplaySource bytes(start.Bytes(), start.Ended(), input.Bytes());
+        AgeKeys keys;
+        keys.identities = identities;
+        int ageStatus = kExitFailure;
+        if (DecryptsAsAgeFile(input, start, bytes, output, keys, ageStatus)) return ageStatus;
+        ReportAbout(input.Subject(), "not an age file, which alone --identity opens", "");
+        return kExitFailure;
+    }
     SecretBuffer askedPassword;
     if (givenPassword == nullptr
         && !ObtainPasswordIn(invocation.passwordEncoding, invocation.password, encrypting,
@@ -84,8 +97,10 @@ int FileToFile(const Invocation& invocation, bool encrypting, InputFile& input, 
         if (!start.Read(input)) return kExitFailure;
         ReplaySource bytes(start.Bytes(), start.Ended(), input.Bytes());
         int ageStatus = kExitFailure;
+        AgeKeys keys;
+        keys.password = &password;
         if (invocation.form == TextForm::kRaw
-            && DecryptsAsAgeFile(input, start, bytes, output, password, ageStatus))
+            && DecryptsAsAgeFile(input, start, bytes, output, keys, ageStatus))
             return ageStatus;
         return DecryptInto(input, bytes, output, invocation, password) && output.Commit() ? kExitSuccess
                                                                                           : kExitFailure;
@@ -117,15 +132,26 @@ int FileToFile(const Invocation& invocation, bool encrypting, InputFile& input, 
 
 // Every input on its own, with one password; each is reported, then the
 // tally.
-int Batch(const Invocation& invocation, bool encrypting)
+int Batch(const Invocation& invocation, bool encrypting, const AgeIdentities* identities)
 {
     SecretBuffer password;
-    if (!ObtainPasswordIn(invocation.passwordEncoding, invocation.password, encrypting,
+    if (identities == nullptr
+        && !ObtainPasswordIn(invocation.passwordEncoding, invocation.password, encrypting,
             invocation.allowEmptyPassword, password))
         return kExitFailure;
-    return RunBatch(invocation, invocation.suffix, encrypting, encrypting ? "encrypted" : "decrypted",
-        [&](InputFile& input, const std::string& output) {
-            return FileToFile(invocation, encrypting, input, output.c_str(), &password) == kExitSuccess;
+    BatchNaming naming;
+    if (encrypting) {
+        naming.added = invocation.suffix;
+    } else {
+        naming.taken = invocation.suffix;
+        naming.cutTaken = true;
+    }
+    return RunBatch(invocation, naming, encrypting ? "encrypted" : "decrypted",
+        [&](InputFile& input, const std::string& output, std::string&) {
+            return FileToFile(invocation, encrypting, input, output.c_str(), &password, identities)
+                    == kExitSuccess
+                ? WorkOutcome::kDone
+                : WorkOutcome::kFailed;
         });
 }
 
@@ -257,8 +283,11 @@ int RunFileSubcommand(const Invocation& invocation)
 {
     const bool encrypting = invocation.subcommand == Subcommand::kEncrypt;
     if (invocation.toText) return FileToText(invocation, encrypting);
-    if (invocation.suffix != nullptr) return Batch(invocation, encrypting);
+    std::shared_ptr<const AgeIdentities> identities;
+    if (invocation.identityFile != nullptr && !(identities = ReadAgeIdentities(invocation.identityFile)))
+        return kExitFailure;
+    if (invocation.suffix != nullptr) return Batch(invocation, encrypting, identities.get());
     InputFile input;
     if (!input.Open(invocation.operands[0], !invocation.toText)) return kExitFailure;
-    return FileToFile(invocation, encrypting, input, invocation.operands[1], nullptr);
+    return FileToFile(invocation, encrypting, input, invocation.operands[1], nullptr, identities.get());
 }

@@ -59,14 +59,30 @@ constexpr OptionHelp kOptionHelp[] = {
         "  --work-factor N\n"
         "               scrypt's work factor, 10 to 22 (default 18: about a second and\n"
         "               256 MiB; each step doubles both)\n"
-        "  --remove     remove each old file once its age file is proven and on disk\n"
+        "  --remove     remove each old file once its age file is proven and on disk,\n"
+        "               only while unchanged since it was opened and not a link\n"
+        "  --suffix S   only INPUTs whose names end in S are old files\n"
         "  -r, --recursive\n"
-        "               every regular file under the folders named; symbolic links\n"
-        "               and files found that already end in .age are skipped\n"
+        "               with --suffix: every regular file under the folders named\n"
+        "               whose name ends in S; symbolic links are skipped\n"
         "  --output-dir DIR\n"
         "               each age file under DIR at the input's relative path (a folder\n"
         "               named keeps its last name), folders made as needed\n"
-        "  --force      replace an existing INPUT.age\n"},
+        "  --force      replace an existing INPUT.age\n"
+        "  --recipient R\n"
+        "               write each age file to age's X25519 recipient R (age1...), in\n"
+        "               place of a passphrase; give it again for more recipients\n"
+        "  --recipients-file FILE\n"
+        "               the recipients FILE holds, one a line ('#' comments), as age\n"
+        "               reads them\n"},
+    {kDecrypt | kCheck | kIdentify,
+        "  --identity FILE\n"
+        "               read age files with the identities FILE holds (AGE-SECRET-KEY-1...\n"
+        "               lines, '#' comments), as age -d -i does; no password is asked\n"},
+    {kEncrypt | kDecrypt | kMigrate | kCheck,
+        "  -j N, --jobs N\n"
+        "               work on N files at once (default: one a processor; migrate\n"
+        "               lowers it to the memory scrypt needs); lines come in order\n"},
     {kEncrypt,
         "  --to-text    the library's text form on standard output\n"
         "  --hex, --base64\n"
@@ -125,12 +141,14 @@ constexpr const char* kEncryptTextUsage
     = "usage: corvanel encrypt-text [OPTIONS] [--hex|--base64] [-o FILE] [TEXT]\n";
 constexpr const char* kDecryptTextUsage
     = "usage: corvanel decrypt-text [OPTIONS] [--hex|--base64] [-o FILE] [TEXT]\n";
-constexpr const char* kIdentifyUsage = "usage: corvanel identify [-q] FILE...\n";
+constexpr const char* kIdentifyUsage = "usage: corvanel identify [--identity FILE] [-q] FILE...\n";
 constexpr const char* kMigrateUsage
     = "usage: corvanel migrate [OPTIONS] [--new-pass SRC] [--work-factor N] [--form stream|piece]\n"
-      "                        [--remove] [-r] [--output-dir DIR] INPUT...\n";
-constexpr const char* kCheckUsage
-    = "usage: corvanel check [--pass SRC] [--password-encoding ENC] [-q] FILE...\n";
+      "                        [--remove] [-r --suffix SUFFIX] [--output-dir DIR] [-j N] INPUT...\n"
+      "       corvanel migrate [OPTIONS] --recipient R|--recipients-file FILE ... INPUT...\n";
+constexpr const char* kCheckUsage = "usage: corvanel check [--pass SRC] [--password-encoding ENC] [--form "
+                                    "stream|piece] [-j N] [-q] FILE...\n"
+                                    "       corvanel check --identity FILE [-j N] [-q] FILE...\n";
 
 constexpr const char* kSecurityNote
     = "Security: 40-bit keys and no integrity check: this protects against casual reading only.\n";
@@ -215,10 +233,12 @@ const char* DescriptionOf(Subcommand subcommand)
         return "Moves each old file INPUT into age's format (age-encryption.org/v1, one\n"
                "scrypt recipient): decrypts it with the old password, in the layout it\n"
                "has (as decrypt finds it), writes INPUT.age, then reads that back and\n"
-               "compares it with the plaintext before it counts as done. A failure leaves\n"
-               "no age file and the old file as it was; a line at the end counts the\n"
-               "files done, failed and skipped. age -d reads the result, and so does\n"
-               "corvanel decrypt. Not in the Windows build, which has no OpenSSL.\n";
+               "compares it with the plaintext before it counts as done. The age file\n"
+               "gets the old file's owner, mode, times, attributes and ACL as cp -a gives\n"
+               "them; an age file is never taken for an old one. A failure leaves no age\n"
+               "file and the old file as it was; a line at the end counts the files\n"
+               "done, failed and skipped. age -d reads the result, and so does corvanel\n"
+               "decrypt. Not in the Windows build, which has no OpenSSL.\n";
     case Subcommand::kCheck:
         return "Tells for each FILE ('-': standard input) whether the password opens it,\n"
                "in a line 'FILE: opens (FORM)' or 'FILE: does not open'. Each is decrypted\n"

@@ -12,8 +12,15 @@ constexpr char kNoAgeWords[] = "an age file, which this build does not read (the
 
 } // namespace
 
+std::shared_ptr<const AgeIdentities> ReadAgeIdentities(const char*)
+{
+    ReportFailure(
+        "--identity is not in this build: the age format needs OpenSSL, which this build does without");
+    return nullptr;
+}
+
 bool DecryptsAsAgeFile(
-    const InputFile& input, const InputStart& start, Source&, OutputFile&, const SecretBuffer&, int& status)
+    const InputFile& input, const InputStart& start, Source&, OutputFile&, const AgeKeys&, int& status)
 {
     if (!start.BeginsAsAgeFile()) return false;
     ReportAbout(input.Subject(), kNoAgeWords, "");
@@ -21,8 +28,7 @@ bool DecryptsAsAgeFile(
     return true;
 }
 
-AgeCheck ChecksAsAgeFile(
-    const InputFile&, const InputStart& start, Source&, const SecretBuffer&, std::string& why)
+AgeCheck ChecksAsAgeFile(const InputFile&, const InputStart& start, Source&, const AgeKeys&, std::string& why)
 {
     if (!start.BeginsAsAgeFile()) return AgeCheck::kNotAgeFile;
     why = kNoAgeWords;

@@ -5,6 +5,7 @@
 
 #include "descriptors.h"
 #include "host_system.h"
+#include "tool_messages.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ Progress::Progress(std::uint64_t inputSize, const std::atomic<std::uint64_t>* do
     : inputSize_(inputSize)
     , done_(done)
 {
-    if (inputSize < kLargeWork || screen < 0 || !IsTerminal(screen)) return;
+    if (inputSize < kLargeWork || screen < 0 || LinesAreHeld() || !IsTerminal(screen)) return;
     screen_ = screen;
     display_ = std::thread([this] { Show(); });
 }

@@ -98,8 +98,8 @@ TEST(BatchWalk, AFileSwappedAfterTheWalkIsNotRead)
             while ((size = read(held, bytes, sizeof bytes)) > 0) first.append(bytes, std::size_t(size));
             close(held);
         });
-        const ToolResult batch = RunTool(
-            {{"decrypt", "-r", "--force", "--suffix", ".enc", "--pass", "pass:" + kPassword, shared}});
+        const ToolResult batch = RunTool({{"decrypt", "-j", "1", "-r", "--force", "--suffix", ".enc",
+            "--pass", "pass:" + kPassword, shared}});
         batchEnded = true;
         // A holder that never met the batch waits in its open no longer.
         const int release = open((shared + "/a").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
@@ -185,12 +185,13 @@ TEST(BatchWalk, MigrateRemovesOnlyTheFileItRead)
                                     .c_str(),
         "r");
     ASSERT_NE(swapper, nullptr);
-    const ToolResult migrated = RunTool(
-        {{"migrate", "-r", "--remove", "--work-factor", "16", "--pass", "pass:" + kPassword, shared}});
+    const ToolResult migrated = RunTool({{"migrate", "-j", "1", "-r", "--suffix", ".enc", "--remove",
+        "--work-factor", "16", "--pass", "pass:" + kPassword, shared}});
     ASSERT_EQ(pclose(swapper), 0);
 
     EXPECT_EQ(ReadFile(secret + "/z.enc"), roots) << migrated.standardError;
-    EXPECT_NE(migrated.standardError.find("sub/z.enc: kept: replaced since it was read\n"), std::string::npos)
+    EXPECT_NE(
+        migrated.standardError.find("sub/z.enc: kept: changed while it was migrated"), std::string::npos)
         << migrated.standardError;
     EXPECT_EQ(migrated.status, 1);
 }
