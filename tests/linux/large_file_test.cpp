@@ -1,5 +1,6 @@
 // Files past 2 GiB, which a 32-bit build reaches only with 64-bit file
-// offsets: without them the source would not even open. A sparse file of
+// offsets: without them the source's size does not fit its status, which
+// fails to be read (and a 32-bit kernel refuses the open). A sparse file of
 // that size costs no disk; the first encryption call is made to fail, so that
 // the call ends after its first chunk with that call's message, which only a
 // source that opened and read can give.
