@@ -106,6 +106,8 @@ constexpr OptionHelp kOptionHelp[] = {
         "               ENC passes: cp1252, cp850, latin1, utf-8, any that iconv knows\n"},
     {kEvery,
         "  -q, --quiet  no messages; the exit status still tells\n"
+        "  -v, --verbose\n"
+        "               after a failure, the library's own message in brackets\n"
         "  -h, --help   show this help\n"
         "  -V, --version\n"},
 };

@@ -67,7 +67,10 @@ int TextToFile(const Invocation& invocation, bool encrypting, const SecretBuffer
         return kExitFailure;
     }
     if (!libraryMessage.empty()) {
-        ReportAbout("the text", FailureWords(encrypting), libraryMessage);
+        if (encrypting)
+            ReportAbout("the text", FailureWords(encrypting), libraryMessage);
+        else
+            ReportNotOpened("the text", FailureWords(encrypting), libraryMessage);
         return kExitFailure;
     }
     return output.Commit() ? kExitSuccess : kExitFailure;
