@@ -27,4 +27,5 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wl,--dynamic-linker=${corvanel_target_librarie
 -Wl,--disable-new-dtags,-rpath,${corvanel_target_libraries}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-Wl,-rpath,${corvanel_target_libraries}")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-Wl,-rpath,${corvanel_target_libraries}")
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CORVANEL_QEMU})
+# By its full name, for the tests that run it with a PATH of their own.
+set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/${CORVANEL_QEMU})
