@@ -6,6 +6,7 @@
 // its own except for the one rename over an old file.
 #include <gtest/gtest.h>
 
+#include <endian.h>
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <sched.h>
@@ -409,9 +410,10 @@ TEST_F(DestinationFile, AttributeThatCannotBeCopiedLeavesTheOldFile)
     WriteFile(name, "old");
     // Before the capability, which a change of owner clears.
     ASSERT_EQ(chown(name.c_str(), 65534, 65534), 0);
+    // The attribute's words are little-endian on every machine.
     vfs_cap_data capability {};
-    capability.magic_etc = VFS_CAP_REVISION_2 | VFS_CAP_FLAGS_EFFECTIVE;
-    capability.data[0].permitted = 1u << CAP_NET_BIND_SERVICE;
+    capability.magic_etc = htole32(VFS_CAP_REVISION_2 | VFS_CAP_FLAGS_EFFECTIVE);
+    capability.data[0].permitted = htole32(1u << CAP_NET_BIND_SERVICE);
     if (setxattr(name.c_str(), "security.capability", &capability, XATTR_CAPS_SZ_2, 0) != 0)
         GTEST_SKIP() << "no file capabilities here";
     chmod(folder_.path().c_str(), 0777);
