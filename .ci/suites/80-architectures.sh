@@ -28,7 +28,7 @@ apt_get install --no-install-recommends cmake make g++ googletest libgtest-dev l
 # The age format needs the target's OpenSSL, which multiarch installs only at
 # the build machine's own version of it: a target whose mirror lags behind
 # (s390x has no security updates there) is built without age.
-host_openssl=$(dpkg-query -W -f='${Version}' libssl-dev)
+host_openssl=$(dpkg-query -W -f='${Version}' "libssl-dev:$(dpkg --print-architecture)")
 openssl_packages=()
 for entry in "${architectures[@]}"; do
   read -r _ architecture _ <<<"$entry"
