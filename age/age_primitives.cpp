@@ -79,12 +79,16 @@ bool HmacSha256(const std::uint8_t key[kDerivedKeySize], const std::uint8_t* mes
 bool Scrypt(const std::uint8_t* passphrase, std::size_t passphraseSize, const std::uint8_t* salt,
     std::size_t saltSize, int workFactor, std::uint8_t key[kDerivedKeySize])
 {
+    if (workFactor < kMinScryptWorkFactor || workFactor > kMaxWorkFactor) return false;
     std::uint64_t n = std::uint64_t(1) << workFactor;
     std::uint32_t r = 8;
     std::uint32_t p = 1;
     // scrypt needs 128 r N bytes; OpenSSL's default ceiling of 32 MiB would
-    // refuse the default work factor. Twice that leaves room for the rest.
-    std::uint64_t maxMemory = 2 * 128 * std::uint64_t(r) * n;
+    // refuse the default work factor. Twice that leaves room for the rest,
+    // and a fixed megabyte for OpenSSL's own blocks, which outweigh scrypt's
+    // state at the smallest factors.
+    constexpr std::uint64_t kOpensslRoom = 1 << 20;
+    std::uint64_t maxMemory = 2 * 128 * std::uint64_t(r) * n + kOpensslRoom;
     const OSSL_PARAM params[] = {
         OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_PASSWORD, Readable(passphrase), passphraseSize),
         OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, Readable(salt), saltSize),
@@ -95,6 +99,35 @@ bool Scrypt(const std::uint8_t* passphrase, std::size_t passphraseSize, const st
         OSSL_PARAM_construct_end(),
     };
     return Derive("SCRYPT", params, key);
+}
+
+bool X25519PublicShare(const std::uint8_t secret[kX25519KeySize], std::uint8_t share[kX25519KeySize])
+{
+    EVP_PKEY* key = EVP_PKEY_new_raw_private_key(EVP_PKEY_X25519, nullptr, secret, kX25519KeySize);
+    std::size_t written = kX25519KeySize;
+    const bool done = key != nullptr && EVP_PKEY_get_raw_public_key(key, share, &written) == 1
+        && written == kX25519KeySize;
+    EVP_PKEY_free(key);
+    return done;
+}
+
+bool X25519SharedSecret(const std::uint8_t secret[kX25519KeySize], const std::uint8_t peer[kX25519KeySize],
+    std::uint8_t shared[kX25519KeySize])
+{
+    EVP_PKEY* own = EVP_PKEY_new_raw_private_key(EVP_PKEY_X25519, nullptr, secret, kX25519KeySize);
+    EVP_PKEY* other = EVP_PKEY_new_raw_public_key(EVP_PKEY_X25519, nullptr, peer, kX25519KeySize);
+    EVP_PKEY_CTX* context = own != nullptr && other != nullptr ? EVP_PKEY_CTX_new(own, nullptr) : nullptr;
+    std::size_t written = kX25519KeySize;
+    bool done = context != nullptr && EVP_PKEY_derive_init(context) == 1
+        && EVP_PKEY_derive_set_peer(context, other) == 1 && EVP_PKEY_derive(context, shared, &written) == 1
+        && written == kX25519KeySize;
+    static constexpr std::uint8_t kZeros[kX25519KeySize] = {};
+    if (done && SameBytes(shared, kZeros, kX25519KeySize)) done = false;
+    if (!done) WipeSecret(shared, kX25519KeySize);
+    EVP_PKEY_CTX_free(context);
+    EVP_PKEY_free(other);
+    EVP_PKEY_free(own);
+    return done;
 }
 
 ChaChaPoly::ChaChaPoly()

@@ -17,7 +17,19 @@ bool HkdfSha256(const std::uint8_t* ikm, std::size_t ikmSize, const std::uint8_t
 bool HmacSha256(const std::uint8_t key[kDerivedKeySize], const std::uint8_t* message, std::size_t size,
     std::uint8_t mac[kMacSize]);
 
+// X25519 (RFC 7748): share = X25519(secret, basepoint).
+bool X25519PublicShare(const std::uint8_t secret[kX25519KeySize], std::uint8_t share[kX25519KeySize]);
+// shared = X25519(secret, peer). False also when shared is all zeros, as it
+// is for a peer of low order; shared is then wiped.
+bool X25519SharedSecret(const std::uint8_t secret[kX25519KeySize], const std::uint8_t peer[kX25519KeySize],
+    std::uint8_t shared[kX25519KeySize]);
+
+// The least work factor Scrypt takes; kMaxWorkFactor (4 GiB) is the most.
+constexpr int kMinScryptWorkFactor = 1;
+
 // scrypt (RFC 7914) with r = 8, p = 1, N = 2^workFactor, 32 bytes out.
+// False, deriving nothing, for a workFactor outside kMinScryptWorkFactor to
+// kMaxWorkFactor.
 bool Scrypt(const std::uint8_t* passphrase, std::size_t passphraseSize, const std::uint8_t* salt,
     std::size_t saltSize, int workFactor, std::uint8_t key[kDerivedKeySize]);
 

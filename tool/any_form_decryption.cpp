@@ -5,10 +5,7 @@
 #include <cstring>
 
 #include "armour_streams.h"
-#include "collecting_sink.h"
-#include "library_call.h"
-#include "marker_bytes.h"
-#include "operations.h"
+#include "ciphertext_form.h"
 #include "replay_source.h"
 
 namespace {
@@ -22,27 +19,24 @@ bool IsArmourCharacter(unsigned char byte)
     return std::isspace(byte) != 0 || std::isalnum(byte) != 0 || byte == '+' || byte == '/' || byte == '=';
 }
 
-// The first bytes of the ciphertext: up to a zero byte, to its end, or, where
-// it may be armour, over kArmourProof bytes of armour characters alone.
+// The first bytes of the ciphertext: to its end, or until a byte that is not
+// an armour character, or over kArmourProof bytes of armour characters.
 struct Head {
     SecretBuffer bytes;
     bool ended = false;
-    bool zero = false;
     bool armourLike = true;
     bool hexLike = true; // armourLike, and every digit a hex digit
 };
 
-bool ReadHead(Source& source, bool mayBeArmour, Head& head)
+bool ReadHead(Source& source, Head& head)
 {
     std::uint8_t chunk[kArmourProof];
     bool read = true;
-    head.armourLike = head.hexLike = mayBeArmour;
-    while (read && !head.ended && !head.zero && !(head.armourLike && head.bytes.Size() >= kArmourProof)) {
+    while (read && !head.ended && head.armourLike && head.bytes.Size() < kArmourProof) {
         std::size_t count = 0;
         read = source.Read(chunk, sizeof chunk, count, head.ended);
         head.bytes.Append(reinterpret_cast<const char*>(chunk), count);
         for (std::size_t i = 0; i < count; ++i) {
-            head.zero = head.zero || chunk[i] == 0;
             head.armourLike = head.armourLike && IsArmourCharacter(chunk[i]);
             head.hexLike = head.hexLike && (std::isspace(chunk[i]) != 0 || std::isxdigit(chunk[i]) != 0);
         }
@@ -51,129 +45,42 @@ bool ReadHead(Source& source, bool mayBeArmour, Head& head)
     return read;
 }
 
-// Takes the first byte of what passes on to plaintext.
-class FirstByteSink final : public Sink {
-public:
-    explicit FirstByteSink(Sink& plaintext)
-        : plaintext_(plaintext)
-    {
-    }
-    bool Accept(const std::uint8_t* bytes, std::size_t count) override
-    {
-        Watch(bytes, count);
-        return plaintext_.Accept(bytes, count);
-    }
-    bool AcceptChunks(const std::uint8_t* bytes, std::size_t count, std::size_t chunkSize) override
-    {
-        Watch(bytes, count);
-        return plaintext_.AcceptChunks(bytes, count, chunkSize);
-    }
-    bool BeganWith(std::uint8_t byte) const { return seen_ && first_ == byte; }
-
-private:
-    void Watch(const std::uint8_t* bytes, std::size_t count)
-    {
-        if (seen_ || count == 0) return;
-        seen_ = true;
-        first_ = bytes[0];
-    }
-
-    Sink& plaintext_;
-    bool seen_ = false;
-    std::uint8_t first_ = 0;
-};
-
-void DecryptStream(Source& ciphertext, const SecretBuffer& password, Sink& plaintext, AnyFormResult& result)
+// The armour the head is in, or raw.
+TextForm ArmourOf(const Head& head)
 {
-    FirstByteSink watched(plaintext);
-    HostEndpoints endpoints;
-    endpoints.source = &ciphertext;
-    endpoints.destination = &watched;
-    result.libraryMessage = RunLibraryCall(kDecryptFile, endpoints, password);
-    result.opened = result.libraryMessage.empty();
-    result.beginsWithMarker = watched.BeganWith(kMarker);
+    if (!head.armourLike) return TextForm::kRaw;
+    if (!head.ended) return head.hexLike ? TextForm::kHex : TextForm::kBase64;
+    FormClassifier classifier;
+    classifier.Add(head.bytes.Text(), head.bytes.Size());
+    return classifier.Finish().armour;
 }
 
-// Whether cipher, held whole, opens as the piece form; if so its text goes
-// to plaintext.
-bool DecryptPieces(
-    const SecretBuffer& cipher, const SecretBuffer& password, Sink& plaintext, AnyFormResult& result)
-{
-    CollectingSink pieces;
-    HostEndpoints endpoints;
-    endpoints.text = cipher.Text();
-    endpoints.destination = &pieces;
-    if (!RunLibraryCall(kDecryptTextFile, endpoints, password).empty() || pieces.HeldZero()) return false;
-    result.form = CiphertextKind::kPiece;
-    result.pieces = pieces.Accepted();
-    SecretBuffer& text = pieces.Bytes();
-    result.opened = text.Size() == 0
-        || plaintext.Accept(reinterpret_cast<const std::uint8_t*>(text.Data()), text.Size());
-    return true;
-}
-
-void DecryptRaw(Source& ciphertext, bool mayBeArmour, const SecretBuffer& password, Sink& plaintext,
-    AnyFormResult& result);
-
-// What armour carries decrypts as the raw bytes would, the armour named in
-// the result, a stream as armoured stream form.
-void DecryptArmoured(
-    Source& text, TextForm armour, const SecretBuffer& password, Sink& plaintext, AnyFormResult& result)
+void DecryptArmoured(Source& text, TextForm armour, LayoutChoice choice, const SecretBuffer& password,
+    Sink& plaintext, AnyFormResult& result)
 {
     ArmourSource armoured(armour, text);
-    DecryptRaw(armoured, false, password, plaintext, result);
+    result.decision = DecryptInLayout(armoured, choice, password, plaintext);
     result.armour = armour;
     result.notArmour = armoured.NotArmour();
-    if (result.form == CiphertextKind::kStream || result.form == CiphertextKind::kEitherForm)
-        result.form = CiphertextKind::kArmouredStream;
-}
-
-void DecryptRaw(Source& ciphertext, bool mayBeArmour, const SecretBuffer& password, Sink& plaintext,
-    AnyFormResult& result)
-{
-    Head head;
-    if (!ReadHead(ciphertext, mayBeArmour, head)) return;
-    ReplaySource replayed(head.bytes, head.ended, ciphertext);
-    FormVerdict verdict;
-    if (head.ended) {
-        FormClassifier classifier;
-        classifier.Add(head.bytes.Text(), head.bytes.Size());
-        verdict = mayBeArmour ? classifier.Finish() : RawVerdict(head.bytes.Size(), head.zero);
-    } else if (head.armourLike) {
-        verdict.kind = CiphertextKind::kArmouredStream;
-        verdict.armour = head.hexLike ? TextForm::kHex : TextForm::kBase64;
-    } else {
-        verdict.kind = CiphertextKind::kStream;
-    }
-    result.form = verdict.kind;
-    switch (verdict.kind) {
-    case CiphertextKind::kNotOurs:
-        result.reason = verdict.reason;
-        return;
-    case CiphertextKind::kArmouredStream:
-        DecryptArmoured(replayed, verdict.armour, password, plaintext, result);
-        return;
-    case CiphertextKind::kStream:
-        break;
-    case CiphertextKind::kEitherForm:
-    case CiphertextKind::kPiece:
-        if (head.bytes.Size() > kPieceWindow && DecryptPieces(head.bytes, password, plaintext, result))
-            return;
-        if (head.bytes.Size() > kPieceWindow) result.form = CiphertextKind::kStream;
-        break;
-    }
-    DecryptStream(replayed, password, plaintext, result);
 }
 
 } // namespace
 
-AnyFormResult DecryptAnyForm(
-    Source& ciphertext, TextForm givenArmour, const SecretBuffer& password, Sink& plaintext)
+AnyFormResult DecryptAnyForm(Source& ciphertext, TextForm givenArmour, LayoutChoice choice,
+    const SecretBuffer& password, Sink& plaintext)
 {
     AnyFormResult result;
-    if (givenArmour != TextForm::kRaw)
-        DecryptArmoured(ciphertext, givenArmour, password, plaintext, result);
+    if (givenArmour != TextForm::kRaw) {
+        DecryptArmoured(ciphertext, givenArmour, choice, password, plaintext, result);
+        return result;
+    }
+    Head head;
+    if (!ReadHead(ciphertext, head)) return result;
+    ReplaySource replayed(head.bytes, head.ended, ciphertext);
+    const TextForm armour = ArmourOf(head);
+    if (armour != TextForm::kRaw)
+        DecryptArmoured(replayed, armour, choice, password, plaintext, result);
     else
-        DecryptRaw(ciphertext, true, password, plaintext, result);
+        result.decision = DecryptInLayout(replayed, choice, password, plaintext);
     return result;
 }

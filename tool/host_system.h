@@ -61,3 +61,7 @@ int OpenPrivateCopy();
 // Makes the copy unchangeable where the system can (sealing on Linux).
 // False, with errno, on failure.
 bool SealPrivateCopy(int descriptor);
+
+// The memory the system could give the tool now without swapping, in bytes
+// (Linux: MemAvailable); 0 when it cannot tell.
+std::uint64_t AvailableMemory();

@@ -18,6 +18,9 @@ bool EncodePassword(const char* encoding, const SecretBuffer& password, SecretBu
 // Whether every byte is ASCII, which reads the same in every code page here.
 bool IsAscii(const SecretBuffer& password);
 
+// Whether the bytes are UTF-8, as a terminal of today sends what is typed.
+bool IsUtf8(const SecretBuffer& password);
+
 // ObtainPassword, then, unless encoding is null, EncodePassword, then
 // TakesPasswordLength on the bytes the library is given. asGiven, unless
 // null, receives the password as it was given, before its encoding.

@@ -1,19 +1,38 @@
 // The tool built without the age framing, where OpenSSL is missing (the
-// Windows build): migrate says so, and decrypt and check take no INPUT for
-// an age file.
+// Windows build): migrate says so, and decrypt and check refuse an age file
+// rather than give it to the old cipher.
 #include "age_decryption.h"
 #include "exit_status.h"
 #include "subcommands.h"
 #include "tool_messages.h"
 
-bool DecryptsAsAgeFile(const InputFile&, OutputFile&, const SecretBuffer&, int&)
+namespace {
+
+constexpr char kNoAgeWords[] = "an age file, which this build does not read (the age format needs OpenSSL)";
+
+} // namespace
+
+std::shared_ptr<const AgeIdentities> ReadAgeIdentities(const char*)
 {
-    return false;
+    ReportFailure(
+        "--identity is not in this build: the age format needs OpenSSL, which this build does without");
+    return nullptr;
 }
 
-AgeCheck ChecksAsAgeFile(const InputFile&, const SecretBuffer&, std::string&)
+bool DecryptsAsAgeFile(
+    const InputFile& input, const InputStart& start, Source&, OutputFile&, const AgeKeys&, int& status)
 {
-    return AgeCheck::kNotAgeFile;
+    if (!start.BeginsAsAgeFile()) return false;
+    ReportAbout(input.Subject(), kNoAgeWords, "");
+    status = kExitFailure;
+    return true;
+}
+
+AgeCheck ChecksAsAgeFile(const InputFile&, const InputStart& start, Source&, const AgeKeys&, std::string& why)
+{
+    if (!start.BeginsAsAgeFile()) return AgeCheck::kNotAgeFile;
+    why = kNoAgeWords;
+    return AgeCheck::kDoesNotOpen;
 }
 
 int RunMigrateSubcommand(const Invocation&)

@@ -24,3 +24,6 @@ grep -q "cDecryptText 14 bytes vs low-level calls" "$output/ratios.svg"
 # migrate beside age on a small file: the script runs and age reads the
 # migrated file back.
 BENCH_MIB=4 BENCH_RUNS=1 timeout 600 bench/migrate_vs_age.sh "$PWD/build-bench-age-smoke"
+
+# Replacing beside a new name, a few pairs on each file system: it runs.
+REPLACE_PAIRS_SMALL=3 REPLACE_PAIRS_LARGE=1 timeout 600 bench/replacement_cost.sh "$PWD/build-bench-smoke"

@@ -17,6 +17,7 @@
 
 #include "corvanel_encrypt.h"
 #include "file_endpoints.h"
+#include "layout_calls.h"
 #include "messages.h"
 #include "operations.h"
 #include "platform.h"
@@ -270,4 +271,5 @@ PYBIND11_MODULE(_native, module)
         arg("destination_name"), arg("password"));
     module.def("decrypt_stream", &Stream<kDecryptFile>, arg("source"), arg("destination"),
         arg("destination_name"), arg("password"));
+    AddLayoutCalls(module);
 }

@@ -46,6 +46,8 @@ __all__ = [
     "decrypt_text_to_file",
     "encrypt_stream",
     "decrypt_stream",
+    "identify",
+    "decrypt_any",
 ]
 
 __version__: str = _native.__version__
@@ -292,3 +294,41 @@ def decrypt_stream(source: Readable, destination: "Union[Writable, PathArgument]
     should be thrown away. A path destination is left as it was.
     """
     _stream("decrypt_stream", _native.decrypt_stream, source, destination, password, encoding)
+
+
+def identify(data: "ReadableBuffer") -> str:
+    """The layout that the ciphertext bytes data have, told from the bytes
+    alone, as ``corvanel identify`` tells it: ``"stream form"`` (a zero byte,
+    which no piece-form text holds), ``"piece form"`` (no zero byte in so many
+    bytes that a stream ciphertext would hold one but once in a million),
+    ``"either form"``, ``"age file"`` or ``"not a ciphertext of ours"``."""
+    return _native.identify(data)
+
+
+def decrypt_any(data: "ReadableBuffer", password: TextArgument, form: Optional[str] = None,
+                *, encoding: str = "utf-8") -> bytes:
+    """Decrypts the ciphertext bytes data in the layout they have, as
+    ``corvanel decrypt`` does, or in form (``"stream"``: as decrypt_file;
+    ``"piece"``: as decrypt_text), and returns the plaintext.
+
+    Bytes without a zero byte are the piece form where encoding the text
+    read again under the same password gives back every byte of data (the
+    piece encoding is deterministic), or where only the piece reading
+    opens; else the stream form. One window of at most 56
+    bytes that reads both ways to different bytes (a plaintext beginning
+    with the marker byte 0xA7, which the piece form drops) raises
+    :class:`Error` naming form. Neither layout has an integrity check: a
+    wrong password is found about 255 times in 256, else it yields other
+    bytes without a failure. An age file raises :class:`Error`: it is never
+    read by the old cipher."""
+    outcome, detail, plain = _native.decrypt_any(data, _bytes(password, encoding), form)
+    if outcome == "undecided":
+        raise Error("decrypts in both forms to different bytes (its plaintext begins with the marker byte "
+                    "0xa7, which the piece form drops): give form='stream' or form='piece'", "decrypt_any")
+    if outcome == "age file":
+        raise Error("an age file, which this package does not read", "decrypt_any")
+    if outcome == "not ours":
+        raise Error(f"not a ciphertext of ours ({detail})", "decrypt_any")
+    if outcome == "not opened":
+        raise _failure("decrypt_any", detail, 0, None, None)
+    return plain

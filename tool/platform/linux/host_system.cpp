@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -89,4 +90,16 @@ int OpenPrivateCopy()
 bool SealPrivateCopy(int descriptor)
 {
     return fcntl(descriptor, F_ADD_SEALS, F_SEAL_GROW | F_SEAL_SHRINK | F_SEAL_WRITE | F_SEAL_SEAL) == 0;
+}
+
+std::uint64_t AvailableMemory()
+{
+    std::FILE* meminfo = std::fopen("/proc/meminfo", "re");
+    if (meminfo == nullptr) return 0;
+    unsigned long long kibibytes = 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, meminfo) != nullptr)
+        if (std::sscanf(line, "MemAvailable: %llu kB", &kibibytes) == 1) break;
+    std::fclose(meminfo);
+    return std::uint64_t(kibibytes) * 1024;
 }

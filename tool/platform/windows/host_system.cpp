@@ -166,3 +166,10 @@ bool SealPrivateCopy(int)
 {
     return true;
 }
+
+std::uint64_t AvailableMemory()
+{
+    MEMORYSTATUSEX status {};
+    status.dwLength = sizeof status;
+    return GlobalMemoryStatusEx(&status) ? status.ullAvailPhys : 0;
+}
