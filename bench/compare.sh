@@ -46,9 +46,14 @@ key="${key}0000000000000000000000"
 openssl_rc2=(openssl enc -rc2-cbc -provider legacy -provider default -K "$key" -iv 0000000000000000)
 
 seconds_of() {  # output command...: the wall time of one run, its output removed first
-  local output="$1" start end
+  local output="$1" start end     # (keep:PATH: the output left there, to be replaced)
   shift
-  rm -f "$output"
+  if [[ $output == keep:* ]]; then
+    output="${output#keep:}"
+    [ -e "$output" ] || : >"$output"
+  else
+    rm -f "$output"
+  fi
   start=$EPOCHREALTIME
   "${pin[@]}" "$@"
   end=$EPOCHREALTIME
@@ -117,6 +122,12 @@ for mib in $sizes; do
     -- "$work/ours.dec" "$call" cDecryptFile "$work/ours.enc" "$work/ours.dec" "$password" \
     -- "$work/tool.dec" "$tool" decrypt --pass "pass:$password" "$work/ours.enc" "$work/tool.dec"
   cmp -s "$work/plain" "$work/tool.dec" || { echo "corvanel decrypt did not give the file back" >&2; exit 1; }
+  # An output that is there is written beside it and put in its place; here A
+  # writes a new name each time, and the ratio is replacing's time over it.
+  compare "cDecryptFile new name vs replacing, $mib MiB" "<= 1.1x" "$bytes" \
+    -- "$work/ours.dec" "$call" cDecryptFile "$work/ours.enc" "$work/ours.dec" "$password" \
+    -- "keep:$work/replaced.dec" "$call" cDecryptFile "$work/ours.enc" "$work/replaced.dec" "$password"
+  cmp -s "$work/plain" "$work/replaced.dec" || { echo "cDecryptFile did not replace the file" >&2; exit 1; }
   # Reading and writing the file alone, in 64 KiB pieces: the floor under
   # every decryption. Here A is the copy, and the ratio our time over it.
   compare "dd bs=64K vs cDecryptFile, $mib MiB" "<= 1.3x" "$bytes" \

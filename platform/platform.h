@@ -7,13 +7,15 @@
 #include <cstdio>
 
 #include "destination_file.h"
+#include "file_name_limit.h"
 #include "wipe.h"
 
-// Binary streams opened by wide name in shared mode: other programs may read
-// and write the file meanwhile, but not delete or rename it. Null on failure.
+// Binary streams opened by name (bytes on Linux, wide on Windows) in shared
+// mode: other programs may read and write the file meanwhile, but not delete
+// or rename it. Null on failure.
 // A folder does not open for reading.
-std::FILE* OpenStreamForReading(const wchar_t* name);
-std::FILE* OpenStreamForWriting(const wchar_t* name);
+std::FILE* OpenStreamForReading(const FileNameChar* name);
+std::FILE* OpenStreamForWriting(const FileNameChar* name);
 
 // Closes a stream opened above and wipes the file data its buffer held. False
 // when buffered bytes could not be written out.
@@ -36,7 +38,7 @@ bool CloseStream(std::FILE* stream);
 // would, a link or file is refused by those rules, or the temporary cannot be
 // made or given the old file's metadata for any other reason (descriptors,
 // inodes, space or memory running out, a capability the caller may not set).
-bool OpenDestinationStream(const wchar_t* name, DestinationFile& destination);
+bool OpenDestinationStream(const FileNameChar* name, DestinationFile& destination);
 
 // Closes the stream and puts the temporary in the place of the file it
 // stands for: renamed over it in one step, with its metadata given again
@@ -56,7 +58,7 @@ void DiscardDestination(DestinationFile& destination);
 
 // Whether name designates the very file that stream has open (same device and
 // file, however it is spelled). False when name designates no existing file.
-bool NamesOpenFile(const wchar_t* name, std::FILE* stream);
+bool NamesOpenFile(const FileNameChar* name, std::FILE* stream);
 
 // Runs prepare in the forking thread right before a fork() and resume right
 // after it, in the parent and in the child, where the platform forks at all.

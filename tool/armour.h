@@ -29,14 +29,20 @@ public:
     // Appends the bytes that text completes; white space is skipped. False
     // when the text is not in the form.
     bool Add(const char* text, std::size_t count, std::string& bytes);
-    // False when the text ended within a group of digits.
-    bool Finish(std::string& bytes);
+    // Whether the text may end here: false within a group of digits. Every
+    // group's bytes were appended as it completed.
+    bool Finish() const;
 
 private:
-    bool Decode(std::size_t digits, std::string& bytes);
+    // Takes one character that is not part of a run of whole groups; out
+    // moves past the bytes it completes.
+    bool AddOne(unsigned char character, char*& out);
 
     TextForm form_;
+    const unsigned char* values_; // each character's digit value, or what else it is
     std::size_t groupDigits_;
-    std::string digits_;
+    unsigned group_ = 0; // the digits of the group begun
+    std::size_t groupFilled_ = 0; // how many of its digits, padding included, have come
+    std::size_t padding_ = 0; // how many of them were padding
     bool padded_ = false; // base64 padding was read: only white space may follow
 };

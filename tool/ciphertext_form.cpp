@@ -40,9 +40,7 @@ FormVerdict FormClassifier::Finish()
     // Hex digits are base64 digits too: a text of hex digits alone is hex.
     for (ArmourTrial* trial : {&hex_, &base64_}) {
         if (!trial->valid) continue;
-        std::string decoded;
-        trial->valid = trial->reader.Finish(decoded);
-        trial->decoded += decoded.size();
+        trial->valid = trial->reader.Finish();
         if (!trial->valid || trial->decoded == 0 || trial->decoded % kCipherBlock != 0) continue;
         verdict.kind = CiphertextLayout::kStream;
         verdict.armour = trial->form;

@@ -37,6 +37,8 @@ public:
 private:
     // The checks and the reading that follow the opening of descriptor_.
     bool TakeOpened(bool walkable);
+    // "INPUT: is a directory", and the way to take its files where there is one.
+    bool ReportFolder(bool walkable) const;
 
     std::string subject_;
     FileIdentity identity_;

@@ -81,8 +81,8 @@ bool OutputFile::Open(const char* name, bool replace, const FileIdentity* input)
         ReportFailure("%s: is a directory", name);
         return false;
     }
-    WideFileName(wideName_, name);
-    if (OpenDestinationStream(wideName_, destination_)) return true;
+    EndpointFileName(endpointName_, name);
+    if (OpenDestinationStream(endpointName_, destination_)) return true;
     ReportOpeningFailure(name);
     return false;
 }

@@ -20,7 +20,6 @@
 #include <memory>
 #include <new>
 
-#include "file_names.h"
 #include "metadata_takeover.h"
 #include "name_walk.h"
 #include "platform.h"
@@ -288,12 +287,10 @@ bool FinishWriting(DestinationFile& destination)
 
 } // namespace
 
-bool OpenDestinationStream(const wchar_t* name, DestinationFile& destination)
+bool OpenDestinationStream(const char* name, DestinationFile& destination)
 {
-    char bytes[kNameBytes];
-    NarrowName(name, bytes);
     WalkedName walked;
-    if (!WalkTo(bytes, MissingFolders::kFail, walked)) return false;
+    if (!WalkTo(name, MissingFolders::kFail, walked)) return false;
     destination.folder = walked.folder;
     std::strcpy(destination.name, walked.name);
     const int file = OpenForWriting(destination, walked.kernelFollows);

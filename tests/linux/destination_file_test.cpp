@@ -718,10 +718,10 @@ TEST(DestinationCommit, KeepingExistingFilesRefusesOneThatAppearedMeanwhile)
         SCOPED_TRACE(keepExisting ? "keeping" : "replacing");
         TempFolder folder;
         const std::string name = folder.Path("output");
-        wchar_t wideName[kFileNameCapacity];
-        WidenFileName(wideName, name.c_str());
+        FileNameChar endpointName[kFileNameCapacity];
+        TakeFileName(endpointName, name.c_str());
         ::DestinationFile destination;
-        ASSERT_TRUE(OpenDestinationStream(wideName, destination));
+        ASSERT_TRUE(OpenDestinationStream(endpointName, destination));
         std::fputs("the call's bytes", destination.stream);
         WriteFile(name, "another program's file");
         const bool committed = CommitDestination(destination, keepExisting);

@@ -48,6 +48,25 @@ TEST(Streams, EncryptAndDecryptThroughPipesGiveBackEveryByte)
     }
 }
 
+// Around the widths that a pipe's reads and writes come in (64 KiB, and the
+// 1 MiB the tool widens its pipes to) and the core's 2 MB blocks, both ways
+// through standard input and output.
+TEST(Streams, PipesOfEverySizeAroundTheirWidthsGiveBackEveryByte)
+{
+    for (const std::size_t edge : {std::size_t(65536), std::size_t(1) << 20, std::size_t(2000000)}) {
+        for (const std::size_t size : {edge - 9, edge - 1, edge, edge + 1, edge + 8}) {
+            const std::string plaintext = RandomBytes(size, unsigned(size));
+            const ToolResult encrypted = Piped({"encrypt", "--pass", "pass:pw", "-", "-"}, plaintext);
+            ASSERT_EQ(encrypted.status, 0) << size << encrypted.standardError;
+            ASSERT_EQ(encrypted.standardOutput.size(), 8 * (size / 8 + 1)) << size;
+            const ToolResult decrypted
+                = Piped({"decrypt", "--pass", "pass:pw", "-", "-"}, encrypted.standardOutput);
+            ASSERT_EQ(decrypted.status, 0) << size << decrypted.standardError;
+            EXPECT_TRUE(decrypted.standardOutput == plaintext) << size;
+        }
+    }
+}
+
 TEST(Streams, ArmourRoundTripsFilesOfEverySize)
 {
     ScratchFolder folder;
