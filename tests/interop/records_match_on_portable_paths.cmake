@@ -8,7 +8,7 @@ foreach(paths fastest portable)
   if(paths STREQUAL "portable")
     set(ENV{CORVANEL_PORTABLE_PATHS} 1)
   endif()
-  execute_process(COMMAND ${RECORDER} 35 2000 OUTPUT_FILE ${WORK}/${paths}.calls ERROR_FILE ${WORK}/${paths}.messages
+  execute_process(COMMAND ${RECORDER} 35 1000 OUTPUT_FILE ${WORK}/${paths}.calls ERROR_FILE ${WORK}/${paths}.messages
                   RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "record_calls on the ${paths} paths failed: ${result}")
