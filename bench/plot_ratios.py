@@ -44,10 +44,10 @@ def parse(lines):
         if not found:
             continue
         # The copy line sets our time over a copy's, the tool's lines the
-        # tool's over the library's, and the replacing line replacing over a
-        # new name: none is beside a peer.
+        # tool's over the library's or over base64's and cat's, and the
+        # replacing line replacing over a new name: none is beside a peer.
         label = found["label"]
-        if label.startswith("dd ") or " vs corvanel " in label or " vs replacing" in label:
+        if label.startswith(("dd ", "base64 ", "cat ")) or " vs corvanel " in label or " vs replacing" in label:
             continue
         wanted = TARGET.match(found["target"])
         target = float(wanted[1]) if wanted else None

@@ -48,17 +48,6 @@ CORVANEL_LANE_TARGET inline void DecryptWindow(std::uint8_t* data, std::size_t c
     chaining = last;
 }
 
-// The rest of a message in one window of the fewest groups that hold it.
-template <typename V, std::size_t groups>
-CORVANEL_LANE_TARGET inline void DecryptRest(std::uint8_t* data, std::size_t count, std::int64_t& chaining,
-    const Rc2Schedule& schedule, const typename V::Key& key)
-{
-    if constexpr (groups > 1)
-        if (GroupsFor<V>(count) < groups)
-            return DecryptRest<V, groups - 1>(data, count, chaining, schedule, key);
-    DecryptWindow<V, groups>(data, count, chaining, schedule, key);
-}
-
 // A CbcDecryptPath (cbc_decrypt_paths.h).
 template <typename V>
 CORVANEL_LANE_TARGET void DecryptInLanes(
@@ -70,7 +59,10 @@ CORVANEL_LANE_TARGET void DecryptInLanes(
     constexpr std::size_t kWindowBlocks = V::kWindowGroups * V::kGroupBlocks;
     for (; blocks >= kWindowBlocks; blocks -= kWindowBlocks, data += kWindowBlocks * kCipherBlock)
         DecryptWindow<V, V::kWindowGroups>(data, kWindowBlocks, chaining, schedule, key);
-    if (blocks > 0) DecryptRest<V, V::kWindowGroups>(data, blocks, chaining, schedule, key);
+    if (blocks > 0)
+        InFewestGroups<V, V::kWindowGroups>(blocks, [&](auto groups) {
+            DecryptWindow<V, decltype(groups)::value>(data, blocks, chaining, schedule, key);
+        });
     std::memcpy(chain.value, &chaining, sizeof chaining);
     WipeSecret(&key, sizeof key);
 }

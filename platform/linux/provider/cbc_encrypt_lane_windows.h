@@ -85,17 +85,6 @@ CORVANEL_LANE_TARGET void EncryptWindow(const Rc2Schedule& schedule, const typen
     }
 }
 
-// The rest of the messages in one window of the fewest groups that hold them.
-template <typename V, std::size_t groups>
-CORVANEL_LANE_TARGET void EncryptRest(const Rc2Schedule& schedule, const typename V::Key& key,
-    std::uint8_t* const* messages, const std::size_t* blocks, std::size_t count)
-{
-    if constexpr (groups > 1)
-        if (GroupsFor<V>(count) < groups)
-            return EncryptRest<V, groups - 1>(schedule, key, messages, blocks, count);
-    EncryptWindow<V, groups>(schedule, key, messages, blocks, count);
-}
-
 // A CbcEncryptMessagesPath (cbc_encrypt_messages_paths.h).
 template <typename V>
 CORVANEL_LANE_TARGET void EncryptMessagesInLanes(
@@ -105,7 +94,10 @@ CORVANEL_LANE_TARGET void EncryptMessagesInLanes(
     constexpr std::size_t kWindowLanes = V::kWindowGroups * V::kGroupBlocks;
     for (; count >= kWindowLanes; count -= kWindowLanes, messages += kWindowLanes, blocks += kWindowLanes)
         EncryptWindow<V, V::kWindowGroups>(schedule, key, messages, blocks, kWindowLanes);
-    if (count > 0) EncryptRest<V, V::kWindowGroups>(schedule, key, messages, blocks, count);
+    if (count > 0)
+        InFewestGroups<V, V::kWindowGroups>(count, [&](auto groups) {
+            EncryptWindow<V, decltype(groups)::value>(schedule, key, messages, blocks, count);
+        });
     WipeSecret(&key, sizeof key);
 }
 

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #ifndef CORVANEL_LANE_TARGET
 #error "include a lane vector type first"
@@ -105,6 +106,16 @@ template <typename V> constexpr std::size_t GroupsFor(std::size_t count)
 {
     const std::size_t groups = (count + V::kGroupBlocks - 1) / V::kGroupBlocks;
     return groups < V::kWindowGroups ? groups : V::kWindowGroups;
+}
+
+// Calls window with std::integral_constant of the fewest groups, at most
+// groups, that hold count blocks: the rest of a run in one window.
+template <typename V, std::size_t groups, typename Window>
+CORVANEL_LANE_TARGET inline void InFewestGroups(std::size_t count, const Window& window)
+{
+    if constexpr (groups > 1)
+        if (GroupsFor<V>(count) < groups) return InFewestGroups<V, groups - 1>(count, window);
+    window(std::integral_constant<std::size_t, groups>());
 }
 
 } // namespace
