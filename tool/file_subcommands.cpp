@@ -28,7 +28,8 @@ namespace {
 
 // Why a decryption did not open, about the side that failed first: a read
 // or write error explains the library's failure that follows from it.
-void ReportDecryptionFailure(const InputFile& input, const AnyFormResult& result, const OutputFile& output)
+void ReportDecryptionFailure(
+    const InputFile& input, const AnyFormResult& result, const OutputFile& output, const SecretBuffer& password)
 {
     if (input.ReadError() != 0)
         ReportAbout(input.Subject(), PlainWords(input.ReadError()), "");
@@ -38,8 +39,10 @@ void ReportDecryptionFailure(const InputFile& input, const AnyFormResult& result
         ReportAbout(output.Subject(), PlainWords(output.WriteError()), "");
     else if (result.form == CiphertextKind::kNotOurs)
         ReportAbout(input.Subject(), "not a ciphertext of ours (" + result.reason + ")", "");
-    else
+    else {
         ReportAbout(input.Subject(), "wrong password or damaged file", result.libraryMessage);
+        SuggestOtherEncodings(password);
+    }
 }
 
 // INPUT decrypted in the layout it has.
@@ -52,7 +55,7 @@ bool DecryptInto(InputFile& input, OutputFile& output, TextForm armour, const Se
         result = DecryptAnyForm(counted, armour, password, output);
     }
     if (!result.opened) {
-        ReportDecryptionFailure(input, result, output);
+        ReportDecryptionFailure(input, result, output, password);
         return false;
     }
     if (result.form == CiphertextKind::kEitherForm && result.beginsWithMarker)
@@ -222,7 +225,10 @@ int FileToText(const Invocation& invocation, bool encrypting)
             text)
         : RunTextCall(kDecryptFileText, endpoints, CORVANEL_DECRYPT_FILE_TEXT_CAPACITY(size), password,
             input.Subject(), "wrong password or damaged file", text);
-    if (!made) return kExitFailure;
+    if (!made) {
+        if (!encrypting) SuggestOtherEncodings(password);
+        return kExitFailure;
+    }
     if (!encrypting && RefusesLossyText(input, text, password)) return kExitFailure;
     return WriteTextResult(text, encrypting, invocation.form);
 }

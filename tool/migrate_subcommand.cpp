@@ -197,8 +197,10 @@ bool DecryptOldFile(const Invocation& invocation, InputFile& input, const Secret
     } else if (result.form == CiphertextKind::kNotOurs) {
         ReportAbout(input.Subject(), "not a ciphertext of ours (" + result.reason + ")", "");
     } else if (!result.opened) {
-        if (!result.libraryMessage.empty())
+        if (!result.libraryMessage.empty()) {
             ReportAbout(input.Subject(), "wrong password or damaged file", result.libraryMessage);
+            SuggestOtherEncodings(oldPassword);
+        }
     } else if (result.form == CiphertextKind::kEitherForm && result.beginsWithMarker) {
         ReportAbout(input.Subject(),
             "could be in either form: its plaintext begins with the marker byte 0xa7, which the piece form "

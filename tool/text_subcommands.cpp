@@ -68,6 +68,7 @@ int TextToFile(const Invocation& invocation, bool encrypting, const SecretBuffer
     }
     if (!libraryMessage.empty()) {
         ReportAbout("the text", FailureWords(encrypting), libraryMessage);
+        if (!encrypting) SuggestOtherEncodings(password);
         return kExitFailure;
     }
     return output.Commit() ? kExitSuccess : kExitFailure;
@@ -90,7 +91,9 @@ int TextToText(const Invocation& invocation, bool encrypting, const SecretBuffer
                           password, "the text", FailureWords(encrypting), result)
                                  : RunTextCall(kDecryptText, endpoints, CORVANEL_DECRYPT_TEXT_CAPACITY(size),
                                      password, "the text", FailureWords(encrypting), result);
-    return made ? WriteTextResult(result, encrypting, invocation.form) : kExitFailure;
+    if (made) return WriteTextResult(result, encrypting, invocation.form);
+    if (!encrypting) SuggestOtherEncodings(password);
+    return kExitFailure;
 }
 
 } // namespace

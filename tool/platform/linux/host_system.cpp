@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -28,6 +30,14 @@ void UseUtf8Arguments(int, char**)
 void PrepareStandardStreams()
 {
     std::signal(SIGPIPE, SIG_IGN);
+}
+
+bool EnvironmentValue(const char* name, SecretBuffer& value)
+{
+    const char* text = std::getenv(name);
+    if (text == nullptr) return false;
+    value.Append(text, std::strlen(text));
+    return true;
 }
 
 void SilenceStandardError()

@@ -71,6 +71,26 @@ void PrepareStandardStreams()
     _setmode(2, _O_BINARY);
 }
 
+bool EnvironmentValue(const char* name, SecretBuffer& value)
+{
+    const std::wstring wideName = WideName(name);
+    const DWORD capacity = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
+    if (capacity == 0) return false;
+    SecretBuffer wide(std::size_t(capacity) * sizeof(wchar_t));
+    auto* characters = reinterpret_cast<wchar_t*>(wide.Data());
+    SetLastError(ERROR_SUCCESS);
+    const DWORD length = GetEnvironmentVariableW(wideName.c_str(), characters, capacity);
+    if (length >= capacity) return false;
+    // An empty value: set, with nothing in it.
+    if (length == 0) return GetLastError() == ERROR_SUCCESS;
+    const int size = WideCharToMultiByte(CP_UTF8, 0, characters, int(length), nullptr, 0, nullptr, nullptr);
+    if (size <= 0) return false;
+    SecretBuffer utf8 {std::size_t(size)};
+    WideCharToMultiByte(CP_UTF8, 0, characters, int(length), utf8.Data(), size, nullptr, nullptr);
+    value.Append(utf8.Text(), utf8.Size());
+    return true;
+}
+
 void SilenceStandardError()
 {
     const int nowhere = _wopen(L"NUL", _O_WRONLY | _O_NOINHERIT);
