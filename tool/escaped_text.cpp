@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "backslash_in_names.h"
+
 std::string EscapedControls(const std::string& text)
 {
     std::string shown;
@@ -10,7 +12,7 @@ std::string EscapedControls(const std::string& text)
         const unsigned char byte = static_cast<unsigned char>(character);
         switch (byte) {
         case '\\':
-            shown += "\\\\";
+            shown += kBackslashEscaped ? "\\\\" : "\\";
             continue;
         case '\a':
             shown += "\\a";

@@ -65,7 +65,9 @@ bool OutputFile::Open(const char* name, bool replace, const FileIdentity* input)
         return false;
     }
     WideFileName(wideName_, name);
+    errno = 0;
     if (OpenDestinationStream(wideName_, destination_)) return true;
+    TakeSystemError();
     ReportSystemFailure(name);
     return false;
 }

@@ -8,6 +8,7 @@
 
 #include <cwchar>
 
+#include "long_names.h"
 #include "platform.h"
 
 namespace {
@@ -34,21 +35,6 @@ Placement PlacementOf(const wchar_t* name)
     if (!known || !onDisk || information.nNumberOfLinks != 1) return Placement::Direct;
     if ((information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) return Placement::Refused;
     return Placement::Replace;
-}
-
-// The full name of name, in its long form where it passes MAX_PATH. False
-// where it does not fit.
-bool FullNameOf(const wchar_t* name, wchar_t (&full)[kFullNameChars])
-{
-    wchar_t plain[kFullNameChars];
-    const DWORD length = GetFullPathNameW(name, kFullNameChars, plain, nullptr);
-    if (length == 0 || length >= kFullNameChars) return false;
-    const bool long_ = length >= MAX_PATH && std::wcsncmp(plain, L"\\\\?\\", 4) != 0;
-    const bool shared = std::wcsncmp(plain, L"\\\\", 2) == 0;
-    const wchar_t* prefix = !long_ ? L"" : shared ? L"\\\\?\\UNC" : L"\\\\?\\";
-    // A shared folder's "\\server" loses one backslash to the prefix.
-    const wchar_t* rest = long_ && shared ? plain + 1 : plain;
-    return std::swprintf(full, kFullNameChars, L"%ls%ls", prefix, rest) > 0;
 }
 
 // Makes the temporary, empty, in the folder that holds the file, under a name
@@ -126,9 +112,15 @@ void ForgetTemporary(DestinationFile& destination)
 
 bool OpenDestinationStream(const wchar_t* name, DestinationFile& destination)
 {
-    if (!FullNameOf(name, destination.name)) return false;
+    if (!FullNameOf(name, destination.name)) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return false;
+    }
     const Placement placement = PlacementOf(destination.name);
-    if (placement == Placement::Refused) return false;
+    if (placement == Placement::Refused) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
     if (placement != Placement::Direct) {
         destination.replaces = placement == Placement::Replace;
         const Temporary made = OpenTemporary(destination);

@@ -6,9 +6,7 @@
 
 #include <cstdio>
 
-// A relative name of the longest kind, in the deepest current folder, with
-// the prefix of a long name in front.
-constexpr DWORD kFullNameChars = 1024;
+#include "long_names.h"
 
 struct DestinationFile {
     std::FILE* stream = nullptr;

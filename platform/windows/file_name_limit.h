@@ -1,6 +1,9 @@
-// The longest file name a call accepts: the DLL's 255 characters.
+// The longest file name a call accepts: any name whose full name the call
+// can hold, which it hands to the system in the long form past MAX_PATH.
 #pragma once
 
 #include <cstddef>
 
-constexpr std::size_t kMaxFileNameChars = 255;
+#include "long_names.h"
+
+constexpr std::size_t kMaxFileNameChars = kFullNameChars - 1;

@@ -99,7 +99,14 @@ void SilenceStandardError()
 
 int OpenToRead(const char* name)
 {
-    return _wopen(WideName(name).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    const std::wstring wide = SystemName(name);
+    const int descriptor = _wopen(wide.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    // The runtime refuses a folder as access denied.
+    if (descriptor < 0 && errno == EACCES) {
+        const DWORD attributes = GetFileAttributesW(wide.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) errno = EISDIR;
+    }
+    return descriptor;
 }
 
 int DuplicateDescriptor(int descriptor)
@@ -130,7 +137,7 @@ bool IdentityOfName(const char* name, FileIdentity& identity)
     // No access asked, so that a file others hold open can still be looked
     // at; backup semantics open a folder too.
     const HANDLE file
-        = CreateFileW(WideName(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        = CreateFileW(SystemName(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         SetErrnoFromLastError();
@@ -152,7 +159,9 @@ bool SameFile(const FileIdentity& one, const FileIdentity& other)
 void WideFileName(wchar_t (&wide)[kFileNameCapacity], const char* name)
 {
     const DWORD length = GetFullPathNameW(WideName(name).c_str(), kFileNameCapacity, wide, nullptr);
-    if (length == 0 || length >= kFileNameCapacity) wide[0] = 0;
+    if (length != 0 && length < kFileNameCapacity) return;
+    wide[0] = 0;
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
 }
 
 void TakeSystemError()
