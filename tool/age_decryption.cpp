@@ -43,6 +43,8 @@ public:
 
 } // namespace
 
+const bool kReadsAgeFiles = true;
+
 bool DecryptsAsAgeFile(const InputFile& input, OutputFile& output, const SecretBuffer& password, int& status)
 {
     if (!IsAgeFile(input)) return false;

@@ -9,6 +9,9 @@
 #include "output_file.h"
 #include "secret_buffer.h"
 
+// Whether this build reads and writes age files: migrate is in it.
+extern const bool kReadsAgeFiles;
+
 // When INPUT, a regular file, begins as an age file does, decrypts it into
 // OUTPUT with password as the passphrase, commits OUTPUT on success, sets
 // status and returns true. False, with nothing read, for any other INPUT.

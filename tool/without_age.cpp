@@ -32,6 +32,8 @@ bool IsAgeFile(const InputFile& input)
 
 } // namespace
 
+const bool kReadsAgeFiles = false;
+
 bool DecryptsAsAgeFile(const InputFile& input, OutputFile&, const SecretBuffer&, int& status)
 {
     if (!IsAgeFile(input)) return false;

@@ -1,8 +1,9 @@
 #!/bin/sh
 # The Windows tool (WINDOWS, a launcher under Wine) with the names a Windows
 # user gives it: OUTPUT names of 250 to 300 characters, new and replaced,
-# names with backslashes shown as given, and the system's own reason for a
-# read-only OUTPUT, a folder and an age file given as INPUT.
+# names with backslashes shown as given, the system's own reason for a
+# read-only OUTPUT, a folder and an age file given as INPUT, and a help that
+# speaks of Windows.
 # Usage: windows_names_test.sh WINDOWS WORK
 set -eu
 windows=$1 work=$2
@@ -60,3 +61,14 @@ grep -qx 'corvanel: file.age: an age file: this build opens no age files (age it
   fail "age file: $(cat refused.err)"
 [ ! -e back ] || fail "a refused decryption left its OUTPUT"
 echo "names as given, and the system's reasons"
+
+"$windows" --help > help.txt
+"$windows" encrypt --help >> help.txt
+"$windows" check --help >> help.txt
+for linux_only in /dev/null FIFO iconv migrate 'symbolic link is followed'; do
+  ! grep -q "$linux_only" help.txt || fail "the help speaks of $linux_only"
+done
+for windows_words in "NUL needs no --force" "ANSI code page" "iso-8859-N"; do
+  grep -q "$windows_words" help.txt || fail "the help does not say $windows_words"
+done
+echo "a help of its own"

@@ -48,6 +48,22 @@ run_in() {
   echo "$locale (cp$code_page): every source gives the host's key"
 }
 
+# The names iconv gives code pages, taken as the code pages they are, each
+# with a character that only the right code page puts in the right byte.
+export LC_ALL=C.UTF-8
+for case in iso-8859-15:cp28605:€ ISO8859-5:cp28595:ж koi8-r:cp20866:ж latin1:cp28591:é shift_jis:cp932:日; do
+  name=${case%%:*} rest=${case#*:}
+  page=${rest%%:*} character=${rest#*:}
+  "$windows" encrypt --pass "pass:a$character" --password-encoding "$name" plain "$name.enc" ||
+    fail "$name is not known"
+  "$windows" encrypt --pass "pass:a$character" --password-encoding "$page" plain "$page.enc"
+  cmp "$name.enc" "$page.enc" || fail "$name is not $page"
+  "$windows" encrypt --pass "pass:a$character" --password-encoding utf-8 plain "$name.utf8.enc"
+  ! cmp -s "$name.enc" "$name.utf8.enc" || fail "$name gives the UTF-8 bytes"
+done
+unset LC_ALL
+echo "code pages by the names iconv gives them"
+
 run_in C.UTF-8 1252 'café€ œuvre'
 if locale -a 2> /dev/null | grep -qx 'ru_RU.utf8'; then
   run_in ru_RU.UTF-8 1251 'пароль№1'
