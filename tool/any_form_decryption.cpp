@@ -24,6 +24,8 @@ bool IsArmourCharacter(unsigned char byte)
 
 // The first bytes of the ciphertext: up to a zero byte, to its end, or, where
 // it may be armour, over kArmourProof bytes of armour characters alone.
+// Armour may begin with a byte order mark: UTF-8's, or UTF-16's, whose
+// characters then stand in every other byte, the bytes between them zero.
 struct Head {
     SecretBuffer bytes;
     bool ended = false;
@@ -32,21 +34,53 @@ struct Head {
     bool hexLike = true; // armourLike, and every digit a hex digit
 };
 
+// The longest byte order mark.
+constexpr std::size_t kLongestMark = 3;
+
+// The length of the mark text begins with, and in UTF-16 the position of
+// the zero byte in each unit (0 or 1; 2: no UTF-16).
+std::size_t MarkLength(const SecretBuffer& text, std::size_t& zeroAt)
+{
+    zeroAt = 2;
+    if (text.Size() >= 3 && std::memcmp(text.Text(), "\xef\xbb\xbf", 3) == 0) return 3;
+    if (text.Size() < 2) return 0;
+    if (std::memcmp(text.Text(), "\xff\xfe", 2) == 0) zeroAt = 1;
+    if (std::memcmp(text.Text(), "\xfe\xff", 2) == 0) zeroAt = 0;
+    return zeroAt == 2 ? 0 : 2;
+}
+
 bool ReadHead(Source& source, bool mayBeArmour, Head& head)
 {
     std::uint8_t chunk[kArmourProof];
     bool read = true;
     head.armourLike = head.hexLike = mayBeArmour;
-    while (read && !head.ended && !head.zero && !(head.armourLike && head.bytes.Size() >= kArmourProof)) {
+    std::size_t checked = 0;
+    std::size_t markLength = 0;
+    std::size_t zeroAt = 2;
+    const auto stops = [&] {
+        const bool unitZeros = zeroAt != 2 && head.armourLike;
+        return head.ended || (head.zero && !unitZeros) || (head.armourLike && checked >= kArmourProof);
+    };
+    while (read && !stops()) {
         std::size_t count = 0;
         read = source.Read(chunk, sizeof chunk, count, head.ended);
         head.bytes.Append(reinterpret_cast<const char*>(chunk), count);
-        for (std::size_t i = 0; i < count; ++i) {
-            head.zero = head.zero || chunk[i] == 0;
-            head.armourLike = head.armourLike && IsArmourCharacter(chunk[i]);
-            head.hexLike = head.hexLike && (std::isspace(chunk[i]) != 0 || std::isxdigit(chunk[i]) != 0);
+        // The mark is looked for once the bytes that may hold it have come.
+        if (checked == 0 && head.bytes.Size() < kLongestMark && !head.ended) continue;
+        if (checked == 0 && mayBeArmour) checked = markLength = MarkLength(head.bytes, zeroAt);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(head.bytes.Text());
+        for (; checked < head.bytes.Size(); ++checked) {
+            const unsigned char byte = bytes[checked];
+            head.zero = head.zero || byte == 0;
+            if (zeroAt != 2 && (checked - markLength) % 2 == zeroAt) {
+                head.armourLike = head.armourLike && byte == 0;
+                continue;
+            }
+            head.armourLike = head.armourLike && IsArmourCharacter(byte);
+            head.hexLike = head.hexLike && (std::isspace(byte) != 0 || std::isxdigit(byte) != 0);
         }
     }
+    head.hexLike = head.hexLike && head.armourLike;
     WipeSecret(chunk, sizeof chunk);
     return read;
 }

@@ -54,12 +54,9 @@ void FormClassifier::Add(const char* bytes, std::size_t count)
 {
     MatchAgeStart(bytes, count);
     length_ += count;
-    if (zeroSeen_) return;
-    zeroSeen_ = std::memchr(bytes, 0, count) != nullptr;
-    if (zeroSeen_) {
-        hex_.valid = base64_.valid = false;
-        return;
-    }
+    if (OnlyLengthLeft()) return;
+    // UTF-16 armour holds zero bytes: the readers tell it from raw bytes.
+    zeroSeen_ = zeroSeen_ || std::memchr(bytes, 0, count) != nullptr;
     Try(hex_, bytes, count);
     Try(base64_, bytes, count);
 }

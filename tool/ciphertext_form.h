@@ -45,8 +45,9 @@ class FormClassifier {
 public:
     FormClassifier();
     void Add(const char* bytes, std::size_t count);
-    // Once a zero byte has come, only the length is still to learn.
-    bool OnlyLengthLeft() const { return zeroSeen_; }
+    // Once a zero byte has come and the bytes are no armour, only the length
+    // is still to learn.
+    bool OnlyLengthLeft() const { return zeroSeen_ && !hex_.valid && !base64_.valid; }
     // The bytes so far begin with the age v1 version line and its line feed.
     bool BeginsAsAgeFile() const;
     // Counts bytes not fed, when the length is known from elsewhere.
