@@ -11,6 +11,9 @@
 struct DestinationFile {
     std::FILE* stream = nullptr;
     bool replaces = false;
+    // The system deletes the temporary when its handle closes, unless told
+    // otherwise at the commit.
+    bool deletedWhenClosed = false;
     wchar_t name[kFullNameChars] = L"";
     wchar_t temporary[kFullNameChars] = L"";
 };
