@@ -1,9 +1,9 @@
-// The longest file name a call accepts: any name whose full name the call
-// can hold, which it hands to the system in the long form past MAX_PATH.
+// The longest file name a call accepts: a full name of that length, which the
+// call hands to the system in the long form past MAX_PATH, still fits.
 #pragma once
 
 #include <cstddef>
 
 #include "long_names.h"
 
-constexpr std::size_t kMaxFileNameChars = kFullNameChars - 1;
+constexpr std::size_t kMaxFileNameChars = kFullNameChars - 1 - kLongFormPrefixChars;

@@ -7,6 +7,9 @@
 // The longest full name held, with the prefix of a long name in front: a
 // relative name of the longest kind a call takes, in a deep current folder.
 constexpr DWORD kFullNameChars = 1024;
+// What the long form adds: \\?\UNC in front of a shared folder's name, which
+// loses one of its backslashes to it, and \\?\ in front of any other.
+constexpr DWORD kLongFormPrefixChars = 7;
 
 // The full name of name, in its long form where it passes MAX_PATH. False
 // where it does not fit.
