@@ -24,7 +24,7 @@ int RunBatch(const Invocation& invocation, const char* suffix, bool encrypting, 
         InputFile opened;
         const bool worked = named == BatchOutcome::kNamed
             && (input.found ? opened.OpenFound(input.path.c_str(), input.seen)
-                            : opened.Open(input.path.c_str()))
+                            : opened.Open(input.path.c_str(), true))
             && (invocation.outputFolder == nullptr || MakeOutputFolders(output)) && work(opened, output);
         if (!worked) {
             ++tally.failed;

@@ -25,6 +25,7 @@ enum Option {
     kHelp = 'h',
     kVersion = 'V',
     kQuiet = 'q',
+    kVerbose = 'v',
     kOutput = 'o',
     kRecursive = 'r',
     kArmor = 256,
@@ -57,6 +58,7 @@ constexpr option kOptions[] = {
     {"form", required_argument, nullptr, kForm},
     {"remove", no_argument, nullptr, kRemove},
     {"quiet", no_argument, nullptr, kQuiet},
+    {"verbose", no_argument, nullptr, kVerbose},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
@@ -126,7 +128,10 @@ Parsed CheckFileCombination(Invocation& invocation, bool armor)
             if (std::strcmp(operand, "-") == 0)
                 return UsageError(subcommand, "--suffix names files: '-' has no name to add a suffix to");
     } else if (operands != 2) {
-        return UsageError(subcommand, "INPUT and OUTPUT are needed (or --suffix SUFFIX with INPUTs)");
+        return UsageError(subcommand,
+            (std::to_string(operands) + (operands == 1 ? " operand" : " operands")
+                + " given: INPUT and OUTPUT are needed (or --suffix SUFFIX with INPUTs)")
+                .c_str());
     }
     if (invocation.password.kind == PasswordSource::Kind::kStandardInput && invocation.suffix == nullptr
         && std::strcmp(invocation.operands[0], "-") == 0)
@@ -236,7 +241,7 @@ Parsed ParseOptions(int argc, char** argv, Invocation& invocation, bool& armor, 
     const Subcommand* subcommand = &invocation.subcommand;
     opterr = 0;
     optind = 1;
-    for (int option; (option = getopt_long(argc, argv, ":o:rqhV", kOptions, nullptr)) != -1;) {
+    for (int option; (option = getopt_long(argc, argv, ":o:rqvhV", kOptions, nullptr)) != -1;) {
         switch (option) {
         case kPass:
             if (!ParsePasswordSource(optarg, invocation.password))
@@ -307,6 +312,9 @@ Parsed ParseOptions(int argc, char** argv, Invocation& invocation, bool& armor, 
             break;
         case kQuiet:
             invocation.quiet = true;
+            break;
+        case kVerbose:
+            invocation.verbose = true;
             break;
         case kHelp:
             PrintHelp(subcommand);

@@ -25,6 +25,7 @@ struct Invocation {
     bool force = false;
     bool toText = false;
     bool quiet = false;
+    bool verbose = false; // -v: the library's own message after the tool's
     bool allowEmptyPassword = false;
     // --password-encoding ENC: the password's bytes as a host working in ENC
     // passes them; null: as given.

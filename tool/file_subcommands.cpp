@@ -40,7 +40,7 @@ void ReportDecryptionFailure(
     else if (result.form == CiphertextKind::kNotOurs)
         ReportAbout(input.Subject(), "not a ciphertext of ours (" + result.reason + ")", "");
     else {
-        ReportAbout(input.Subject(), "wrong password or damaged file", result.libraryMessage);
+        ReportNotOpened(input.Subject(), "wrong password or damaged file", result.libraryMessage);
         SuggestOtherEncodings(password);
     }
 }
@@ -241,6 +241,6 @@ int RunFileSubcommand(const Invocation& invocation)
     if (invocation.toText) return FileToText(invocation, encrypting);
     if (invocation.suffix != nullptr) return Batch(invocation, encrypting);
     InputFile input;
-    if (!input.Open(invocation.operands[0])) return kExitFailure;
+    if (!input.Open(invocation.operands[0], !invocation.toText)) return kExitFailure;
     return FileToFile(invocation, encrypting, input, invocation.operands[1], nullptr);
 }

@@ -103,6 +103,8 @@ constexpr OptionHelp kOptionHelp[] = {
     {kWithPassword, kPasswordEncodingHelp},
     {kEvery,
         "  -q, --quiet  no messages; the exit status still tells\n"
+        "  -v, --verbose\n"
+        "               after a failure, the library's own message in brackets\n"
         "  -h, --help   show this help\n"
         "  -V, --version\n"},
 };

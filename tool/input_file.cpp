@@ -11,7 +11,7 @@ InputFile::~InputFile()
     if (ownsDescriptor_) close(descriptor_);
 }
 
-bool InputFile::Open(const char* name)
+bool InputFile::Open(const char* name, bool walkable)
 {
     if (std::strcmp(name, "-") == 0) {
         subject_ = "standard input";
@@ -25,7 +25,7 @@ bool InputFile::Open(const char* name)
         }
         ownsDescriptor_ = true;
     }
-    return TakeOpened();
+    return TakeOpened(walkable);
 }
 
 bool InputFile::OpenFound(const char* name, const FileIdentity& seen)
@@ -41,17 +41,18 @@ bool InputFile::OpenFound(const char* name, const FileIdentity& seen)
         return false;
     }
     ownsDescriptor_ = true;
-    return TakeOpened();
+    return TakeOpened(false);
 }
 
-bool InputFile::TakeOpened()
+bool InputFile::TakeOpened(bool walkable)
 {
     if (!IdentityOf(descriptor_, identity_)) {
         ReportSystemFailure(subject_.c_str());
         return false;
     }
     if (identity_.folder) {
-        ReportFailure("%s: is a directory", subject_.c_str());
+        ReportFailure("%s: is a directory%s", subject_.c_str(),
+            walkable ? " (-r --suffix SUFFIX takes the files under it)" : "");
         return false;
     }
     if (bytes_.Open(descriptor_)) return true;

@@ -17,8 +17,9 @@ public:
     InputFile& operator=(const InputFile&) = delete;
     ~InputFile();
 
-    // Reports and returns false on failure.
-    bool Open(const char* name);
+    // Reports and returns false on failure. walkable: the subcommand takes
+    // the files under a folder with -r, which the refusal of one then says.
+    bool Open(const char* name, bool walkable = false);
     // name, a file a folder's walk found, as OpenFoundFile opens it.
     bool OpenFound(const char* name, const FileIdentity& seen);
 
@@ -35,7 +36,7 @@ public:
 
 private:
     // The checks and the reading that follow the opening of descriptor_.
-    bool TakeOpened();
+    bool TakeOpened(bool walkable);
 
     std::string subject_;
     FileIdentity identity_;

@@ -22,6 +22,7 @@ int main(int argc, char** argv)
             break;
         }
         if (invocation.quiet) SilenceStandardError();
+        ShowLibraryMessages(invocation.verbose);
         switch (invocation.subcommand) {
         case Subcommand::kEncrypt:
         case Subcommand::kDecrypt:

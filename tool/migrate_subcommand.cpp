@@ -198,7 +198,7 @@ bool DecryptOldFile(const Invocation& invocation, InputFile& input, const Secret
         ReportAbout(input.Subject(), "not a ciphertext of ours (" + result.reason + ")", "");
     } else if (!result.opened) {
         if (!result.libraryMessage.empty()) {
-            ReportAbout(input.Subject(), "wrong password or damaged file", result.libraryMessage);
+            ReportNotOpened(input.Subject(), "wrong password or damaged file", result.libraryMessage);
             SuggestOtherEncodings(oldPassword);
         }
     } else if (result.form == CiphertextKind::kEitherForm && result.beginsWithMarker) {

@@ -8,6 +8,7 @@
 #include "broken_pipe.h"
 #include "file_endpoints.h"
 #include "held_signals.h"
+#include "open_folder.h"
 #include "stream_buffers.h"
 #include "tool_messages.h"
 #include "working_buffers.h"
@@ -19,6 +20,22 @@ OutputFile::~OutputFile()
         CloseStream(destination_.stream);
     else
         DiscardDestination(destination_);
+}
+
+// A name in a folder that is not there says so, rather than "no such file"
+// of a file that is meant to be made.
+void OutputFile::ReportOpeningFailure(const char* name)
+{
+    const int error = errno;
+    const std::string whole = name;
+    const std::size_t separator = whole.find_last_of(kPathSeparators);
+    const std::string folder
+        = separator == std::string::npos || separator == 0 ? "" : whole.substr(0, separator);
+    FileIdentity identity;
+    if (error == ENOENT && !folder.empty() && !IdentityOfName(folder.c_str(), identity) && errno == ENOENT)
+        ReportFailure("%s: no such folder %s", name, folder.c_str());
+    else
+        ReportFailure("%s: %s", name, PlainWords(error).c_str());
 }
 
 bool OutputFile::OpenStandardOutput(const FileIdentity* input)
@@ -68,7 +85,7 @@ bool OutputFile::Open(const char* name, bool replace, const FileIdentity* input)
     errno = 0;
     if (OpenDestinationStream(wideName_, destination_)) return true;
     TakeSystemError();
-    ReportSystemFailure(name);
+    ReportOpeningFailure(name);
     return false;
 }
 

@@ -1,7 +1,7 @@
 // OUTPUT as the tool writes it: the tool's own policies (an existing OUTPUT
 // replaced only with --force, never the input itself, never a folder) on top
 // of the library's destination files, which decide how each kind of file is
-// written (the README's table of destinations). "-" is standard output,
+// written (the table of destinations in docs/destinations.md). "-" is standard output,
 // written as the bytes come. The core writes into it as into any sink.
 #pragma once
 
@@ -47,6 +47,7 @@ public:
 
 private:
     bool OpenStandardOutput(const FileIdentity* input);
+    void ReportOpeningFailure(const char* name);
 
     std::string subject_;
     // OUTPUT named, as the destination holds it until the commit.

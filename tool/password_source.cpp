@@ -73,7 +73,7 @@ bool ReadFirstLineOfFile(const char* path, SecretBuffer& password)
 {
     const int file = OpenToRead(path);
     if (file < 0) {
-        ReportSystemFailure(path);
+        ReportFailure("password file %s: %s", path, PlainWords(errno).c_str());
         return false;
     }
     const bool read = ReadFirstLine(file, path, false, password);

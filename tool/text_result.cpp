@@ -23,7 +23,10 @@ bool RunTextCall(const Operation& operation, HostEndpoints endpoints, std::uint6
         libraryMessage = RunLibraryCall(operation, endpoints, password);
     }
     if (!libraryMessage.empty()) {
-        ReportAbout(subject, failureWords, libraryMessage);
+        if (operation.direction == Direction::Decrypt)
+            ReportNotOpened(subject, failureWords, libraryMessage);
+        else
+            ReportAbout(subject, failureWords, libraryMessage);
         return false;
     }
     text.Truncate(std::strlen(text.Text()));

@@ -67,8 +67,12 @@ int TextToFile(const Invocation& invocation, bool encrypting, const SecretBuffer
         return kExitFailure;
     }
     if (!libraryMessage.empty()) {
-        ReportAbout("the text", FailureWords(encrypting), libraryMessage);
-        if (!encrypting) SuggestOtherEncodings(password);
+        if (encrypting) {
+            ReportAbout("the text", FailureWords(encrypting), libraryMessage);
+        } else {
+            ReportNotOpened("the text", FailureWords(encrypting), libraryMessage);
+            SuggestOtherEncodings(password);
+        }
         return kExitFailure;
     }
     return output.Commit() ? kExitSuccess : kExitFailure;

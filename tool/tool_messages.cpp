@@ -58,6 +58,22 @@ std::string PlainWords(int error)
     }
 }
 
+namespace {
+
+bool showLibraryMessages = false;
+
+} // namespace
+
+void ShowLibraryMessages(bool show)
+{
+    showLibraryMessages = show;
+}
+
+void ReportNotOpened(const std::string& subject, const std::string& words, const std::string& libraryMessage)
+{
+    ReportAbout(subject, words, showLibraryMessages ? libraryMessage : "");
+}
+
 void ReportAbout(const std::string& subject, const std::string& words, const std::string& libraryMessage)
 {
     if (libraryMessage.empty())

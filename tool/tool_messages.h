@@ -24,5 +24,14 @@ void ReportFileDone(const char* input, const char* done, const char* output);
 std::string PlainWords(int error);
 
 // "corvanel: <subject>: <words>", then the library's own message in
-// brackets for those who know it (none when libraryMessage is empty).
+// brackets, where it gives the reason (none when libraryMessage is empty).
 void ReportAbout(const std::string& subject, const std::string& words, const std::string& libraryMessage);
+
+// Whether ReportNotOpened adds the library's own message (-v): after a
+// decryption it names only the provider's call, its error code and a count
+// of bytes, which tell a person nothing.
+void ShowLibraryMessages(bool show);
+
+// A decryption that failed: "corvanel: <subject>: <words>", the library's
+// message in brackets only where ShowLibraryMessages asked for it.
+void ReportNotOpened(const std::string& subject, const std::string& words, const std::string& libraryMessage);

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "corvanel_encrypt.h"
+#include "missing_program.h"
 #include "platform.h"
 #include "test_support.h"
 #include "working_buffers.h"
@@ -368,11 +369,14 @@ TEST_F(DestinationFile, LinkSwappedInDuringTheCallIsNeverFollowed)
 TEST_F(DestinationFile, ReplacementKeepsTheOldFilesAccessListAndAttributes)
 {
     const std::string name = Path("destination");
+    for (const auto& [program, package] : {std::pair {"setfacl", "acl"}, std::pair {"setfattr", "attr"}})
+        if (const std::string missing = MissingProgram(program, package); !missing.empty())
+            GTEST_SKIP() << missing;
     WriteFile(name, "old");
     chmod(name.c_str(), 0644);
     if (RunCommand("setfacl -m u:" + std::to_string(kOtherUser) + ":--- '" + name + "'") != 0
         || RunCommand("setfattr -n user.origin -v ledger '" + name + "'") != 0)
-        GTEST_SKIP() << "needs setfacl and setfattr on a file system with access lists";
+        GTEST_SKIP() << "needs a file system with access lists";
     const std::string list = AttributeOf(name, "system.posix_acl_access");
     ASSERT_NE(list, "(none)");
     ASSERT_EQ(Encrypt(name), 0) << LastMessage();

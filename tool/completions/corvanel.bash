@@ -60,7 +60,7 @@ _corvanel()
             return
             ;;
     esac
-    local options="-q --quiet -h --help -V --version"
+    local options="-q --quiet -v --verbose -h --help -V --version"
     local password="--pass --password-encoding"
     case ${words[1]} in
         encrypt) options+=" $password --force --allow-empty-password --allow-long-password --armor --hex --base64 --suffix -r --recursive --output-dir --to-text" ;;

@@ -3,6 +3,7 @@
 // line of its file beside the files of our own layouts.
 #include <gtest/gtest.h>
 
+#include "missing_program.h"
 #include "scratch_folder.h"
 #include "seeded_bytes.h"
 #include "tool_process.h"
@@ -11,6 +12,7 @@ namespace {
 
 TEST(AgeCheck, ThePassphraseOpensAgeFilesAndAnythingElseSaysWhy)
 {
+    if (const std::string missing = MissingProgram("age", "age"); !missing.empty()) GTEST_SKIP() << missing;
     ScratchFolder folder;
     WriteFile(folder / "plain", RandomBytes(70'000, 73));
     const TerminalResult made = RunProgramOnTerminal("age", {"-p", "-o", "made.age", "plain"},

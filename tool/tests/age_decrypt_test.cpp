@@ -2,6 +2,7 @@
 // damaged age file is refused with nothing left where OUTPUT would be.
 #include <gtest/gtest.h>
 
+#include "missing_program.h"
 #include "scratch_folder.h"
 #include "seeded_bytes.h"
 #include "tool_process.h"
@@ -10,6 +11,7 @@ namespace {
 
 TEST(AgeDecrypt, FileAgeMadeFromThePassphraseComesBack)
 {
+    if (const std::string missing = MissingProgram("age", "age"); !missing.empty()) GTEST_SKIP() << missing;
     ScratchFolder folder;
     const std::string plain = RandomBytes(200'000, 71);
     WriteFile(folder / "plain", plain);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "memory_streams.h"
+#include "missing_program.h"
 #include "scratch_folder.h"
 #include "seeded_bytes.h"
 #include "tool_process.h"
@@ -16,6 +17,7 @@ const std::vector<TerminalAnswer> kAgeEncryptAnswers
 
 TEST(AgeOracle, AgeReadsWhatOurWriterWrote)
 {
+    if (const std::string missing = MissingProgram("age", "age"); !missing.empty()) GTEST_SKIP() << missing;
     ScratchFolder folder;
     std::uint32_t seed = 31;
     for (const std::size_t size :
@@ -31,6 +33,7 @@ TEST(AgeOracle, AgeReadsWhatOurWriterWrote)
 
 TEST(AgeOracle, OurReaderReadsWhatAgeWrote)
 {
+    if (const std::string missing = MissingProgram("age", "age"); !missing.empty()) GTEST_SKIP() << missing;
     ScratchFolder folder;
     std::uint32_t seed = 41;
     for (const std::size_t size : {std::size_t(0), kChunkSize, std::size_t(3'000'000)}) {

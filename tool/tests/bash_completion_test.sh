@@ -51,7 +51,7 @@ expect "piece stream " "corvanel migrate --form "
 expect "--allow-empty-password " "corvanel migrate --all"
 expect "check " "corvanel ch"
 expect "--pass --password-encoding " "corvanel check --pas"
-expect "--version " "corvanel check --v"
+expect "--verbose --version " "corvanel check --v"
 expect "cp1252 cp850 " "corvanel decrypt --password-encoding cp"
 # Bash has cut the line at the colon: the answers are what follows it.
 expect "CORVANEL_TEST_PASSWORD " "corvanel decrypt --pass env:CORVANEL_TEST_PA"

@@ -21,7 +21,8 @@ TEST(Messages, ControlCharactersInNamesAreShownEscaped)
     const ToolResult passFile
         = RunTool({{"encrypt", "--pass", "file:" + name, folder / "plain", folder / "cipher"}});
     EXPECT_EQ(passFile.standardError,
-        "corvanel: " + (folder / "missing\\nfile\\033[2J\\tback\\\\slash") + ": no such file\n");
+        "corvanel: password file " + (folder / "missing\\nfile\\033[2J\\tback\\\\slash")
+            + ": no such file\n");
 }
 
 } // namespace

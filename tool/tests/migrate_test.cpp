@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "memory_streams.h"
+#include "missing_program.h"
 #include "scratch_folder.h"
 #include "seeded_bytes.h"
 #include "tool_process.h"
@@ -57,6 +58,7 @@ std::vector<std::string> MigrateArguments(std::vector<std::string> more)
 
 TEST(Migrate, AgeReadsEveryMigratedFileBackToTheOldPlaintext)
 {
+    if (const std::string missing = MissingProgram("age", "age"); !missing.empty()) GTEST_SKIP() << missing;
     ScratchFolder folder;
     const std::pair<std::string, std::size_t> sizes[] = {{"empty", 0}, {"one", 1}, {"n999", 999},
         {"n1000", 1000}, {"chunk-and-one", 64 * 1024 + 1}, {"three-mb", 3'000'000}};
@@ -93,6 +95,7 @@ TEST(Migrate, AgeReadsEveryMigratedFileBackToTheOldPlaintext)
 
 TEST(Migrate, PieceFormFileWithMarkerRunsIsFoundAndComesBackWhole)
 {
+    if (const std::string missing = MissingProgram("age", "age"); !missing.empty()) GTEST_SKIP() << missing;
     ScratchFolder folder;
     EncryptOldText(folder, "piece.enc", PieceText(20));
     ASSERT_GE(ReadFile(folder / "piece.enc").size(), 3536u) << "too short for identify to tell";
@@ -266,7 +269,7 @@ TEST(Migrate, FailuresLeaveTheOldFileAndNoAgeFile)
         std::vector<std::string> arguments;
         std::string message;
     } failures[] = {
-        {{"migrate", "--pass", "pass:wrong", "--work-factor", "10", "--remove", folder / "old.enc"},
+        {{"migrate", "-v", "--pass", "pass:wrong", "--work-factor", "10", "--remove", folder / "old.enc"},
             "old.enc: wrong password or damaged file (Error 80090005 during CryptDecrypt!"},
         {{"migrate", "--pass", "pass:wrong", "--work-factor", "10", folder / "old.enc"},
             "old.enc: wrong password or damaged file"},

@@ -101,7 +101,7 @@ TEST_F(OutputFiles, FailedRunLeavesTheOldFileAndNoTemporary)
     const ToolResult replacing
         = RunTool({{"decrypt", "--force", "--pass", "pass:wrong", folder / "cipher", folder / "precious"}});
     EXPECT_EQ(replacing.status, 1);
-    EXPECT_NE(replacing.standardError.find("during CryptDecrypt!"), std::string::npos)
+    EXPECT_NE(replacing.standardError.find("wrong password or damaged file"), std::string::npos)
         << replacing.standardError;
     EXPECT_EQ(ReadFile(folder / "precious"), "an existing file\n");
 
@@ -130,7 +130,14 @@ TEST_F(OutputFiles, OutputInAMissingFolderIsNamed)
     const ToolResult result
         = RunTool({{"encrypt", "--pass", "pass:pw", folder / "plain", folder / "missing/cipher"}});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.standardError, "corvanel: " + (folder / "missing/cipher") + ": no such file\n");
+    EXPECT_EQ(result.standardError,
+        "corvanel: " + (folder / "missing/cipher") + ": no such folder " + (folder / "missing") + "\n");
+    // A folder as INPUT points to the way of taking the files under it.
+    const ToolResult folderInput
+        = RunTool({{"encrypt", "--pass", "pass:pw", folder.Path(), folder / "cipher"}});
+    EXPECT_EQ(folderInput.status, 1);
+    EXPECT_EQ(folderInput.standardError,
+        "corvanel: " + folder.Path() + ": is a directory (-r --suffix SUFFIX takes the files under it)\n");
 }
 
 TEST_F(OutputFiles, FullStandardOutputFails)

@@ -81,10 +81,8 @@ TEST_F(OutputKinds, WrongPasswordKeepsAnExistingOutput)
     const ToolResult result = RunTool(
         {{"decrypt", "--force", "--pass", "pass:wrong", folder / "reference", folder / "precious"}});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.standardError.rfind(
-                  "corvanel: " + (folder / "reference") + ": wrong password or damaged file (", 0),
-        0u)
-        << result.standardError;
+    EXPECT_EQ(
+        result.standardError, "corvanel: " + (folder / "reference") + ": wrong password or damaged file\n");
     EXPECT_EQ(ReadFile(folder / "precious"), "keep me");
     EXPECT_EQ(folder.Names(), (std::vector<std::string> {"plain", "precious", "reference"}));
 }

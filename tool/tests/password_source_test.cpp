@@ -69,7 +69,8 @@ TEST_F(PasswordSources, UnavailableSourceFailsWithItsReason)
         std::string source, message;
     } cases[] = {
         {"env:CORVANEL_TEST_UNSET", "corvanel: environment variable CORVANEL_TEST_UNSET is not set\n"},
-        {"file:" + (folder / "missing"), "corvanel: " + (folder / "missing") + ": no such file\n"},
+        {"file:" + (folder / "missing"),
+            "corvanel: password file " + (folder / "missing") + ": no such file\n"},
         {"fd:9", "corvanel: fd:9: Bad file descriptor\n"},
     };
     for (const auto& each : cases) {
@@ -81,10 +82,16 @@ TEST_F(PasswordSources, UnavailableSourceFailsWithItsReason)
     }
 }
 
-TEST_F(PasswordSources, WrongPasswordNamesTheFileThenGivesTheLibrarysMessage)
+// The library's own message only where -v asks for it.
+TEST_F(PasswordSources, WrongPasswordNamesTheFileAndWithVerboseGivesTheLibrarysMessage)
 {
-    const ToolResult result
+    const ToolResult plain
         = RunTool({{"decrypt", "--pass", "pass:wrong", folder / "reference", folder / "back"}});
+    EXPECT_EQ(plain.status, 1);
+    EXPECT_EQ(
+        plain.standardError, "corvanel: " + (folder / "reference") + ": wrong password or damaged file\n");
+    const ToolResult result
+        = RunTool({{"decrypt", "--verbose", "--pass", "pass:wrong", folder / "reference", folder / "back"}});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.standardError,
         "corvanel: " + (folder / "reference")

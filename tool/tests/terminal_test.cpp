@@ -79,7 +79,7 @@ TEST_F(Terminal, LargeWorkShowsProgressAndClearsItForTheLibrarysMessage)
     EXPECT_NE(encrypted.screen.find("%"), std::string::npos) << encrypted.screen;
 
     const TerminalResult failed
-        = RunToolOnTerminal({"decrypt", "--pass", "pass:wrong", "cipher", "back"}, {}, folder.Path());
+        = RunToolOnTerminal({"decrypt", "-v", "--pass", "pass:wrong", "cipher", "back"}, {}, folder.Path());
     EXPECT_EQ(failed.status, 1);
     const std::size_t message = failed.screen.find("corvanel: cipher: wrong password or damaged file (Error "
                                                    "80090005 during CryptDecrypt!");

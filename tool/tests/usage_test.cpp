@@ -14,8 +14,9 @@ TEST(Usage, WrongCommandLinesExitWithStatusTwoAndAUsageLine)
     } cases[] = {
         {{}, "a subcommand is needed"},
         {{"frobnicate"}, "unknown subcommand frobnicate"},
-        {{"encrypt", "--pass", "pass:pw", "in"}, "INPUT and OUTPUT are needed"},
-        {{"decrypt", "--pass", "pass:pw", "in", "out", "more"}, "INPUT and OUTPUT are needed"},
+        {{"encrypt", "--pass", "pass:pw", "in"}, "1 operand given: INPUT and OUTPUT are needed"},
+        {{"decrypt", "--pass", "pass:pw", "in", "out", "more"},
+            "3 operands given: INPUT and OUTPUT are needed"},
         {{"encrypt", "--to-text", "--pass", "pass:pw", "in", "out"}, "--to-text takes one INPUT"},
         {{"encrypt", "--bogus", "--pass", "pass:pw", "in", "out"}, "unknown option --bogus"},
         {{"encrypt", "in", "out", "--pass"}, "missing value of --pass"},
