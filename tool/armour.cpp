@@ -79,7 +79,8 @@ bool ArmourReader::DecideEncoding(bool ended, std::size_t& markLength)
             markLength = mark.size();
             return true;
         }
-        if (!ended && start_.size() < mark.size() && mark.compare(0, start_.size(), start_) == 0) return false;
+        if (!ended && start_.size() < mark.size() && mark.compare(0, start_.size(), start_) == 0)
+            return false;
     }
     encoding_ = Encoding::kBytes;
     markLength = 0;

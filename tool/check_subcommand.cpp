@@ -53,7 +53,8 @@ bool Candidates(const Invocation& invocation, std::vector<Candidate>& candidates
         Candidate other;
         other.encoding = encoding;
         // A password that an encoding cannot hold was not typed in it.
-        if (encoding == nullptr || !ConvertFromUtf8(encoding, given, other.bytes) || other.bytes.HoldsZeroByte())
+        if (encoding == nullptr || !ConvertFromUtf8(encoding, given, other.bytes)
+            || other.bytes.HoldsZeroByte())
             continue;
         bool repeated = false;
         for (const Candidate& earlier : candidates)

@@ -283,7 +283,8 @@ Parsed ParseOptions(int argc, char** argv, Invocation& invocation, bool& armor, 
         case kPasswordEncoding:
             if (!PasswordEncodingKnown(optarg))
                 return UsageError(subcommand,
-                    ("--password-encoding: " + std::string(kEncodingsKnownBy) + " knows no encoding ").c_str(),
+                    ("--password-encoding: " + std::string(kEncodingsKnownBy) + " knows no encoding ")
+                        .c_str(),
                     optarg);
             invocation.passwordEncoding = optarg;
             break;

@@ -28,8 +28,8 @@ namespace {
 
 // Why a decryption did not open, about the side that failed first: a read
 // or write error explains the library's failure that follows from it.
-void ReportDecryptionFailure(
-    const InputFile& input, const AnyFormResult& result, const OutputFile& output, const SecretBuffer& password)
+void ReportDecryptionFailure(const InputFile& input, const AnyFormResult& result, const OutputFile& output,
+    const SecretBuffer& password)
 {
     if (input.ReadError() != 0)
         ReportAbout(input.Subject(), PlainWords(input.ReadError()), "");

@@ -312,8 +312,8 @@ TEST(OldFiles, APasswordTheCodePageCannotHoldIsRefused)
         {{"--password-encoding", "utf-16le", "--pass", "pass:abc"}, 1,
             "in utf-16le the password holds a zero byte"},
         // iconv on Linux, the system on Windows.
-        {{"--password-encoding", "no-such-code-page", "--pass", "pass:abc"}, 2, "--password-encoding: ",
-            " knows no encoding no-such-code-page"},
+        {{"--password-encoding", "no-such-code-page", "--pass", "pass:abc"}, 2,
+            "--password-encoding: ", " knows no encoding no-such-code-page"},
     };
     for (const auto& each : cases) {
         ScratchFolder folder;
@@ -325,7 +325,8 @@ TEST(OldFiles, APasswordTheCodePageCannotHoldIsRefused)
         const ToolResult result = RunTool({arguments});
         EXPECT_EQ(result.status, each.status) << each.message;
         EXPECT_EQ(result.standardError.rfind("corvanel: " + each.message, 0), 0u) << result.standardError;
-        EXPECT_NE(result.standardError.find(each.messageEnd + "\n"), std::string::npos) << result.standardError;
+        EXPECT_NE(result.standardError.find(each.messageEnd + "\n"), std::string::npos)
+            << result.standardError;
         EXPECT_FALSE(FileExists(folder / "cipher")) << each.message;
     }
 }

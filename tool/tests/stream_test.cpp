@@ -119,7 +119,8 @@ TEST(Streams, ArmourAsWindowsSavesItIsRead)
             0);
         const std::string armour = ReadFile(folder / "asc");
         std::string crlf;
-        for (const char character : armour) crlf += character == '\n' ? std::string("\r\n") : std::string(1, character);
+        for (const char character : armour)
+            crlf += character == '\n' ? std::string("\r\n") : std::string(1, character);
         const struct {
             const char* name;
             std::string saved;

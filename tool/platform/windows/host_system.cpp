@@ -104,7 +104,8 @@ int OpenToRead(const char* name)
     // The runtime refuses a folder as access denied.
     if (descriptor < 0 && errno == EACCES) {
         const DWORD attributes = GetFileAttributesW(wide.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) errno = EISDIR;
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            errno = EISDIR;
     }
     return descriptor;
 }
