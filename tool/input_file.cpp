@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "tool_messages.h"
@@ -19,6 +20,9 @@ bool InputFile::Open(const char* name, bool walkable)
     } else {
         subject_ = name;
         descriptor_ = OpenToRead(name);
+        // Windows opens no folder as a file: it says so before there is a
+        // descriptor to look at.
+        if (descriptor_ < 0 && errno == EISDIR) return ReportFolder(walkable);
         if (descriptor_ < 0) {
             ReportSystemFailure(name);
             return false;
@@ -44,17 +48,20 @@ bool InputFile::OpenFound(const char* name, const FileIdentity& seen)
     return TakeOpened(false);
 }
 
+bool InputFile::ReportFolder(bool walkable) const
+{
+    ReportFailure("%s: is a directory%s", subject_.c_str(),
+        walkable ? " (-r --suffix SUFFIX takes the files under it)" : "");
+    return false;
+}
+
 bool InputFile::TakeOpened(bool walkable)
 {
     if (!IdentityOf(descriptor_, identity_)) {
         ReportSystemFailure(subject_.c_str());
         return false;
     }
-    if (identity_.folder) {
-        ReportFailure("%s: is a directory%s", subject_.c_str(),
-            walkable ? " (-r --suffix SUFFIX takes the files under it)" : "");
-        return false;
-    }
+    if (identity_.folder) return ReportFolder(walkable);
     if (bytes_.Open(descriptor_)) return true;
     ReportSystemFailure(subject_.c_str());
     return false;

@@ -37,6 +37,9 @@ public:
 private:
     // The checks and the reading that follow the opening of descriptor_.
     bool TakeOpened(bool walkable);
+    // "INPUT: is a directory", with the way to take the files under it where
+    // the subcommand has one; returns false.
+    bool ReportFolder(bool walkable) const;
 
     std::string subject_;
     FileIdentity identity_;

@@ -53,7 +53,7 @@ grep -qx 'corvanel: read-only.enc: permission denied' refused.err || fail "read-
 [ "$(cat read-only.enc)" = old ] || fail "the read-only OUTPUT was changed"
 
 refused decrypt --pass pass:secret sub back
-grep -qx 'corvanel: sub: is a directory' refused.err || fail "folder: $(cat refused.err)"
+grep -qx 'corvanel: sub: is a directory (-r --suffix SUFFIX takes the files under it)' refused.err || fail "folder: $(cat refused.err)"
 
 printf 'age-encryption.org/v1\n-> scrypt c2FsdA 18\nAAAA\n--- AAAA\n' > file.age
 refused decrypt --pass pass:secret file.age back
