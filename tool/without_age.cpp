@@ -1,6 +1,7 @@
-// The tool built without the age framing, where OpenSSL is missing (the
-// Windows build): migrate says so, and decrypt and check know an age file
-// and say that this build cannot open it.
+// The tool built without the age framing (the Windows build, where the
+// framing stands on libgcrypt but migrate's file work is not yet written):
+// migrate says so, and decrypt and check know an age file and say that this
+// build cannot open it.
 #include <unistd.h>
 
 #include <cstring>
@@ -52,6 +53,6 @@ AgeCheck ChecksAsAgeFile(const InputFile& input, const SecretBuffer&, std::strin
 int RunMigrateSubcommand(const Invocation&)
 {
     ReportFailure(
-        "migrate is not in this build: the age format needs OpenSSL, which this build does without");
+        "migrate is not in this build: its work on the old and the new files is written for Linux only");
     return kExitFailure;
 }
