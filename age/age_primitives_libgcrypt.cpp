@@ -1,7 +1,12 @@
 // The age primitives over libgcrypt, for the Windows build, where there is
-// no OpenSSL. HKDF is written over libgcrypt's HMAC, which has none of its
-// own in this version.
+// no OpenSSL, and the system's random generator. HKDF is written over
+// libgcrypt's HMAC, which has none of its own in this version.
+#include <windows.h>
+
+#include <bcrypt.h>
 #include <gcrypt.h>
+
+#include <climits>
 
 #include <cstdint>
 #include <cstring>
@@ -47,11 +52,12 @@ struct Sha256::Context {
     gcry_md_hd_t handle = nullptr;
 };
 
+// The system's generator: libgcrypt's own gathers its entropy by polling
+// the system's performance data, which crashes Wine's server under load.
 bool RandomBytes(std::uint8_t* bytes, std::size_t count)
 {
-    if (!Ready()) return false;
-    gcry_randomize(bytes, count, GCRY_STRONG_RANDOM);
-    return true;
+    return count <= ULONG_MAX
+        && BCryptGenRandom(nullptr, bytes, ULONG(count), BCRYPT_USE_SYSTEM_PREFERRED_RNG) == 0;
 }
 
 // RFC 5869 for one block of output: PRK = HMAC(salt, IKM), then
