@@ -2,7 +2,6 @@
 
 #include "age_header.h"
 #include "payload_chunks.h"
-#include "scrypt_stanza.h"
 #include "wipe.h"
 
 AgeDecryptor::AgeDecryptor(AgeInput& input, AgeOutput& output)
@@ -18,11 +17,11 @@ AgeDecryptor::~AgeDecryptor()
     WipeSecret(plain_, sizeof plain_);
 }
 
-AgeResult AgeDecryptor::Run(const std::uint8_t* passphrase, std::size_t passphraseSize)
+AgeResult AgeDecryptor::Run(const FileKeySource& keys)
 {
     ReadHeader header;
     AgeResult result = ReadHeaderFrom(input_, header);
-    if (result == AgeResult::kOk) result = UnwrapFileKey(header.stanza, passphrase, passphraseSize, fileKey_);
+    if (result == AgeResult::kOk) result = keys.Unwrap(header.stanzas, fileKey_);
     if (result == AgeResult::kOk) result = CheckHeaderMac(header, fileKey_);
     if (result == AgeResult::kOk) result = OpenPayload();
     WipeSecret(fileKey_, sizeof fileKey_);

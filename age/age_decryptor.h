@@ -1,4 +1,4 @@
-// Reads an age file for a passphrase in constant memory, writing each chunk's
+// Reads an age file in constant memory, writing each chunk's
 // plaintext only once the chunk has proven authentic. What it wrote before a
 // failure is the caller's to discard.
 #pragma once
@@ -11,6 +11,7 @@
 #include "age_result.h"
 #include "age_sizes.h"
 #include "age_streams.h"
+#include "file_key_source.h"
 
 class AgeDecryptor {
 public:
@@ -21,8 +22,9 @@ public:
     ~AgeDecryptor();
 
     // Reads the whole input. Refuses any damage: to the header (its form or its
-    // MAC), to a chunk, a missing or empty last chunk, data after the last one.
-    AgeResult Run(const std::uint8_t* passphrase, std::size_t passphraseSize);
+    // MAC), to a chunk, a missing or empty last chunk, data after the last one;
+    // and any header whose stanzas keys cannot open.
+    AgeResult Run(const FileKeySource& keys);
 
 private:
     AgeResult OpenPayload();

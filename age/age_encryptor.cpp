@@ -8,6 +8,7 @@
 #include "payload_chunks.h"
 #include "scrypt_stanza.h"
 #include "wipe.h"
+#include "x25519_stanza.h"
 
 AgeEncryptor::AgeEncryptor(AgeOutput& output)
     : output_(output)
@@ -22,18 +23,52 @@ AgeEncryptor::~AgeEncryptor()
 
 AgeResult AgeEncryptor::Start(const std::uint8_t* passphrase, std::size_t passphraseSize, int workFactor)
 {
+    if (failure_ != AgeResult::kOk) return failure_;
+    if (stage_ != Stage::kNew) return Kept(AgeResult::kWriterOutOfTurn);
     std::uint8_t fileKey[kFileKeySize];
-    std::uint8_t nonce[kPayloadNonceSize];
+    std::uint8_t wrapKey[kDerivedKeySize];
     ScryptStanza stanza;
-    std::string header;
-    AgeResult result = RandomBytes(fileKey, sizeof fileKey) && RandomBytes(nonce, sizeof nonce)
-        ? WrapFileKey(fileKey, passphrase, passphraseSize, workFactor, stanza)
+    AgeResult result = RandomBytes(fileKey, sizeof fileKey)
+        ? WrapFileKey(fileKey, passphrase, passphraseSize, workFactor, stanza, wrapKey)
         : AgeResult::kPrimitiveFailed;
-    if (result == AgeResult::kOk) result = WriteHeader(fileKey, stanza, header);
-    if (result == AgeResult::kOk && !DerivePayloadKey(fileKey, nonce, payloadKey_))
-        result = AgeResult::kPrimitiveFailed;
+    if (result == AgeResult::kOk) {
+        held_.HoldPassphraseWrap(stanza, wrapKey);
+        result = WriteStart(fileKey, StanzaText(stanza));
+    }
+    WipeSecret(wrapKey, sizeof wrapKey);
     WipeSecret(fileKey, sizeof fileKey);
-    if (result != AgeResult::kOk) return result;
+    return Kept(result);
+}
+
+AgeResult AgeEncryptor::Start(const std::vector<X25519Recipient>& recipients)
+{
+    if (failure_ != AgeResult::kOk) return failure_;
+    if (stage_ != Stage::kNew || recipients.empty()) return Kept(AgeResult::kWriterOutOfTurn);
+    std::uint8_t fileKey[kFileKeySize];
+    std::string stanzas;
+    AgeResult result = RandomBytes(fileKey, sizeof fileKey) ? AgeResult::kOk : AgeResult::kPrimitiveFailed;
+    for (const X25519Recipient& recipient : recipients) {
+        X25519Stanza stanza;
+        if (result == AgeResult::kOk) result = WrapFileKeyFor(fileKey, recipient, stanza);
+        stanzas += StanzaText(stanza);
+    }
+    if (result == AgeResult::kOk) {
+        held_.HoldRecipientsFileKey(recipients.size(), fileKey);
+        result = WriteStart(fileKey, stanzas);
+    }
+    WipeSecret(fileKey, sizeof fileKey);
+    return Kept(result);
+}
+
+AgeResult AgeEncryptor::WriteStart(const std::uint8_t fileKey[kFileKeySize], const std::string& stanzas)
+{
+    stage_ = Stage::kStarted;
+    std::uint8_t nonce[kPayloadNonceSize];
+    std::string header;
+    if (!RandomBytes(nonce, sizeof nonce)) return AgeResult::kPrimitiveFailed;
+    const AgeResult written = WriteHeader(fileKey, stanzas, header);
+    if (written != AgeResult::kOk) return written;
+    if (!DerivePayloadKey(fileKey, nonce, payloadKey_)) return AgeResult::kPrimitiveFailed;
     header.append(reinterpret_cast<const char*>(nonce), sizeof nonce);
     return output_.Write(reinterpret_cast<const std::uint8_t*>(header.data()), header.size())
         ? AgeResult::kOk
@@ -42,14 +77,16 @@ AgeResult AgeEncryptor::Start(const std::uint8_t* passphrase, std::size_t passph
 
 AgeResult AgeEncryptor::Add(const std::uint8_t* bytes, std::size_t count)
 {
+    if (failure_ != AgeResult::kOk) return failure_;
+    if (stage_ != Stage::kStarted) return Kept(AgeResult::kWriterOutOfTurn);
     while (count > 0) {
-        if (held_ == kChunkSize) {
+        if (heldPlain_ == kChunkSize) {
             const AgeResult sealed = SealHeld(false);
-            if (sealed != AgeResult::kOk) return sealed;
+            if (sealed != AgeResult::kOk) return Kept(sealed);
         }
-        const std::size_t taken = std::min(count, kChunkSize - held_);
-        std::memcpy(plain_ + held_, bytes, taken);
-        held_ += taken;
+        const std::size_t taken = std::min(count, kChunkSize - heldPlain_);
+        std::memcpy(plain_ + heldPlain_, bytes, taken);
+        heldPlain_ += taken;
         bytes += taken;
         count -= taken;
     }
@@ -58,17 +95,26 @@ AgeResult AgeEncryptor::Add(const std::uint8_t* bytes, std::size_t count)
 
 AgeResult AgeEncryptor::Finish()
 {
-    return SealHeld(true);
+    if (failure_ != AgeResult::kOk) return failure_;
+    if (stage_ != Stage::kStarted) return Kept(AgeResult::kWriterOutOfTurn);
+    stage_ = Stage::kFinished;
+    return Kept(SealHeld(true));
 }
 
 AgeResult AgeEncryptor::SealHeld(bool last)
 {
     std::uint8_t nonce[kAeadNonceSize];
     ChunkNonce(counter_, last, nonce);
-    if (!aead_.Seal(payloadKey_, nonce, plain_, held_, sealed_)) return AgeResult::kPrimitiveFailed;
-    WipeSecret(plain_, held_);
-    const std::size_t sealedSize = held_ + kAeadTagSize;
-    held_ = 0;
+    if (!aead_.Seal(payloadKey_, nonce, plain_, heldPlain_, sealed_)) return AgeResult::kPrimitiveFailed;
+    WipeSecret(plain_, heldPlain_);
+    const std::size_t sealedSize = heldPlain_ + kAeadTagSize;
+    heldPlain_ = 0;
     ++counter_;
     return output_.Write(sealed_, sealedSize) ? AgeResult::kOk : AgeResult::kOutputFailed;
+}
+
+AgeResult AgeEncryptor::Kept(AgeResult result)
+{
+    if (failure_ == AgeResult::kOk) failure_ = result;
+    return result;
 }

@@ -1,5 +1,6 @@
 #include "age_header.h"
 
+#include <utility>
 #include <vector>
 
 #include "age_primitives.h"
@@ -13,6 +14,8 @@ constexpr std::size_t kBodyLineCharacters = 64;
 // only after their first line has been seen whole.
 constexpr std::size_t kMaxLineSize = 4096;
 constexpr char kMacMark[] = "---";
+// Room for hundreds of recipients; a header beyond it is taken for damage.
+constexpr std::size_t kMaxHeaderSize = 1 << 20;
 
 bool MacKeyed(const std::uint8_t fileKey[kFileKeySize], const std::string& text, std::uint8_t mac[kMacSize])
 {
@@ -45,22 +48,6 @@ bool SplitArguments(const std::string& text, std::vector<std::string>& arguments
     return !arguments.back().empty();
 }
 
-// Decimal without leading zeros, and no more digits than the largest
-// accepted factor has.
-bool ParseWorkFactor(const std::string& text, int& workFactor, AgeResult& refusal)
-{
-    refusal = AgeResult::kMalformedHeader;
-    if (text.empty() || text[0] < '1' || text[0] > '9') return false;
-    for (const char c : text)
-        if (c < '0' || c > '9') return false;
-    if (text.size() > 2 || std::stoi(text) > kMaxWorkFactor) {
-        refusal = AgeResult::kWorkFactorTooLarge;
-        return false;
-    }
-    workFactor = std::stoi(text);
-    return true;
-}
-
 // The body lines of a stanza, all of 64 characters but the last, shorter one.
 AgeResult ReadBody(AgeInputBuffer& input, std::string& covered, std::string& body)
 {
@@ -76,24 +63,12 @@ AgeResult ReadBody(AgeInputBuffer& input, std::string& covered, std::string& bod
     return AgeResult::kOk;
 }
 
-AgeResult ParseScryptStanza(
-    const std::vector<std::string>& arguments, const std::string& body, ScryptStanza& stanza)
-{
-    if (arguments.size() != 3 || !DecodeUnpaddedBase64(arguments[1], stanza.salt, sizeof stanza.salt))
-        return AgeResult::kMalformedHeader;
-    AgeResult refusal = AgeResult::kOk;
-    if (!ParseWorkFactor(arguments[2], stanza.workFactor, refusal)) return refusal;
-    if (!DecodeUnpaddedBase64(body, stanza.wrappedFileKey, sizeof stanza.wrappedFileKey))
-        return AgeResult::kMalformedHeader;
-    return AgeResult::kOk;
-}
-
 } // namespace
 
 AgeResult WriteHeader(
-    const std::uint8_t fileKey[kFileKeySize], const ScryptStanza& stanza, std::string& header)
+    const std::uint8_t fileKey[kFileKeySize], const std::string& stanzas, std::string& header)
 {
-    header = std::string(kAgeVersionLine) + "\n" + StanzaText(stanza) + kMacMark;
+    header = std::string(kAgeVersionLine) + "\n" + stanzas + kMacMark;
     std::uint8_t mac[kMacSize];
     if (!MacKeyed(fileKey, header, mac)) return AgeResult::kPrimitiveFailed;
     header += " " + EncodeUnpaddedBase64(mac, sizeof mac) + "\n";
@@ -108,24 +83,18 @@ AgeResult ReadHeaderFrom(AgeInputBuffer& input, ReadHeader& header)
     if (version != AgeResult::kOk || line != kAgeVersionLine) return AgeResult::kNotAgeFile;
     header.macCovers = line + "\n";
 
-    int stanzas = 0;
     for (;;) {
         const AgeResult read = input.ReadLine(line, kMaxLineSize);
         if (read != AgeResult::kOk) return read;
+        if (header.macCovers.size() > kMaxHeaderSize) return AgeResult::kMalformedHeader;
         if (StartsWith(line, "-> ")) {
-            // A scrypt stanza must be the only one: it alone stands for
-            // whoever knows the passphrase.
-            std::vector<std::string> arguments;
-            if (++stanzas > 1) return AgeResult::kNotPassphraseFile;
-            if (!SplitArguments(line.substr(3), arguments)) return AgeResult::kMalformedHeader;
-            if (arguments[0] != "scrypt") return AgeResult::kNotPassphraseFile;
+            AgeStanza stanza;
+            if (!SplitArguments(line.substr(3), stanza.arguments)) return AgeResult::kMalformedHeader;
             header.macCovers += line + "\n";
-            std::string body;
-            const AgeResult bodyRead = ReadBody(input, header.macCovers, body);
+            const AgeResult bodyRead = ReadBody(input, header.macCovers, stanza.body);
             if (bodyRead != AgeResult::kOk) return bodyRead;
-            const AgeResult parsed = ParseScryptStanza(arguments, body, header.stanza);
-            if (parsed != AgeResult::kOk) return parsed;
-        } else if (StartsWith(line, kMacMark) && stanzas == 1) {
+            header.stanzas.push_back(std::move(stanza));
+        } else if (StartsWith(line, kMacMark) && !header.stanzas.empty()) {
             header.macCovers += kMacMark;
             if (line.size() < 4 || line[3] != ' '
                 || !DecodeUnpaddedBase64(line.substr(4), header.mac, kMacSize))

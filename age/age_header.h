@@ -1,28 +1,37 @@
-// The header of an age file for a passphrase: the version line, one scrypt
-// stanza and the MAC line, whose HMAC-SHA-256 covers everything before it up
-// to and including "---", under a key derived from the file key.
+// The header of an age file: the version line, the recipient stanzas and the
+// MAC line, whose HMAC-SHA-256 covers everything before it up to and
+// including "---", under a key derived from the file key.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "age_input_buffer.h"
 #include "age_result.h"
-#include "scrypt_stanza.h"
+#include "age_sizes.h"
 
-// The whole header text for stanza, ending with its line feed.
+// The whole header text around stanzas (each stanza's text, as the stanza
+// types write them), ending with its line feed.
 AgeResult WriteHeader(
-    const std::uint8_t fileKey[kFileKeySize], const ScryptStanza& stanza, std::string& header);
+    const std::uint8_t fileKey[kFileKeySize], const std::string& stanzas, std::string& header);
+
+// A stanza as read: its arguments, the first naming its type, and its body
+// as the base64 of its lines joined; each type decodes its own.
+struct AgeStanza {
+    std::vector<std::string> arguments;
+    std::string body;
+};
 
 struct ReadHeader {
-    ScryptStanza stanza;
+    std::vector<AgeStanza> stanzas;
     std::string macCovers;
     std::uint8_t mac[kMacSize] = {};
 };
 
-// Reads and checks the header's form, leaving the input at the payload.
-// Refuses any header but one of a single scrypt stanza, and work factors
-// above kMaxWorkFactor, before any key is derived.
+// Reads and checks the header's form (at least one stanza, each of the
+// stanza grammar), leaving the input at the payload. What the stanzas say is
+// for the file key's source to judge.
 AgeResult ReadHeaderFrom(AgeInputBuffer& input, ReadHeader& header);
 
 // kHeaderMacMismatch unless the MAC is the one fileKey gives.

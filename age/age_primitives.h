@@ -1,7 +1,6 @@
-// The primitives the age v1 format names, from OpenSSL 3 on Linux
-// (age_primitives.cpp) and libgcrypt on Windows, where there is no OpenSSL
-// (age_primitives_libgcrypt.cpp). Each returns false when the library fails
-// (scrypt also for want of memory). Secret outputs are the caller's to wipe.
+// The primitives the age v1 format names, from OpenSSL 3. Each returns false
+// when OpenSSL fails (scrypt also for want of memory). Secret outputs are
+// the caller's to wipe.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +17,19 @@ bool HkdfSha256(const std::uint8_t* ikm, std::size_t ikmSize, const std::uint8_t
 bool HmacSha256(const std::uint8_t key[kDerivedKeySize], const std::uint8_t* message, std::size_t size,
     std::uint8_t mac[kMacSize]);
 
+// X25519 (RFC 7748): share = X25519(secret, basepoint).
+bool X25519PublicShare(const std::uint8_t secret[kX25519KeySize], std::uint8_t share[kX25519KeySize]);
+// shared = X25519(secret, peer). False also when shared is all zeros, as it
+// is for a peer of low order; shared is then wiped.
+bool X25519SharedSecret(const std::uint8_t secret[kX25519KeySize], const std::uint8_t peer[kX25519KeySize],
+    std::uint8_t shared[kX25519KeySize]);
+
+// The least work factor Scrypt takes; kMaxWorkFactor (4 GiB) is the most.
+constexpr int kMinScryptWorkFactor = 1;
+
 // scrypt (RFC 7914) with r = 8, p = 1, N = 2^workFactor, 32 bytes out.
+// False, deriving nothing, for a workFactor outside kMinScryptWorkFactor to
+// kMaxWorkFactor.
 bool Scrypt(const std::uint8_t* passphrase, std::size_t passphraseSize, const std::uint8_t* salt,
     std::size_t saltSize, int workFactor, std::uint8_t key[kDerivedKeySize]);
 
@@ -40,9 +51,7 @@ public:
         const std::uint8_t* sealed, std::size_t sealedSize, std::uint8_t* plain);
 
 private:
-    // The library's cipher context, of the implementation's own type.
-    struct Context;
-    Context* context_;
+    struct evp_cipher_ctx_st* context_;
 };
 
 // A SHA-256 digest fed piece by piece.
@@ -58,9 +67,7 @@ public:
     bool Finish(std::uint8_t digest[kDigestSize]);
 
 private:
-    // The library's digest context, of the implementation's own type.
-    struct Context;
-    Context* context_;
+    struct evp_md_ctx_st* context_;
 };
 
 // Compares in a time that does not depend on where the bytes differ.

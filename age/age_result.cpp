@@ -11,6 +11,10 @@ const char* AgeResultWords(AgeResult result)
         return "damaged age header";
     case AgeResult::kNotPassphraseFile:
         return "age file not encrypted to a passphrase alone";
+    case AgeResult::kPassphraseFile:
+        return "age file encrypted to a passphrase, not to an identity";
+    case AgeResult::kNoMatchingIdentity:
+        return "no identity given opens this age file";
     case AgeResult::kWorkFactorTooLarge:
         return "age file asks for an scrypt work factor above 22";
     case AgeResult::kWrongPassphrase:
@@ -31,6 +35,8 @@ const char* AgeResultWords(AgeResult result)
         return "write failed";
     case AgeResult::kPrimitiveFailed:
         return "OpenSSL failed, perhaps for want of memory for scrypt";
+    case AgeResult::kWriterOutOfTurn:
+        return "age file written out of turn (before its start or after its end)";
     }
     return "unknown failure";
 }

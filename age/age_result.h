@@ -7,6 +7,8 @@ enum class AgeResult {
     kNotAgeFile,
     kMalformedHeader,
     kNotPassphraseFile,
+    kPassphraseFile,
+    kNoMatchingIdentity,
     kWorkFactorTooLarge,
     kWrongPassphrase,
     kHeaderMacMismatch,
@@ -17,6 +19,7 @@ enum class AgeResult {
     kInputFailed,
     kOutputFailed,
     kPrimitiveFailed,
+    kWriterOutOfTurn,
 };
 
 // Plain words for result, as a message after the file's name. Input and

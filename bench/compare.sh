@@ -15,7 +15,9 @@
 # median kept (5), BENCH_CPU cores to pin every process to (none; a taskset
 # list such as 2 or 2-5; file decryption uses as many as it is given),
 # BENCH_TOOL the corvanel timed beside the library (the build's; another
-# build's gives a before and after).
+# build's gives a before and after), BENCH_ARMOUR_MIB the plaintext of the
+# armoured file timed beside base64 (64), BENCH_PIPE_MIB that of the file
+# piped beside cat (512).
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -23,6 +25,8 @@ build="${1:-$root/build-bench}"
 dir_base="${BENCH_DIR:-/tmp}"
 sizes="${BENCH_MIB:-256}"
 rss_mib="${BENCH_RSS_MIB:-1024}"
+armour_mib="${BENCH_ARMOUR_MIB:-64}"
+pipe_mib="${BENCH_PIPE_MIB:-512}"
 pairs="${BENCH_PAIRS:-5}"
 min_time="${BENCH_MIN_TIME:-0.2}"
 repetitions="${BENCH_REPETITIONS:-5}"
@@ -46,9 +50,14 @@ key="${key}0000000000000000000000"
 openssl_rc2=(openssl enc -rc2-cbc -provider legacy -provider default -K "$key" -iv 0000000000000000)
 
 seconds_of() {  # output command...: the wall time of one run, its output removed first
-  local output="$1" start end
+  local output="$1" start end     # (keep:PATH: the output left there, to be replaced)
   shift
-  rm -f "$output"
+  if [[ $output == keep:* ]]; then
+    output="${output#keep:}"
+    [ -e "$output" ] || : >"$output"
+  else
+    rm -f "$output"
+  fi
   start=$EPOCHREALTIME
   "${pin[@]}" "$@"
   end=$EPOCHREALTIME
@@ -117,6 +126,12 @@ for mib in $sizes; do
     -- "$work/ours.dec" "$call" cDecryptFile "$work/ours.enc" "$work/ours.dec" "$password" \
     -- "$work/tool.dec" "$tool" decrypt --pass "pass:$password" "$work/ours.enc" "$work/tool.dec"
   cmp -s "$work/plain" "$work/tool.dec" || { echo "corvanel decrypt did not give the file back" >&2; exit 1; }
+  # An output that is there is written beside it and put in its place; here A
+  # writes a new name each time, and the ratio is replacing's time over it.
+  compare "cDecryptFile new name vs replacing, $mib MiB" "<= 1.1x" "$bytes" \
+    -- "$work/ours.dec" "$call" cDecryptFile "$work/ours.enc" "$work/ours.dec" "$password" \
+    -- "keep:$work/replaced.dec" "$call" cDecryptFile "$work/ours.enc" "$work/replaced.dec" "$password"
+  cmp -s "$work/plain" "$work/replaced.dec" || { echo "cDecryptFile did not replace the file" >&2; exit 1; }
   # Reading and writing the file alone, in 64 KiB pieces: the floor under
   # every decryption. Here A is the copy, and the ratio our time over it.
   compare "dd bs=64K vs cDecryptFile, $mib MiB" "<= 1.3x" "$bytes" \
@@ -127,6 +142,29 @@ for mib in $sizes; do
   rm -f "$work"/plain "$work"/*.enc* "$work"/*.dec
 done
 echo "(openssl enc has no effective-bits option and runs RC2 with 128; its speed does not depend on them)"
+
+# The tool's armour beside base64 taking it off, and its pipes beside cat's.
+# Here A is the plain tools, and the ratio the tool's time over theirs.
+decrypt="'$tool' decrypt --pass 'pass:$password' --force"
+head -c "$((armour_mib << 20))" /dev/urandom >"$work/plain"
+"$tool" encrypt --pass "pass:$password" --armor "$work/plain" "$work/base64"
+"$tool" encrypt --pass "pass:$password" --armor --hex "$work/plain" "$work/hex"
+compare "base64 -d | corvanel decrypt vs --armor, $armour_mib MiB" "<= 1.0x" "$((armour_mib << 20))" \
+  -- "$work/piped.dec" bash -c "base64 -d <'$work/base64' | $decrypt - '$work/piped.dec'" \
+  -- "$work/armour.dec" bash -c "$decrypt --armor '$work/base64' '$work/armour.dec'"
+compare "base64 -d | corvanel decrypt vs --armor --hex, $armour_mib MiB" "<= 1.2x" "$((armour_mib << 20))" \
+  -- "$work/piped.dec" bash -c "base64 -d <'$work/base64' | $decrypt - '$work/piped.dec'" \
+  -- "$work/hex.dec" bash -c "$decrypt --armor --hex '$work/hex' '$work/hex.dec'"
+for out in piped armour hex; do
+  cmp -s "$work/plain" "$work/$out.dec" || { echo "$out.dec is not the plaintext" >&2; exit 1; }
+done
+head -c "$((pipe_mib << 20))" /dev/urandom >"$work/plain"
+"$tool" encrypt --pass "pass:$password" "$work/plain" "$work/piped.enc"
+compare "cat | cat | cat vs cat | corvanel decrypt - - | cat, $pipe_mib MiB" "<= 1.25x" "$((pipe_mib << 20))" \
+  -- "$work/copy.dec" bash -c "cat '$work/piped.enc' | cat | cat >'$work/copy.dec'" \
+  -- "$work/piped.dec" bash -c "cat '$work/piped.enc' | $decrypt - - | cat >'$work/piped.dec'"
+cmp -s "$work/plain" "$work/piped.dec" || { echo "the piped decryption is not the plaintext" >&2; exit 1; }
+rm -f "$work"/plain "$work"/base64 "$work"/hex "$work"/*.enc "$work"/*.dec
 
 if [ "$rss_mib" -gt 0 ] && [ -x /usr/bin/time ]; then
   echo

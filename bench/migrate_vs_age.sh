@@ -39,13 +39,13 @@ migrate() {
 age_encrypt() {
   rm -f "$work/plain.age"
   printf '%s\n%s\n' "$password" "$password" | script -qec \
-    "/usr/bin/time -f '%e %M' -o '$work/measured' age -p -o '$work/plain.age' '$work/plain'" /dev/null >/dev/null
+    "/usr/bin/time -f '%e %M' -o '$work/measured' age -p -o '$work/plain.age' '$work/plain'" "$work/typescript" >/dev/null
   cat "$work/measured"
 }
 age_decrypt() {
   rm -f "$work/back"
   printf '%s\n' "$password" | script -qec \
-    "/usr/bin/time -f '%e %M' -o '$work/measured' age -d -o '$work/back' '$work/plain.age'" /dev/null >/dev/null
+    "/usr/bin/time -f '%e %M' -o '$work/measured' age -d -o '$work/back' '$work/plain.age'" "$work/typescript" >/dev/null
   cat "$work/measured"
 }
 
@@ -58,7 +58,7 @@ for ((run = 0; run < runs; run++)); do
 done
 
 # The migrated file is what age reads back as the plaintext.
-printf '%s\n' "$password" | script -qec "age -d -o '$work/back' '$work/old.enc.age'" /dev/null >/dev/null
+printf '%s\n' "$password" | script -qec "age -d -o '$work/back' '$work/old.enc.age'" "$work/typescript" >/dev/null
 cmp -s "$work/back" "$work/plain" || { echo "age does not read the migrated file back" >&2; exit 1; }
 
 summary() {

@@ -22,7 +22,7 @@ WHOLE = re.compile(
     r"(?P<ratio>[\d.]+)x \((?P<lo>[\d.]+) to (?P<hi>[\d.]+)\)\s+target (?P<target>\S+ ?\S*)$")
 IN_PROCESS = re.compile(
     r"^(?P<label>\S.*?)\s+(?P<ours>[\d.]+) us\s+(?P<theirs>[\d.]+) us\s+(?P<ratio>[\d.]+)x"
-    r"\s+\(target (?P<target>[^)]*)\)$")
+    r" \((?P<lo>[\d.]+) to (?P<hi>[\d.]+)\), cpu [\d.]+x\s+\(target (?P<target>[^)]*)\)$")
 PROCESSOR = re.compile(r"^\d+ processors for the processes, (?P<name>.+)$")
 TARGET = re.compile(r">= ([\d.]+)x")
 
@@ -43,18 +43,17 @@ def parse(lines):
         found = IN_PROCESS.match(line) if in_process else WHOLE.match(line)
         if not found:
             continue
-        # The copy line sets our time over a copy's, and the tool's lines the
-        # tool's over the library's: neither is beside a peer.
-        if found["label"].startswith("dd ") or " vs corvanel " in found["label"]:
+        # The copy line sets our time over a copy's, the tool's lines the
+        # tool's over the library's or over base64's and cat's, and the
+        # replacing line replacing over a new name: none is beside a peer.
+        label = found["label"]
+        if label.startswith(("dd ", "base64 ", "cat ")) or " vs corvanel " in label or " vs replacing" in label:
             continue
         wanted = TARGET.match(found["target"])
         target = float(wanted[1]) if wanted else None
         ratio = float(found["ratio"])
-        if in_process:
-            bars.append((found["label"].strip() + " (in process)", ratio, ratio, ratio, target))
-        else:
-            bars.append((found["label"].strip() + " (whole process)", ratio, float(found["lo"]),
-                         float(found["hi"]), target))
+        where = " (in process)" if in_process else " (whole process)"
+        bars.append((found["label"].strip() + where, ratio, float(found["lo"]), float(found["hi"]), target))
     return processor, bars
 
 

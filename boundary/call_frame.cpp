@@ -1,10 +1,11 @@
 #include "call_frame.h"
 
 #include <cwchar>
+#include <optional>
 
 #include "cipher_setup.h"
-#include "conversions.h"
 #include "file_endpoints.h"
+#include "interruptible_sink.h"
 #include "messages.h"
 #include "output_text.h"
 #include "piece_transfer.h"
@@ -28,40 +29,48 @@ bool OpenFiles(const Operation& operation, FileEndpoints& files)
     return operation.destination != Endpoint::File || OpenDestination(files);
 }
 
+// The sink of the operation's destination: fileSink, or output through the
+// chunk sinks of a file source.
+Sink& DestinationSink(const Operation& operation, Sink* fileSink, OutputText& output,
+    CipherChunkToText& cipherChunks, PlainChunkToText& plainChunks)
+{
+    if (operation.destination == Endpoint::File) return *fileSink;
+    if (operation.source == Endpoint::Text) return output;
+    return operation.direction == Direction::Encrypt ? static_cast<Sink&>(cipherChunks) : plainChunks;
+}
+
 // Runs the transfer from text or source into fileSink or output, as the
-// operation's kinds say.
+// operation's kinds say, asking interruption (where the host gave one) on
+// the way.
 bool Transfer(const Operation& operation, KeyHandle key, const char* text, Source* source, Sink* fileSink,
-    OutputText& output)
+    OutputText& output, Interruption* interruption)
 {
     CipherChunkToText cipherChunks(output);
     PlainChunkToText plainChunks(output);
-    if (operation.source == Endpoint::Text) {
-        Sink& sink = operation.destination == Endpoint::File ? *fileSink : output;
-        return PieceTransfer(operation.direction, key, text, sink);
-    }
-    Sink& textSink
-        = operation.direction == Direction::Encrypt ? static_cast<Sink&>(cipherChunks) : plainChunks;
-    Sink& sink = operation.destination == Endpoint::File ? *fileSink : textSink;
+    Sink& destination = DestinationSink(operation, fileSink, output, cipherChunks, plainChunks);
+    std::optional<InterruptibleSink> interruptible;
+    if (interruption != nullptr) interruptible.emplace(destination, *interruption);
+    Sink& sink = interruptible ? static_cast<Sink&>(*interruptible) : destination;
+    if (operation.source == Endpoint::Text) return PieceTransfer(operation.direction, key, text, sink);
     return StreamTransfer(operation.direction, key, *source, sink);
 }
 
-bool TransferFiles(
-    const Operation& operation, KeyHandle key, const char* text, FileEndpoints& files, OutputText& output)
+bool TransferFiles(const Operation& operation, KeyHandle key, const char* text, FileEndpoints& files,
+    OutputText& output, Interruption* interruption)
 {
     FileSource source(files.source);
     FileSink destination(files.destination.stream);
-    return Transfer(operation, key, text, &source, &destination, output);
+    return Transfer(operation, key, text, &source, &destination, output, interruption);
 }
 
 void Run(const Operation& operation, const char* source, char* destination, std::size_t capacity,
-    const char* password)
+    const char* password, Interruption* interruption)
 {
     // The names live on the call's stack: as long as the platform allows, they
     // are too large to give every thread a copy of its own.
     FileEndpoints files;
-    if (operation.source == Endpoint::File) WidenFileName(files.sourceName, source);
-    if (operation.destination == Endpoint::File) WidenFileName(files.destinationName, destination);
-    WidenArgument(widePassword, password, kMaxPasswordChars);
+    if (operation.source == Endpoint::File) TakeFileName(files.sourceName, source);
+    if (operation.destination == Endpoint::File) TakeFileName(files.destinationName, destination);
     OutputText output(destination, capacity);
     if (operation.destination == Endpoint::Text) output.Clear();
 
@@ -71,7 +80,8 @@ void Run(const Operation& operation, const char* source, char* destination, std:
     // call fails and its files and cipher are closed as for any failure.
     try {
         succeeded = SourceTextCanBeRun(operation, source) && OpenFiles(operation, files)
-            && AcquireCipher(cipher) && TransferFiles(operation, cipher.key, source, files, output);
+            && AcquireCipher(cipher, password)
+            && TransferFiles(operation, cipher.key, source, files, output, interruption);
     } catch (...) {
         SetStatus(kMessageUnexpectedFailure);
     }
@@ -81,7 +91,6 @@ void Run(const Operation& operation, const char* source, char* destination, std:
 
 void RunOnEndpoints(const Operation& operation, const HostEndpoints& endpoints, const char* password)
 {
-    WidenArgument(widePassword, password, kMaxPasswordChars);
     OutputText output(endpoints.outputText, endpoints.capacity);
     if (operation.destination == Endpoint::Text) output.Clear();
 
@@ -89,8 +98,9 @@ void RunOnEndpoints(const Operation& operation, const HostEndpoints& endpoints, 
     // As in Run: what the work throws, a face's source or sink included,
     // fails the call, and the cipher is released.
     try {
-        if (SourceTextCanBeRun(operation, endpoints.text) && AcquireCipher(cipher))
-            Transfer(operation, cipher.key, endpoints.text, endpoints.source, endpoints.destination, output);
+        if (SourceTextCanBeRun(operation, endpoints.text) && AcquireCipher(cipher, password))
+            Transfer(operation, cipher.key, endpoints.text, endpoints.source, endpoints.destination, output,
+                endpoints.interruption);
     } catch (...) {
         SetStatus(kMessageUnexpectedFailure);
     }
@@ -106,11 +116,10 @@ bool EndpointsGiven(const Operation& operation, const HostEndpoints& endpoints)
     return sourceGiven && destinationGiven;
 }
 
-// Around every call: the message emptied, the arguments checked, and the
-// working buffers wiped whatever happened.
-template <typename Call> void RunFrame(const Operation& operation, bool argumentsGiven, Call&& call)
+// Around every call, inside the CallStatus that takes its message: the
+// arguments checked.
+template <typename Call> void RunFrame(bool argumentsGiven, Call&& call)
 {
-    SetStatus(L"");
     // Nothing the library throws may reach the host, which calls through C
     // and would be ended by it: what escapes the work's own catch (closing,
     // releasing) fails the call as well.
@@ -122,7 +131,6 @@ template <typename Call> void RunFrame(const Operation& operation, bool argument
     } catch (...) {
         SetStatus(kMessageUnexpectedFailure);
     }
-    WipeWorkingBuffers(operation.source == Endpoint::File);
 }
 
 } // namespace
@@ -130,25 +138,30 @@ template <typename Call> void RunFrame(const Operation& operation, bool argument
 std::int32_t RunOperation(const Operation& operation, const char* source, char* destination,
     const char* password, std::int32_t showErrors) noexcept
 {
-    RunFrame(operation, source != nullptr && destination != nullptr && password != nullptr,
-        [&] { Run(operation, source, destination, OutputText::kUnstatedCapacity, password); });
-    if (StatusIsEmpty()) return 0;
-    if ((showErrors & 0xff) != 0) ShowMessage(statusMessage);
+    CallStatus status;
+    RunFrame(source != nullptr && destination != nullptr && password != nullptr,
+        [&] { Run(operation, source, destination, OutputText::kUnstatedCapacity, password, nullptr); });
+    std::wmemcpy(statusMessage, status.Message(), kStatusCapacity);
+    if (status.IsEmpty()) return 0;
+    if ((showErrors & 0xff) != 0) ShowMessage(status.Message());
     return 1;
 }
 
 void RunOperationForHost(const Operation& operation, const char* source, char* destination,
-    std::size_t capacity, const char* password, wchar_t (&message)[kStatusCapacity]) noexcept
+    std::size_t capacity, const char* password, wchar_t (&message)[kStatusCapacity],
+    Interruption* interruption) noexcept
 {
-    RunFrame(operation, source != nullptr && destination != nullptr && password != nullptr,
-        [&] { Run(operation, source, destination, capacity, password); });
-    std::wmemcpy(message, statusMessage, kStatusCapacity);
+    CallStatus status;
+    RunFrame(source != nullptr && destination != nullptr && password != nullptr,
+        [&] { Run(operation, source, destination, capacity, password, interruption); });
+    std::wmemcpy(message, status.Message(), kStatusCapacity);
 }
 
 void RunOperationOnEndpoints(const Operation& operation, const HostEndpoints& endpoints, const char* password,
     wchar_t (&message)[kStatusCapacity]) noexcept
 {
-    RunFrame(operation, EndpointsGiven(operation, endpoints) && password != nullptr,
+    CallStatus status;
+    RunFrame(EndpointsGiven(operation, endpoints) && password != nullptr,
         [&] { RunOnEndpoints(operation, endpoints, password); });
-    std::wmemcpy(message, statusMessage, kStatusCapacity);
+    std::wmemcpy(message, status.Message(), kStatusCapacity);
 }

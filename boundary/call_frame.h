@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "interruption.h"
 #include "operation.h"
 #include "sink.h"
 #include "source.h"
@@ -19,9 +20,12 @@ std::int32_t RunOperation(const Operation& operation, const char* source, char* 
 // For hosts built with the library's sources that report failures themselves:
 // the same frame, which shows nothing and copies the call's message (empty on
 // success) into message. A text destination holds at most capacity bytes,
-// terminator included; a result that would not fit fails the call.
+// terminator included; a result that would not fit fails the call. Where an
+// interruption is given, the call asks it on the way and stops when it says
+// so.
 void RunOperationForHost(const Operation& operation, const char* source, char* destination,
-    std::size_t capacity, const char* password, wchar_t (&message)[kStatusCapacity]) noexcept;
+    std::size_t capacity, const char* password, wchar_t (&message)[kStatusCapacity],
+    Interruption* interruption = nullptr) noexcept;
 
 // What a face built on the core (the tool, the Python module) brings to a
 // call in place of file names: the bytes of a file source, and where the
@@ -33,6 +37,7 @@ struct HostEndpoints {
     Sink* destination = nullptr; // a file destination
     char* outputText = nullptr; // a text destination
     std::size_t capacity = 0; // of outputText, terminator included
+    Interruption* interruption = nullptr; // asked on the way where given
 };
 
 // The same frame over those endpoints, for the operation's kinds of source

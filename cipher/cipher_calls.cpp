@@ -3,7 +3,6 @@
 #include "final_messages.h"
 #include "messages.h"
 #include "status.h"
-#include "working_buffers.h"
 
 namespace {
 
@@ -14,16 +13,19 @@ bool WholeBlocks(ByteCount count)
 
 } // namespace
 
-bool RunCipher(Direction direction, KeyHandle key, bool final, ByteCount& count)
+bool RunCipher(Direction direction, KeyHandle key, bool final, ChunkBuffer& chunk, ByteCount& count)
 {
-    if (direction == Direction::Encrypt) {
-        if (CryptEncrypt(key, 0, final, 0, dataBuffer, &count, ByteCount(kDataCapacity))) return true;
-        SetStatus(kMessageEncrypt, GetLastError(), std::int32_t(count));
-        return false;
-    }
+    if (direction == Direction::Decrypt) return DecryptChunk(key, final, chunk.bytes, count);
+    if (CryptEncrypt(key, 0, final, 0, chunk.bytes, &count, ByteCount(sizeof chunk.bytes))) return true;
+    SetStatus(kMessageEncrypt, GetLastError(), std::int32_t(count));
+    return false;
+}
+
+bool DecryptChunk(KeyHandle key, bool final, std::uint8_t* data, ByteCount& count)
+{
     if (!final) {
         ErrorCode code;
-        if (DecryptNotFinal(key, dataBuffer, count, code)) return true;
+        if (DecryptNotFinal(key, data, count, code)) return true;
         ReportDecryptFailure(code, count);
         return false;
     }
@@ -37,7 +39,7 @@ bool RunCipher(Direction direction, KeyHandle key, bool final, ByteCount& count)
         ReportDecryptFailure(kErrorBadData, count);
         return false;
     }
-    if (CryptDecrypt(key, 0, true, 0, dataBuffer, &count)) return true;
+    if (CryptDecrypt(key, 0, true, 0, data, &count)) return true;
     ReportDecryptFailure(GetLastError(), count);
     return false;
 }

@@ -1,5 +1,5 @@
-// One encryption or decryption call on the bytes in dataBuffer, reporting a
-// failure with the platform's code and the byte count the call left.
+// One encryption or decryption call on a chunk's bytes, in place, reporting
+// a failure with the platform's code and the byte count the call left.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +9,15 @@
 #include "cipher_block.h"
 #include "crypto_api.h"
 #include "operation.h"
+#include "working_buffers.h"
 
-// Runs the key over the count bytes at the start of dataBuffer, in place;
-// count becomes the number of bytes the call returned.
-bool RunCipher(Direction direction, KeyHandle key, bool final, ByteCount& count);
+// Runs the key over the count bytes at the start of chunk, in place; count
+// becomes the number of bytes the call returned.
+bool RunCipher(Direction direction, KeyHandle key, bool final, ChunkBuffer& chunk, ByteCount& count);
+
+// The decryption RunCipher makes, on the count bytes at data: a decryption
+// gives back no more bytes than it was given, so any bytes will do.
+bool DecryptChunk(KeyHandle key, bool final, std::uint8_t* data, ByteCount& count);
 
 // A decryption call that is not final on the count bytes at data, in place,
 // for chunks of a message that goes on after them; a call that gives back

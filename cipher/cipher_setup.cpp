@@ -1,11 +1,11 @@
 #include "cipher_setup.h"
 
-#include "conversions.h"
+#include <cstring>
+
 #include "held_provider_context.h"
 #include "key_container.h"
 #include "messages.h"
 #include "status.h"
-#include "working_buffers.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ bool Report(const SetupFailure& failure)
 }
 
 // Hashes the password and derives the key on handles.context.
-bool HashAndDerive(CipherHandles& handles, SetupFailure& failure)
+bool HashAndDerive(CipherHandles& handles, const char* password, SetupFailure& failure)
 {
     const auto failed = [&failure](const wchar_t* message) {
         failure = {message, GetLastError()};
@@ -30,8 +30,9 @@ bool HashAndDerive(CipherHandles& handles, SetupFailure& failure)
     };
     if (!CryptCreateHash(handles.context, kAlgorithmMd5, 0, 0, &handles.hash))
         return failed(kMessageCreateHash);
-    const std::size_t passwordSize = NarrowText(passwordBytes, widePassword, kMaxPasswordChars);
-    if (!CryptHashData(handles.hash, passwordBytes, ByteCount(passwordSize), 0))
+    const std::size_t passwordSize = strnlen(password, kMaxPasswordBytes);
+    if (!CryptHashData(
+            handles.hash, reinterpret_cast<const std::uint8_t*>(password), ByteCount(passwordSize), 0))
         return failed(kMessageHashData);
     if (!CryptDeriveKey(handles.context, kAlgorithmRc2, handles.hash, kKeyExportable, &handles.key))
         return failed(kMessageDeriveKey);
@@ -46,27 +47,27 @@ void DestroyHashAndKey(CipherHandles& handles)
     handles.key = 0;
 }
 
-bool AcquireOnHeldContext(CipherHandles& handles)
+bool AcquireOnHeldContext(CipherHandles& handles, const char* password)
 {
     handles.contextHeld = true;
     if (!callsProviderContext.Get(handles.context)) return false;
     SetupFailure failure;
-    if (HashAndDerive(handles, failure)) return true;
+    if (HashAndDerive(handles, password, failure)) return true;
     // The held context may have stopped working since an earlier call opened
     // it: a fresh one, and the set-up once more on it.
     DestroyHashAndKey(handles);
     if (!callsProviderContext.Renew(handles.context)) return false;
-    return HashAndDerive(handles, failure) || Report(failure);
+    return HashAndDerive(handles, password, failure) || Report(failure);
 }
 
 } // namespace
 
-bool AcquireCipher(CipherHandles& handles)
+bool AcquireCipher(CipherHandles& handles, const char* password)
 {
-    if (kProviderContextOutlivesCalls) return AcquireOnHeldContext(handles);
+    if (kProviderContextOutlivesCalls) return AcquireOnHeldContext(handles, password);
     if (!OpenKeyContainer(handles.context)) return false;
     SetupFailure failure;
-    return HashAndDerive(handles, failure) || Report(failure);
+    return HashAndDerive(handles, password, failure) || Report(failure);
 }
 
 void ReleaseCipher(CipherHandles& handles)

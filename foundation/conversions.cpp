@@ -1,23 +1,14 @@
 #include "conversions.h"
 
 #include <cstring>
-#include <cwchar>
 
-// The length is found first, so that the copies are plain loops the
-// compiler can run several characters at a time.
+// The length is found first, so that the copy is a plain loop the compiler
+// can run several characters at a time.
 
-std::size_t WidenArgument(wchar_t* target, const char* source, std::size_t limit)
+std::size_t CopyFileNameChars(FileNameChar* target, const char* source, std::size_t limit)
 {
     const std::size_t length = strnlen(source, limit);
-    for (std::size_t i = 0; i < length; ++i) target[i] = wchar_t(static_cast<unsigned char>(source[i]));
-    if (length < limit) target[length] = 0;
-    return length;
-}
-
-std::size_t NarrowText(std::uint8_t* target, const wchar_t* source, std::size_t limit)
-{
-    const std::size_t length = wcsnlen(source, limit);
-    for (std::size_t i = 0; i < length; ++i) target[i] = std::uint8_t(source[i]);
+    for (std::size_t i = 0; i < length; ++i) target[i] = FileNameChar(static_cast<unsigned char>(source[i]));
     if (length < limit) target[length] = 0;
     return length;
 }

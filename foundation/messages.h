@@ -19,5 +19,8 @@ constexpr const wchar_t* kMessageTextCannotBePieced
 constexpr const wchar_t* kMessageZeroByteInCiphertext
     = L"Error Ciphertext Holds a Zero Byte and Cannot Be a Text!";
 constexpr const wchar_t* kMessageResultDoesNotFit = L"Error Result Does Not Fit in the Output Text!";
+// A face's host asked to stop the call (interruption.h); no export's call
+// is ever stopped.
+constexpr const wchar_t* kMessageInterrupted = L"Error Call Interrupted by the Host!";
 // What the library's own code threw, which no host may have to catch.
 constexpr const wchar_t* kMessageUnexpectedFailure = L"Error Unexpected Failure Inside the Library!";

@@ -1,4 +1,4 @@
-// The byte-wise conversions with arbitrary strings and limits: targets are
+// The byte-wise copy of file names with arbitrary strings and limits: the target is
 // exactly limit elements long, so a write past the limit is caught.
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -16,17 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t length = std::strlen(source.c_str());
     const std::size_t expected = length < limit ? length : limit;
 
-    const auto wide = std::make_unique<wchar_t[]>(limit);
-    Require(WidenArgument(wide.get(), source.c_str(), limit) == expected,
-        "widening copies up to the terminator or the limit");
+    const auto name = std::make_unique<FileNameChar[]>(limit);
+    Require(CopyFileNameChars(name.get(), source.c_str(), limit) == expected,
+        "copying goes up to the terminator or the limit");
     for (std::size_t i = 0; i < expected; ++i)
-        Require(wide[i] == wchar_t(std::uint8_t(source[i])), "byte b becomes character b");
-    Require(expected == limit || wide[expected] == 0, "the terminator is copied within the limit");
+        Require(name[i] == FileNameChar(std::uint8_t(source[i])), "byte b becomes character b");
+    Require(expected == limit || name[expected] == 0, "the terminator is copied within the limit");
 
-    const auto narrow = std::make_unique<std::uint8_t[]>(limit);
-    Require(NarrowText(narrow.get(), wide.get(), limit) == expected,
-        "narrowing copies up to the terminator or the limit");
-    Require(std::memcmp(narrow.get(), source.data(), expected) == 0, "character b becomes byte b");
-    Require(expected == limit || narrow[expected] == 0, "the terminator is copied within the limit");
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "cipher_block.h"
 #include "final_messages.h"
@@ -21,6 +22,29 @@ constexpr std::size_t kMostPlainBytes = kCipherPiece - 1;
 // markers fits the slot of a message to encrypt.
 static_assert(kCipherPiece == kPlainPiece + kCipherBlock, "a plain piece and its padding block");
 static_assert(kCipherPiece <= kFinalMessageCapacity, "a cipher piece fits a message's slot");
+
+// Whether the count bytes at bytes hold a zero byte, which would end the
+// ciphertext's string early: a word at a time, as a cipher piece is whole
+// blocks, with no branch on the bytes (about one piece in five holds a zero,
+// wherever it falls). Inline, so that a full piece's loop is unrolled.
+inline bool HoldsZeroByte(const std::uint8_t* bytes, std::size_t count)
+{
+    // A byte's high bit survives (word - 0x01...) & ~word only where the
+    // byte was zero, or where a zero byte below it borrowed.
+    constexpr std::uint64_t kLowBits = 0x0101010101010101, kHighBits = 0x8080808080808080;
+    const auto zeroBits = [bytes](std::size_t at) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + at, sizeof word);
+        return (word - kLowBits) & ~word & kHighBits;
+    };
+    std::uint64_t found = 0;
+    std::size_t at = 0;
+    if (count == kCipherPiece)
+        for (; at < kCipherPiece; at += sizeof found) found |= zeroBits(at);
+    for (; at + sizeof found <= count; at += sizeof found) found |= zeroBits(at);
+    for (; at < count; ++at) found |= bytes[at] == 0;
+    return found != 0;
+}
 
 // The plain piece in a decrypted window of count bytes: every byte from a
 // zero byte on zeroed, in place, and the markers left out.

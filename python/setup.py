@@ -34,7 +34,7 @@ def listed(*sections):
 
 
 def listed_sources():
-    return listed("core", "shipped provider hook")
+    return listed("core", "shipped hooks")
 
 
 def core_options():
@@ -91,8 +91,20 @@ setup(
     ext_modules=[
         Pybind11Extension(
             "corvanel_encrypt._native",
-            sources=["extension/native_module.cpp", "extension/python_streams.cpp", *library_sources()],
-            depends=["extension/python_streams.h"],
+            sources=[
+                "extension/native_module.cpp",
+                "extension/python_interruption.cpp",
+                "extension/python_streams.cpp",
+                "extension/whole_text_sink.cpp",
+                "extension/layout_calls.cpp",
+                *library_sources(),
+            ],
+            depends=[
+                "extension/python_interruption.h",
+                "extension/python_streams.h",
+                "extension/whole_text_sink.h",
+                "extension/layout_calls.h",
+            ],
             include_dirs=include_folders(),
             cxx_std=17,
             define_macros=[("CORVANEL_PACKAGE_VERSION", f'"{VERSION}"')],

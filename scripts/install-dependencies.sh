@@ -8,10 +8,11 @@ set -eu
 
 # Build the library, the tool and the age code.
 build="cmake g++ make libssl-dev"
-# The tests: GoogleTest, Debian's age as the test oracle, the access-list,
-# attribute and capability tools and zsh for the completion (setpriv, for
-# another user's files, comes with every system).
-test="libgtest-dev age acl attr libcap2-bin zsh"
+# The tests: GoogleTest, Debian's age as the test oracle, python3's
+# cryptography for the generator of the X25519 cases, the access-list and
+# attribute tools and zsh for the completion (setpriv, for another user's
+# files, comes with every system).
+test="libgtest-dev age python3-cryptography acl attr zsh"
 
 packages="$build $test"
 case "${1-}" in

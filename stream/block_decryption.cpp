@@ -8,23 +8,22 @@
 #include <thread>
 
 #include "platform.h"
-#include "working_buffers.h"
 
 namespace {
 
-// One chunk of a block through the cipher, as a read of it would have gone.
-bool DecryptChunk(KeyHandle key, const std::uint8_t* chunk, std::size_t size, bool final, Sink& sink)
+// One chunk of a block through the cipher, in place, as a read of it would
+// have gone.
+bool DecryptBlockChunk(KeyHandle key, std::uint8_t* chunk, std::size_t size, bool final, Sink& sink)
 {
-    std::memcpy(dataBuffer, chunk, size);
     ByteCount count = ByteCount(size);
-    return RunCipher(Direction::Decrypt, key, final, count) && sink.Accept(dataBuffer, count);
+    return DecryptChunk(key, final, chunk, count) && sink.Accept(chunk, count);
 }
 
 // The first chunks of a block, each whole and not final.
-bool DecryptWholeChunks(KeyHandle key, const std::uint8_t* block, std::size_t chunks, Sink& sink)
+bool DecryptWholeChunks(KeyHandle key, std::uint8_t* block, std::size_t chunks, Sink& sink)
 {
     for (std::size_t chunk = 0; chunk < chunks; ++chunk)
-        if (!DecryptChunk(key, block + chunk * kReadChunk, kReadChunk, false, sink)) return false;
+        if (!DecryptBlockChunk(key, block + chunk * kReadChunk, kReadChunk, false, sink)) return false;
     return true;
 }
 
@@ -37,19 +36,19 @@ std::size_t ChunksBeforeTheLast(std::size_t size)
 
 // The block where a file of less than a block ends: every chunk in turn, the
 // last one final.
-bool DecryptLastBlock(KeyHandle key, const std::uint8_t* block, std::size_t size, Sink& sink)
+bool DecryptLastBlock(KeyHandle key, std::uint8_t* block, std::size_t size, Sink& sink)
 {
     const std::size_t wholeChunks = ChunksBeforeTheLast(size);
     const std::size_t lastStart = wholeChunks * kReadChunk;
     return DecryptWholeChunks(key, block, wholeChunks, sink)
-        && DecryptChunk(key, block + lastStart, size - lastStart, true, sink);
+        && DecryptBlockChunk(key, block + lastStart, size - lastStart, true, sink);
 }
 
 // A read that failed after size bytes of the block: reading a chunk at a
 // time would have gone on up to the chunk whose bytes, or the byte of
 // look-ahead after them, could not be read. The source's message stands
 // unless one of those chunks fails first.
-bool DecryptUpToReadError(KeyHandle key, const std::uint8_t* block, std::size_t size, Sink& sink)
+bool DecryptUpToReadError(KeyHandle key, std::uint8_t* block, std::size_t size, Sink& sink)
 {
     DecryptWholeChunks(key, block, ChunksBeforeTheLast(size), sink);
     return false;
@@ -217,7 +216,7 @@ bool DecryptEveryBlock(KeyHandle key, Source& source, Sink& sink, DecryptionBloc
             if (notFinal > 0
                 && !(beside.Finish() && sink.AcceptChunks(blocks.Block(current), notFinal, kReadChunk)))
                 return false;
-            return DecryptChunk(key, blocks.Block(current) + notFinal, read.size - notFinal, true, sink);
+            return DecryptBlockChunk(key, blocks.Block(current) + notFinal, read.size - notFinal, true, sink);
         }
         read = ReadBlock(source, blocks, 1 - current);
         if (!beside.Finish()) return false;

@@ -1,5 +1,6 @@
-// The files of one call: their widened names, and the runtime's buffered
-// streams opened by them, closed once at the end of the call.
+// The files of one call: their names as the platform takes them, and the
+// runtime's buffered streams opened by them, closed once at the end of the
+// call.
 #pragma once
 
 #include <cstddef>
@@ -13,14 +14,14 @@
 
 constexpr std::size_t kReadChunk = 1000;
 // A chunk before the last goes to a call that is not final, which takes whole
-// blocks only; the last one's call may add a block, which dataBuffer holds.
+// blocks only; the last one's call may add a block, which a ChunkBuffer holds.
 static_assert(kReadChunk % kCipherBlock == 0, "a chunk is whole cipher blocks");
-static_assert(
-    kDataCapacity == kReadChunk + kCipherBlock, "dataBuffer holds a chunk and the block a final call adds");
+static_assert(kDataCapacity == kReadChunk + kCipherBlock,
+    "a ChunkBuffer holds a chunk and the block a final call adds");
 
 struct FileEndpoints {
-    wchar_t sourceName[kFileNameCapacity];
-    wchar_t destinationName[kFileNameCapacity];
+    FileNameChar sourceName[kFileNameCapacity];
+    FileNameChar destinationName[kFileNameCapacity];
     std::FILE* source = nullptr;
     DestinationFile destination;
 };

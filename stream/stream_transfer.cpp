@@ -2,17 +2,17 @@
 
 #include "block_decryption.h"
 #include "file_endpoints.h"
-#include "working_buffers.h"
 
 bool TransferByChunk(Direction direction, KeyHandle key, Source& source, Sink& sink)
 {
+    ChunkBuffer chunk;
     for (;;) {
         std::size_t read = 0;
         bool final = false;
-        if (!source.Read(dataBuffer, kReadChunk, read, final)) return false;
+        if (!source.Read(chunk.bytes, kReadChunk, read, final)) return false;
         ByteCount count = ByteCount(read);
-        if (!RunCipher(direction, key, final, count)) return false;
-        if (!sink.Accept(dataBuffer, count)) return false;
+        if (!RunCipher(direction, key, final, chunk, count)) return false;
+        if (!sink.Accept(chunk.bytes, count)) return false;
         if (final) return true;
     }
 }

@@ -30,14 +30,14 @@ using Transfer = bool (*)(Direction, KeyHandle, Source&, Sink&);
 Outcome Decrypt(Transfer transfer, const std::string& path, const std::string& password)
 {
     const ProviderKey key(password);
-    SetStatus(L"");
+    const CallStatus status;
     std::FILE* source = std::fopen(FileSystemPath(path).string().c_str(), "rb");
     EXPECT_NE(source, nullptr);
     FileSource file(source);
     RecordingSink sink;
     const bool succeeded = transfer(Direction::Decrypt, key.key(), file, sink);
     std::fclose(source);
-    return {succeeded, LastMessage(), sink.chunks};
+    return {succeeded, MessageText(status.Message()), sink.chunks};
 }
 
 void ExpectSameAsByChunk(const std::string& path, const std::string& password, const std::string& label)

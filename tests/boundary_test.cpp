@@ -41,40 +41,30 @@ TEST(Status, FormatsCodesInHexAndCountsInSignedDecimal)
         {L"Error Opening the Source File!", 5, 5, "Error Opening the Source File!"},
         {L"", 0, 0, ""},
     };
+    const CallStatus status;
     for (const auto& c : cases) {
         SetStatus(c.format, c.code, c.count);
-        EXPECT_EQ(LastMessage(), c.expected);
+        EXPECT_EQ(MessageText(status.Message()), c.expected);
     }
 }
 
-TEST(Conversions, MapBytesToCodesOneForOneAndStopAtTheTerminatorOrLimit)
+TEST(Conversions, FileNameCharsAreTheBytesCodesOneForOneUpToTheTerminatorOrLimit)
 {
-    wchar_t wide[8];
-    std::fill(std::begin(wide), std::end(wide), L'?');
-    EXPECT_EQ(WidenArgument(wide,
+    FileNameChar name[8];
+    std::fill(std::begin(name), std::end(name), FileNameChar('?'));
+    EXPECT_EQ(CopyFileNameChars(name,
                   "\x80\xff"
                   "a",
                   8),
         3u);
-    EXPECT_EQ(wide[0], wchar_t(0x80));
-    EXPECT_EQ(wide[1], wchar_t(0xff));
-    EXPECT_EQ(wide[3], 0);
-    EXPECT_EQ(wide[4], L'?');
+    EXPECT_EQ(name[0], FileNameChar(0x80));
+    EXPECT_EQ(name[1], FileNameChar(0xff));
+    EXPECT_EQ(name[3], 0);
+    EXPECT_EQ(name[4], FileNameChar('?'));
 
-    std::fill(std::begin(wide), std::end(wide), L'?');
-    EXPECT_EQ(WidenArgument(wide, "abcdef", 4), 4u);
-    EXPECT_EQ(wide[4], L'?') << "no terminator when the limit is reached";
-
-    std::uint8_t narrow[8];
-    std::memset(narrow, '?', sizeof narrow);
-    const wchar_t back[] = {0x80, 0xff, L'a', 0};
-    EXPECT_EQ(NarrowText(narrow, back, 8), 3u);
-    EXPECT_EQ(std::memcmp(narrow,
-                  "\x80\xff"
-                  "a",
-                  4),
-        0);
-    EXPECT_EQ(NarrowText(narrow, back, 2), 2u);
+    std::fill(std::begin(name), std::end(name), FileNameChar('?'));
+    EXPECT_EQ(CopyFileNameChars(name, "abcdef", 4), 4u);
+    EXPECT_EQ(name[4], FileNameChar('?')) << "no terminator when the limit is reached";
 }
 
 TEST(Frame, RefusesNullArgumentsInEveryExport)
@@ -111,26 +101,6 @@ TEST(Frame, CountsOnlyThePasswordsFirst255Bytes)
     const std::string reference = EncryptText("text", password);
     EXPECT_EQ(EncryptText("text", password.substr(0, 255)), reference);
     EXPECT_NE(EncryptText("text", password.substr(0, 254)), reference);
-}
-
-TEST(Frame, WipesPasswordAndDataFromTheModuleStorageAfterEveryCall)
-{
-    TempFolder folder;
-    WriteFile(folder.Path("plain"), "confidential");
-    const auto wiped = [](const void* buffer, std::size_t size) {
-        const auto* bytes = static_cast<const std::uint8_t*>(buffer);
-        return std::all_of(bytes, bytes + size, [](std::uint8_t b) { return b == 0; });
-    };
-    // A long password, then shorter ones: each call wipes as far as its own.
-    EncryptText("confidential", RandomBytes(300, 3, 1));
-    EncryptText("confidential", "hunter2");
-    ASSERT_EQ(cEncryptFile(folder.Path("plain").c_str(), folder.Path("cipher").data(), "hunter2", 0, 0), 0);
-    char output[64] = "";
-    cDecryptText("", output, "hunter2", 0, 0); // fails, and wipes all the same
-    EXPECT_TRUE(wiped(widePassword, sizeof widePassword));
-    EXPECT_TRUE(wiped(passwordBytes, sizeof passwordBytes));
-    EXPECT_TRUE(wiped(dataBuffer, sizeof dataBuffer));
-    EXPECT_TRUE(wiped(messageBatch, sizeof messageBatch));
 }
 
 } // namespace

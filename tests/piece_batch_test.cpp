@@ -72,13 +72,14 @@ bool SerialEncrypt(const ProviderKey& key, const std::string& text, Sink& sink)
 
 bool SerialDecrypt(KeyHandle key, const std::string& text, Sink& sink)
 {
+    ChunkBuffer chunk;
     std::size_t offset = 0;
     do {
         const std::size_t window = std::min(kCipherPiece, text.size() - offset);
-        std::memcpy(dataBuffer, text.data() + offset, window);
+        std::memcpy(chunk.bytes, text.data() + offset, window);
         ByteCount count = ByteCount(window);
-        if (!RunCipher(Direction::Decrypt, key, true, count)) return false;
-        const PlainBytes piece = PlainPiece(dataBuffer, count);
+        if (!RunCipher(Direction::Decrypt, key, true, chunk, count)) return false;
+        const PlainBytes piece = PlainPiece(chunk.bytes, count);
         if (!sink.Accept(piece.bytes, piece.count)) return false;
         offset += kCipherPiece;
     } while (offset < text.size());
@@ -100,10 +101,10 @@ bool Serial(Direction direction, const ProviderKey& key, const std::string& text
 
 Outcome Perform(Loop loop, Direction direction, const ProviderKey& key, const std::string& text)
 {
-    SetStatus(L"");
+    const CallStatus status;
     RecordingSink sink;
     const bool succeeded = loop(direction, key, text, sink);
-    return {succeeded, LastMessage(), sink.chunks};
+    return {succeeded, MessageText(status.Message()), sink.chunks};
 }
 
 void ExpectSameAsSerial(
@@ -154,12 +155,22 @@ TEST(PieceBatches, EncryptAndDecryptHundredThousandSeededTextsAsTheSerialPath)
     }
 }
 
-// Every number of pieces up to past two batches of the widest provider, so
-// that every fill of a last batch is met, through both loops.
+// Every number of pieces up to past two cipher calls of the widest provider,
+// so that every fill of a last call is met, then each side of every call's
+// end up to past two sets of pieces in flight, through both loops.
+std::vector<std::size_t> PieceCounts()
+{
+    std::vector<std::size_t> counts;
+    for (std::size_t pieces = 1; pieces <= 2 * kFinalMessagesAtOnce + 2; ++pieces) counts.push_back(pieces);
+    for (std::size_t end = 3 * kFinalMessagesAtOnce; end <= 2 * kPiecesInFlight; end += kFinalMessagesAtOnce)
+        for (std::size_t pieces : {end - 1, end, end + 1}) counts.push_back(pieces);
+    return counts;
+}
+
 TEST(PieceBatches, EveryPieceCountAndTailAsTheSerialPath)
 {
     const ProviderKey key("every count");
-    for (std::size_t pieces = 1; pieces <= 2 * kFinalMessagesAtOnce + 2; ++pieces) {
+    for (std::size_t pieces : PieceCounts()) {
         for (std::size_t tail : {std::size_t(0), std::size_t(1), std::size_t(8), std::size_t(47)}) {
             const std::size_t length = (pieces - 1) * kPlainPiece + (tail == 0 ? kPlainPiece : tail);
             const std::string text = RandomBytes(length, std::uint32_t(pieces * 100 + tail), 1);
@@ -167,6 +178,55 @@ TEST(PieceBatches, EveryPieceCountAndTailAsTheSerialPath)
             ExpectSameAsSerial(Direction::Decrypt, key,
                 Joined(Perform(Batched, Direction::Encrypt, key, text).pieces), pieces);
         }
+    }
+}
+
+// 48-byte pieces without markers that encode with no marker, and pieces
+// whose ciphertext holds a zero byte once and twice (encoding behind one and
+// two markers), for that key.
+struct GridPieces {
+    std::vector<std::string> clean, onceRetried, twiceRetried;
+};
+
+GridPieces FindGridPieces(const ProviderKey& key)
+{
+    const auto holdsZero
+        = [&key](const std::string& message) { return key.Encrypt(message).find('\0') != std::string::npos; };
+    GridPieces found;
+    for (std::uint32_t seed = 0;
+         found.clean.size() < 4 || found.onceRetried.size() < 4 || found.twiceRetried.size() < 4; ++seed) {
+        std::string piece = RandomBytes(kPlainPiece, seed, 1);
+        for (char& c : piece)
+            if (c == char(0xA7)) c = 'a';
+        if (!holdsZero(piece))
+            found.clean.push_back(piece);
+        else if (!holdsZero(std::string(1, char(0xA7)) + piece))
+            found.onceRetried.push_back(piece);
+        else
+            found.twiceRetried.push_back(piece);
+    }
+    return found;
+}
+
+// A zero-byte retry forced at every position of a text longer than a set of
+// pieces in flight, once or twice, alone and beside one in the next call: the
+// retries gathered from several calls must land where the serial path puts
+// them.
+TEST(PieceBatches, RetriesAtEveryPositionAsTheSerialPath)
+{
+    const ProviderKey key("retries");
+    const GridPieces grid = FindGridPieces(key);
+    const std::size_t pieces = kPiecesInFlight + kFinalMessagesAtOnce + 2;
+    for (std::size_t retried = 0; retried < pieces; ++retried) {
+        std::string text;
+        for (std::size_t i = 0; i < pieces; ++i) {
+            const std::vector<std::string>& kind = i == retried
+                ? (i % 3 == 0 ? grid.twiceRetried : grid.onceRetried)
+                : i == retried + kFinalMessagesAtOnce && i % 2 == 0 ? grid.onceRetried
+                                                                    : grid.clean;
+            text += kind[i % kind.size()];
+        }
+        ExpectSameAsSerial(Direction::Encrypt, key, text, retried);
     }
 }
 

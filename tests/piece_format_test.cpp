@@ -191,3 +191,35 @@ TEST(PieceFormat, CarriesMarkerRunsThatAPieceBoundaryCanAvoid)
 }
 
 } // namespace
+
+// A window whose message holds a zero byte, which no text does, gives every
+// byte from the zero on as zero, in a file as in a text: the bytes behind it
+// are not the text's. Such windows come only from a ciphertext that was not
+// a piece-form text, or a wrong password that passed the padding check.
+TEST(PieceFormat, AWindowReadsAsZerosFromItsFirstZeroByteOn)
+{
+    const ProviderKey key("pw");
+    const struct {
+        const char* what;
+        std::string message; // the window's plaintext
+        std::string plain; // the file's bytes from it
+    } cases[] = {
+        {"zero inside", std::string("ab\0cd", 5), std::string("ab\0\0\0", 5)},
+        {"zero first", std::string("\0xyz", 4), std::string(4, '\0')},
+        {"zero last", std::string("abc\0", 4), std::string("abc\0", 4)},
+        {"markers, then a zero", std::string("\xA7\xA7q\0r", 5), std::string("q\0\0", 3)},
+    };
+    // A full window before each, so that the rule holds past the first.
+    std::string full;
+    for (char filler = 'a'; full.empty() || key.Encrypt(full).find('\0') != std::string::npos; ++filler)
+        full.assign(kCipherPiece - 1, filler);
+    const std::string before = key.Encrypt(full);
+    TempFolder folder;
+    for (const auto& c : cases) {
+        const std::string window = key.Encrypt(c.message);
+        ASSERT_EQ(window.find('\0'), std::string::npos) << c.what << ": pick another message";
+        EXPECT_EQ(IntoFile(cDecryptTextFile, before + window, folder.Path("plain"), "pw"), full + c.plain)
+            << c.what;
+        EXPECT_EQ(DecryptText(before + window, "pw"), full + c.plain.substr(0, c.plain.find('\0'))) << c.what;
+    }
+}

@@ -27,9 +27,14 @@ std::string IntoFile(Export run, const std::string& source, const std::string& d
 
 std::string LastMessage()
 {
-    std::string message;
-    for (const wchar_t* c = statusMessage; *c != 0; ++c) message += char(*c);
-    return message;
+    return MessageText(statusMessage);
+}
+
+std::string MessageText(const wchar_t* message)
+{
+    std::string bytes;
+    for (const wchar_t* c = message; *c != 0; ++c) bytes += char(*c);
+    return bytes;
 }
 
 ProviderKey::ProviderKey(const std::string& password)

@@ -48,6 +48,8 @@ std::optional<std::size_t> ProviderCallsDuring(const std::function<void()>& call
 
 // The call's message as 8-bit text.
 std::string LastMessage();
+// A call's message (CallStatus::Message) as bytes.
+std::string MessageText(const wchar_t* message);
 
 // A key for password made straight through the provider, as the library makes
 // it, for checking ciphertexts against single provider calls.

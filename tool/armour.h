@@ -23,32 +23,26 @@ private:
     std::string pending_;
 };
 
-// Reads armour as Windows saves text too: after a UTF-8 byte order mark
-// (Notepad), or in UTF-16 of either order after its mark (PowerShell's
-// redirection), as well as in plain ASCII.
 class ArmourReader {
 public:
     explicit ArmourReader(TextForm form);
     // Appends the bytes that text completes; white space is skipped. False
     // when the text is not in the form.
     bool Add(const char* text, std::size_t count, std::string& bytes);
-    // False when the text ended within a group of digits or a UTF-16 unit.
-    bool Finish(std::string& bytes);
+    // Whether the text may end here: false within a group of digits. Every
+    // group's bytes were appended as it completed.
+    bool Finish() const;
 
 private:
-    enum class Encoding { kUndecided, kBytes, kUtf16LittleEndian, kUtf16BigEndian };
-    // Sets encoding_ once start_ shows it, or the text has ended; returns the
-    // length of the byte order mark, or false while it cannot yet tell.
-    bool DecideEncoding(bool ended, std::size_t& markLength);
-    bool AddDecided(const char* text, std::size_t count, std::string& bytes);
-    bool AddCharacters(const char* text, std::size_t count, std::string& bytes);
-    bool Decode(std::size_t digits, std::string& bytes);
+    // Takes one character that is not part of a run of whole groups; out
+    // moves past the bytes it completes.
+    bool AddOne(unsigned char character, char*& out);
 
     TextForm form_;
+    const unsigned char* values_; // each character's digit value, or what else it is
     std::size_t groupDigits_;
-    Encoding encoding_ = Encoding::kUndecided;
-    std::string start_; // the first bytes, while the encoding is undecided
-    std::string unitStart_; // the first byte of a UTF-16 unit not yet whole
-    std::string digits_;
+    unsigned group_ = 0; // the digits of the group begun
+    std::size_t groupFilled_ = 0; // how many of its digits, padding included, have come
+    std::size_t padding_ = 0; // how many of them were padding
     bool padded_ = false; // base64 padding was read: only white space may follow
 };

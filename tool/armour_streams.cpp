@@ -32,7 +32,7 @@ bool ArmourSource::Decode(std::size_t wanted)
         if (!text_.Read(text, sizeof text, count, last)) return false;
         textEnded_ = last;
         const bool valid = reader_.Add(reinterpret_cast<const char*>(text), count, decoded_)
-            && (!last || reader_.Finish(decoded_));
+            && (!last || reader_.Finish());
         if (!valid) {
             notArmour_ = true;
             SetStatus(kMessageReadingSource);

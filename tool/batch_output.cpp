@@ -1,6 +1,5 @@
 #include "batch_output.h"
 
-#include <cerrno>
 #include <cstring>
 
 #include "open_folder.h"
@@ -16,36 +15,31 @@ bool EndsIn(const std::string& name, const char* suffix)
 
 } // namespace
 
-BatchOutcome NameBatchOutput(const BatchInput& input, const char* suffix, bool encrypting,
-    const char* outputFolder, std::string& output)
+BatchOutcome NameBatchOutput(
+    const BatchInput& input, const BatchNaming& naming, const char* outputFolder, std::string& output)
 {
-    if (encrypting && input.found && EndsIn(input.path, suffix)) {
-        ReportFailure("%s: already ends in %s, skipped", input.path.c_str(), suffix);
-        return BatchOutcome::kSkipped;
-    }
-    if (!encrypting && !EndsIn(input.path, suffix)) {
+    if (naming.taken != nullptr && !EndsIn(input.path, naming.taken)) {
         if (!input.found) {
-            ReportFailure("%s: does not end in %s", input.path.c_str(), suffix);
+            ReportFailure("%s: does not end in %s", input.path.c_str(), naming.taken);
             return BatchOutcome::kFailed;
         }
-        ReportFailure("%s: does not end in %s, skipped", input.path.c_str(), suffix);
+        ReportFailure("%s: does not end in %s, skipped", input.path.c_str(), naming.taken);
+        return BatchOutcome::kSkipped;
+    }
+    if (*naming.added != 0 && input.found && EndsIn(input.path, naming.added)) {
+        ReportFailure("%s: already ends in %s, skipped", input.path.c_str(), naming.added);
         return BatchOutcome::kSkipped;
     }
     const std::string& from = outputFolder != nullptr ? input.relative : input.path;
-    output = encrypting ? from + suffix : from.substr(0, from.size() - std::strlen(suffix));
+    output = naming.cutTaken ? from.substr(0, from.size() - std::strlen(naming.taken)) : from;
+    output += naming.added;
     if (outputFolder != nullptr) output = std::string(outputFolder) + "/" + output;
     return BatchOutcome::kNamed;
 }
 
 bool MakeOutputFolders(const std::string& output)
 {
-    for (std::size_t slash = output.find_first_of(kPathSeparators, 1); slash != std::string::npos;
-         slash = output.find_first_of(kPathSeparators, slash + 1)) {
-        const std::string folder = output.substr(0, slash);
-        if (!MakeFolder(folder.c_str()) && errno != EEXIST) {
-            ReportSystemFailure(folder.c_str());
-            return false;
-        }
-    }
-    return true;
+    if (MakeFoldersTo(output.c_str())) return true;
+    ReportSystemFailure(output.substr(0, output.find_last_of(kPathSeparators)).c_str());
+    return false;
 }

@@ -7,15 +7,24 @@
 #include <functional>
 #include <string>
 
+#include "batch_output.h"
 #include "command_line.h"
 #include "input_file.h"
 
-// Works on one input, open, into output; reports its own failure.
-using BatchWork = std::function<bool(InputFile& input, const std::string& output)>;
+enum class WorkOutcome { kDone, kSkipped, kFailed };
 
-// The outputs are the inputs with suffix added (encrypting) or taken off. An
-// input found in a folder is opened only when it is still the file the walk
-// saw (see OpenFoundFile).
+// Works on one input, open, into output; reports its own failure or skip.
+// done holds the words of the done line, which the work may change to say
+// more.
+using BatchWork = std::function<WorkOutcome(InputFile& input, const std::string& output, std::string& done)>;
+
+// The outputs are named as naming says. An input found in a folder is opened
+// only when it is still the file the walk saw (see OpenFoundFile).
 // Each input done is reported as "done into output". Returns the exit status.
-int RunBatch(const Invocation& invocation, const char* suffix, bool encrypting, const char* done,
-    const BatchWork& work);
+// With -j, several inputs are worked on at once (see parallel_files.h), so
+// work must be safe to run on several threads.
+int RunBatch(
+    const Invocation& invocation, const BatchNaming& naming, const char* done, const BatchWork& work);
+
+// How many files at once: -j N, or as many as processors.
+unsigned BatchJobs(const Invocation& invocation);

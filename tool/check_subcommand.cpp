@@ -1,17 +1,23 @@
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "age_decryption.h"
 #include "any_form_decryption.h"
+#include "batch_run.h"
 #include "broken_pipe.h"
 #include "code_page_conversion.h"
 #include "escaped_text.h"
 #include "exit_status.h"
 #include "input_file.h"
+#include "input_start.h"
+#include "parallel_files.h"
 #include "password_encoding.h"
+#include "replay_source.h"
 #include "subcommands.h"
 #include "tool_messages.h"
 
@@ -68,11 +74,13 @@ bool Candidates(const Invocation& invocation, std::vector<Candidate>& candidates
 
 std::string FormWords(const AnyFormResult& result)
 {
-    if (result.form != CiphertextKind::kPiece) return KindName(result.form);
+    const LayoutDecision& decision = result.decision;
     const std::string armour
         = result.armour == TextForm::kRaw ? "" : std::string(" in ") + FormName(result.armour);
-    return std::string(KindName(result.form)) + armour + ", " + std::to_string(result.pieces)
-        + (result.pieces == 1 ? " piece" : " pieces");
+    if (decision.form != CiphertextLayout::kPiece)
+        return (armour.empty() ? "" : "armoured ") + std::string(LayoutName(decision.form));
+    return std::string(LayoutName(decision.form)) + armour + ", " + std::to_string(decision.pieces)
+        + (decision.pieces == 1 ? " piece" : " pieces");
 }
 
 std::string WithWords(const Candidate& candidate)
@@ -81,48 +89,86 @@ std::string WithWords(const Candidate& candidate)
 }
 
 // One FILE: its line on standard output. False when it does not open or
-// cannot be read.
-bool CheckFile(const char* name, const std::vector<Candidate>& candidates)
+// cannot be read. oldLayout is set when FILE was read as an old layout.
+bool CheckFile(
+    const char* name, LayoutChoice layout, const std::vector<Candidate>& candidates, bool& oldLayout)
 {
     std::string ageWhy;
     for (const Candidate& candidate : candidates) {
         InputFile input;
-        if (!input.Open(name)) return false;
-        const AgeCheck age = ChecksAsAgeFile(input, candidate.bytes, ageWhy);
+        InputStart start;
+        if (!input.Open(name) || !start.Read(input)) return false;
+        ReplaySource bytes(start.Bytes(), start.Ended(), input.Bytes());
+        const std::string subject = EscapedControls(input.Subject());
+        AgeKeys keys;
+        keys.password = &candidate.bytes;
+        const AgeCheck age = ChecksAsAgeFile(input, start, bytes, keys, ageWhy);
         if (age == AgeCheck::kUnreadable) return false;
         if (age == AgeCheck::kOpens) {
-            std::printf("%s: opens%s (age file)\n", EscapedControls(input.Subject()).c_str(),
-                WithWords(candidate).c_str());
+            WriteResult("%s: opens%s (age file)", subject.c_str(), WithWords(candidate).c_str());
             return true;
         }
+        // Standard input is read once.
+        if (age == AgeCheck::kDoesNotOpen && std::strcmp(name, "-") == 0) break;
         if (age == AgeCheck::kDoesNotOpen) continue;
+        oldLayout = true;
         DiscardingSink plaintext;
         const AnyFormResult result
-            = DecryptAnyForm(input.Bytes(), TextForm::kRaw, candidate.bytes, plaintext);
+            = DecryptAnyForm(bytes, TextForm::kRaw, layout, candidate.bytes, plaintext);
+        const LayoutDecision& decision = result.decision;
         if (input.ReadError() != 0) {
             ReportAbout(input.Subject(), PlainWords(input.ReadError()), "");
             return false;
         }
-        if (result.form == CiphertextKind::kNotOurs || result.notArmour) {
+        if (decision.form == CiphertextLayout::kNotOurs || result.notArmour) {
             const std::string why = result.notArmour
                 ? std::string("not ") + FormName(result.armour) + " armour"
-                : "not a ciphertext of ours: " + result.reason;
-            std::printf("%s: does not open (%s)\n", EscapedControls(input.Subject()).c_str(), why.c_str());
+                : "not a ciphertext of ours: " + decision.reason;
+            WriteResult("%s: does not open (%s)", subject.c_str(), why.c_str());
             return false;
         }
-        if (result.opened) {
-            std::printf("%s: opens%s (%s)\n", EscapedControls(input.Subject()).c_str(),
-                WithWords(candidate).c_str(), FormWords(result).c_str());
+        if (decision.undecided) {
+            WriteResult("%s: opens%s in both forms, to different bytes (--form stream or --form piece "
+                        "chooses)",
+                subject.c_str(), WithWords(candidate).c_str());
             return true;
         }
-        // Standard input is read once.
+        if (decision.opened) {
+            WriteResult(
+                "%s: opens%s (%s)", subject.c_str(), WithWords(candidate).c_str(), FormWords(result).c_str());
+            return true;
+        }
         if (std::strcmp(name, "-") == 0) break;
     }
     const std::string subject = EscapedControls(std::strcmp(name, "-") == 0 ? "standard input" : name);
     if (!ageWhy.empty())
-        std::printf("%s: does not open (age file: %s)\n", subject.c_str(), ageWhy.c_str());
+        WriteResult("%s: does not open (age file: %s)", subject.c_str(), ageWhy.c_str());
     else
-        std::printf("%s: does not open\n", subject.c_str());
+        WriteResult("%s: does not open", subject.c_str());
+    return false;
+}
+
+// One FILE with --identity: only an age file opens.
+bool CheckFileWith(const char* name, const AgeIdentities& identities)
+{
+    InputFile input;
+    InputStart start;
+    if (!input.Open(name) || !start.Read(input)) return false;
+    ReplaySource bytes(start.Bytes(), start.Ended(), input.Bytes());
+    AgeKeys keys;
+    keys.identities = &identities;
+    std::string why;
+    const AgeCheck age = ChecksAsAgeFile(input, start, bytes, keys, why);
+    if (age == AgeCheck::kUnreadable) return false;
+    const std::string subject = EscapedControls(input.Subject());
+    if (age == AgeCheck::kOpens) {
+        WriteResultLine(subject + ": opens with the identity (age file)");
+        return true;
+    }
+    WriteResultLine(subject + ": does not open ("
+        + (age == AgeCheck::kNotAgeFile ? std::string("not an age file, which alone --identity opens")
+                                        : "age file: " + why)
+        + ")");
     return false;
 }
 
@@ -131,18 +177,31 @@ bool CheckFile(const char* name, const std::vector<Candidate>& candidates)
 int RunCheck(const Invocation& invocation)
 {
     std::vector<Candidate> candidates;
-    if (!Candidates(invocation, candidates)) return kExitFailure;
-    int status = kExitSuccess;
-    for (const char* name : invocation.operands)
-        if (!CheckFile(name, candidates)) status = kExitFailure;
+    std::shared_ptr<const AgeIdentities> identities;
+    if (invocation.identityFile != nullptr ? !(identities = ReadAgeIdentities(invocation.identityFile))
+                                           : !Candidates(invocation, candidates))
+        return kExitFailure;
+    // One flag a file, each set by the thread that checks it.
+    std::vector<char> opened(invocation.operands.size(), 0);
+    std::vector<char> oldLayouts(invocation.operands.size(), 0);
+    RunFilesInParallel(opened.size(), BatchJobs(invocation), [&](std::size_t index) {
+        const char* name = invocation.operands[index];
+        bool oldLayout = false;
+        opened[index] = identities != nullptr ? CheckFileWith(name, *identities)
+                                              : CheckFile(name, invocation.layout, candidates, oldLayout);
+        oldLayouts[index] = oldLayout;
+    });
+    const int status
+        = std::find(opened.begin(), opened.end(), 0) == opened.end() ? kExitSuccess : kExitFailure;
+    const bool oldLayout = std::find(oldLayouts.begin(), oldLayouts.end(), 1) != oldLayouts.end();
     if (std::fflush(stdout) != 0) {
         EndIfReaderGone(errno);
         ReportSystemFailure("writing standard output");
         return kExitFailure;
     }
-    WriteMessageLine(
-        "no layout has an integrity check: a wrong password passes the padding check at the end "
-        "of a message about one time in 256; each piece of a piece-form text must pass it and hold "
-        "no zero byte");
+    // An age file has its MAC and its tags; the note is about the old layouts.
+    if (oldLayout)
+        WriteMessageLine("no layout has an integrity check: a wrong password opens a file about one time in "
+                         "256, whatever its form");
     return status;
 }

@@ -28,6 +28,7 @@ enum Option {
     kVerbose = 'v',
     kOutput = 'o',
     kRecursive = 'r',
+    kJobs = 'j',
     kArmor = 256,
     kSuffix,
     kAllowEmptyPassword,
@@ -38,6 +39,9 @@ enum Option {
     kWorkFactor,
     kForm,
     kRemove,
+    kRecipient,
+    kRecipientsFile,
+    kIdentity,
 };
 
 constexpr option kOptions[] = {
@@ -57,6 +61,10 @@ constexpr option kOptions[] = {
     {"work-factor", required_argument, nullptr, kWorkFactor},
     {"form", required_argument, nullptr, kForm},
     {"remove", no_argument, nullptr, kRemove},
+    {"recipient", required_argument, nullptr, kRecipient},
+    {"recipients-file", required_argument, nullptr, kRecipientsFile},
+    {"identity", required_argument, nullptr, kIdentity},
+    {"jobs", required_argument, nullptr, kJobs},
     {"quiet", no_argument, nullptr, kQuiet},
     {"verbose", no_argument, nullptr, kVerbose},
     {"help", no_argument, nullptr, kHelp},
@@ -144,23 +152,38 @@ Parsed CheckFileCombination(Invocation& invocation, bool armor)
 // Whether options is one of migrate's own, which the other subcommands refuse.
 bool MigrateOptionsUsed(const Invocation& invocation, bool workFactorGiven)
 {
-    return invocation.newPasswordGiven || workFactorGiven || invocation.oldForm != OldForm::kFound
-        || invocation.removeOld;
+    return invocation.newPasswordGiven || workFactorGiven || invocation.removeOld
+        || !invocation.recipients.empty() || !invocation.recipientsFiles.empty();
 }
 
-Parsed CheckMigrateCombination(const Invocation& invocation, bool armor)
+bool RecipientsGiven(const Invocation& invocation)
+{
+    return !invocation.recipients.empty() || !invocation.recipientsFiles.empty();
+}
+
+Parsed CheckMigrateCombination(const Invocation& invocation, bool armor, bool workFactorGiven)
 {
     const Subcommand* subcommand = &invocation.subcommand;
-    if (invocation.toText || armor || invocation.suffix != nullptr || invocation.outputFile != nullptr
-        || invocation.form != TextForm::kRaw)
-        return UsageError(
-            subcommand, "--to-text, --armor, --hex, --base64, --suffix and -o do not apply to migrate");
+    if (invocation.toText || armor || invocation.outputFile != nullptr || invocation.form != TextForm::kRaw)
+        return UsageError(subcommand, "--to-text, --armor, --hex, --base64 and -o do not apply to migrate");
     if (invocation.operands.empty()) return UsageError(subcommand, "at least one INPUT is needed");
+    // A folder holds more than old files, and a file of random bytes passes
+    // the old password's padding check one time in 256: only names say
+    // which files are old ones.
+    if (invocation.recursive && invocation.suffix == nullptr)
+        return UsageError(subcommand, "-r goes with --suffix SUFFIX, the ending of the old files' names");
+    if (invocation.suffix != nullptr && *invocation.suffix == 0)
+        return UsageError(subcommand, "--suffix needs a SUFFIX");
     for (const char* operand : invocation.operands)
         if (std::strcmp(operand, "-") == 0)
             return UsageError(subcommand, "migrate works on named files: '-' has no name to add .age to");
     if (invocation.outputFolder != nullptr && *invocation.outputFolder == 0)
         return UsageError(subcommand, "--output-dir needs a DIR");
+    if (invocation.identityFile != nullptr)
+        return UsageError(subcommand, "--identity reads age files: decrypt, check and identify take it");
+    if (RecipientsGiven(invocation) && (invocation.newPasswordGiven || workFactorGiven))
+        return UsageError(
+            subcommand, "--recipient and --recipients-file take the place of --new-pass and --work-factor");
     if (invocation.newPasswordGiven && invocation.password.kind == PasswordSource::Kind::kStandardInput
         && invocation.newPassword.kind == PasswordSource::Kind::kStandardInput)
         return UsageError(subcommand, "--pass stdin and --new-pass stdin cannot both read standard input");
@@ -176,13 +199,16 @@ Parsed CheckReadingCombination(const Invocation& invocation, bool armor)
     const bool passwordOptions = invocation.password.kind != PasswordSource::Kind::kTerminal
         || invocation.passwordEncoding != nullptr;
     if (identifying && passwordOptions) return UsageError(subcommand, "identify needs no password");
+    if (invocation.identityFile != nullptr && passwordOptions)
+        return UsageError(subcommand, "--identity takes the place of a password");
     if (invocation.force || invocation.toText || armor || invocation.form != TextForm::kRaw
         || invocation.suffix != nullptr || invocation.outputFile != nullptr || invocation.recursive
         || invocation.outputFolder != nullptr || invocation.allowEmptyPassword
         || invocation.password.allowLong)
         return UsageError(subcommand,
-            identifying ? "identify takes FILEs and -q only"
-                        : "check takes FILEs, --pass, --password-encoding and -q only");
+            identifying
+                ? "identify takes FILEs, --identity and -q only"
+                : "check takes FILEs, --pass, --password-encoding, --form, --identity, -j and -q only");
     if (invocation.operands.empty())
         return UsageError(
             subcommand, identifying ? "identify needs at least one FILE" : "check needs at least one FILE");
@@ -198,9 +224,20 @@ Parsed CheckReadingCombination(const Invocation& invocation, bool armor)
 Parsed CheckCombination(Invocation& invocation, bool armor, bool workFactorGiven)
 {
     const Subcommand* subcommand = &invocation.subcommand;
-    if (invocation.subcommand == Subcommand::kMigrate) return CheckMigrateCombination(invocation, armor);
+    if (invocation.subcommand == Subcommand::kMigrate)
+        return CheckMigrateCombination(invocation, armor, workFactorGiven);
     if (MigrateOptionsUsed(invocation, workFactorGiven))
-        return UsageError(subcommand, "--new-pass, --work-factor, --form and --remove apply to migrate");
+        return UsageError(subcommand,
+            "--new-pass, --work-factor, --remove, --recipient and --recipients-file apply to migrate");
+    if (invocation.identityFile != nullptr && invocation.subcommand != Subcommand::kDecrypt
+        && invocation.subcommand != Subcommand::kCheck && invocation.subcommand != Subcommand::kIdentify)
+        return UsageError(subcommand, "--identity reads age files: decrypt, check and identify take it");
+    if (invocation.identityFile != nullptr && (invocation.toText || armor))
+        return UsageError(subcommand, "--identity reads age files, which --to-text and --armor do not");
+    const bool decrypting
+        = invocation.subcommand == Subcommand::kDecrypt || invocation.subcommand == Subcommand::kCheck;
+    if (invocation.layout != LayoutChoice::kFound && !decrypting)
+        return UsageError(subcommand, "--form applies to decrypt, check and migrate");
     if (invocation.subcommand == Subcommand::kIdentify || invocation.subcommand == Subcommand::kCheck)
         return CheckReadingCombination(invocation, armor);
     if (IsFileSubcommand(invocation.subcommand)) return CheckFileCombination(invocation, armor);
@@ -223,6 +260,17 @@ void PrintVersion()
     std::printf("corvanel %s\n", CORVANEL_VERSION);
 }
 
+// A whole number of files at once, from 1.
+bool ParseJobs(const char* text, unsigned& jobs)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (*text < '0' || *text > '9' || *end != 0 || errno != 0 || value < 1 || value > 4096) return false;
+    jobs = unsigned(value);
+    return true;
+}
+
 // A whole number in scrypt's accepted range.
 bool ParseWorkFactor(const char* text, int& workFactor)
 {
@@ -241,7 +289,7 @@ Parsed ParseOptions(int argc, char** argv, Invocation& invocation, bool& armor, 
     const Subcommand* subcommand = &invocation.subcommand;
     opterr = 0;
     optind = 1;
-    for (int option; (option = getopt_long(argc, argv, ":o:rqvhV", kOptions, nullptr)) != -1;) {
+    for (int option; (option = getopt_long(argc, argv, ":o:rqvhVj:", kOptions, nullptr)) != -1;) {
         switch (option) {
         case kPass:
             if (!ParsePasswordSource(optarg, invocation.password))
@@ -302,14 +350,29 @@ Parsed ParseOptions(int argc, char** argv, Invocation& invocation, bool& armor, 
             break;
         case kForm:
             if (std::strcmp(optarg, "stream") == 0)
-                invocation.oldForm = OldForm::kStream;
+                invocation.layout = LayoutChoice::kStream;
             else if (std::strcmp(optarg, "piece") == 0)
-                invocation.oldForm = OldForm::kPiece;
+                invocation.layout = LayoutChoice::kPiece;
             else
                 return UsageError(subcommand, "--form takes stream or piece, not ", optarg);
             break;
         case kRemove:
             invocation.removeOld = true;
+            break;
+        case kRecipient:
+            invocation.recipients.push_back(optarg);
+            break;
+        case kRecipientsFile:
+            invocation.recipientsFiles.push_back(optarg);
+            break;
+        case kIdentity:
+            if (invocation.identityFile != nullptr) return UsageError(subcommand, "--identity is given once");
+            invocation.identityFile = optarg;
+            break;
+        case kJobs:
+            if (!ParseJobs(optarg, invocation.jobs))
+                return UsageError(
+                    subcommand, "-j takes a whole number of files at once from 1 to 4096, not ", optarg);
             break;
         case kQuiet:
             invocation.quiet = true;
@@ -363,7 +426,7 @@ Parsed ParseCommandLine(int argc, char** argv, Invocation& invocation)
     if (parsed != Parsed::kRun) return parsed;
     const Parsed combined = CheckCombination(invocation, armor, workFactorGiven);
     if (combined != Parsed::kRun) return combined;
-    if (invocation.subcommand != Subcommand::kIdentify
+    if (invocation.subcommand != Subcommand::kIdentify && invocation.identityFile == nullptr
         && invocation.password.kind == PasswordSource::Kind::kTerminal && !TerminalAvailable())
         return UsageError(&invocation.subcommand, "no --pass given and no terminal to ask for the password");
     return Parsed::kRun;

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "layout_decision.h"
 #include "password_source.h"
 #include "text_forms.h"
 
@@ -15,9 +16,6 @@ enum class Subcommand { kEncrypt, kDecrypt, kEncryptText, kDecryptText, kIdentif
 constexpr int kDefaultMigrateWorkFactor = 18;
 constexpr int kMinMigrateWorkFactor = 10;
 constexpr int kMaxMigrateWorkFactor = 22;
-
-// migrate --form: the layout of the old files, or found from their bytes.
-enum class OldForm { kFound, kStream, kPiece };
 
 struct Invocation {
     Subcommand subcommand = Subcommand::kEncrypt;
@@ -38,14 +36,25 @@ struct Invocation {
     bool recursive = false; // -r: with --suffix or migrate, every regular file under the folders named
     const char* outputFolder = nullptr; // --output-dir DIR: with --suffix or migrate, the outputs under DIR
     std::vector<const char*> operands;
+    // decrypt, check and migrate --form: the ciphertext's layout, or found
+    // from its bytes.
+    LayoutChoice layout = LayoutChoice::kFound;
     // migrate: the age passphrase (kTerminal: asked, or the old password),
-    // scrypt's work factor, the old files' form and whether the old files go
-    // once proven.
+    // scrypt's work factor and whether the old files go once proven.
     PasswordSource newPassword;
     bool newPasswordGiven = false;
     int workFactor = kDefaultMigrateWorkFactor;
-    OldForm oldForm = OldForm::kFound;
     bool removeOld = false;
+    // migrate --recipient and --recipients-file: age's X25519 recipients, in
+    // place of a passphrase.
+    std::vector<const char*> recipients;
+    std::vector<const char*> recipientsFiles;
+    // --identity FILE: decrypt, check and identify read age files with the
+    // identities FILE holds, and ask no password.
+    const char* identityFile = nullptr;
+    // -j N: the files of a batch (and check's) worked on at once; 0 until
+    // given, then as many as processors.
+    unsigned jobs = 0;
 };
 
 enum class Parsed { kRun, kDone, kUsageError };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "age_decryption.h"
@@ -14,12 +15,14 @@
 #include "exit_status.h"
 #include "input_file.h"
 #include "input_snapshot.h"
+#include "input_start.h"
 #include "library_call.h"
 #include "operations.h"
 #include "output_file.h"
 #include "password_encoding.h"
 #include "progress.h"
 #include "raw_ciphertext_guard.h"
+#include "replay_source.h"
 #include "subcommands.h"
 #include "text_result.h"
 #include "tool_messages.h"
@@ -31,63 +34,81 @@ namespace {
 void ReportDecryptionFailure(const InputFile& input, const AnyFormResult& result, const OutputFile& output,
     const SecretBuffer& password)
 {
+    const LayoutDecision& decision = result.decision;
     if (input.ReadError() != 0)
         ReportAbout(input.Subject(), PlainWords(input.ReadError()), "");
     else if (result.notArmour)
         ReportAbout(input.Subject(), std::string("not ") + FormName(result.armour) + " armour", "");
     else if (output.WriteError() != 0)
         ReportAbout(output.Subject(), PlainWords(output.WriteError()), "");
-    else if (result.form == CiphertextKind::kNotOurs)
-        ReportAbout(input.Subject(), "not a ciphertext of ours (" + result.reason + ")", "");
+    else if (decision.undecided)
+        ReportAbout(input.Subject(), kUndecidedWords, "");
+    else if (decision.form == CiphertextLayout::kNotOurs || decision.form == CiphertextLayout::kAgeFile)
+        ReportAbout(input.Subject(), "not a ciphertext of ours (" + decision.reason + ")", "");
     else {
-        ReportNotOpened(input.Subject(), "wrong password or damaged file", result.libraryMessage);
+        ReportNotOpened(input.Subject(), "wrong password or damaged file", decision.libraryMessage);
         SuggestOtherEncodings(password);
     }
 }
 
-// INPUT decrypted in the layout it has.
-bool DecryptInto(InputFile& input, OutputFile& output, TextForm armour, const SecretBuffer& password)
+// INPUT decrypted in the layout it has, or the one --form names.
+bool DecryptInto(InputFile& input, Source& bytes, OutputFile& output, const Invocation& invocation,
+    const SecretBuffer& password)
 {
-    CountingSource counted(input.Bytes());
+    CountingSource counted(bytes);
     AnyFormResult result;
     {
         Progress progress(input.Size(), &counted.Done(), STDERR_FILENO);
-        result = DecryptAnyForm(counted, armour, password, output);
+        result = DecryptAnyForm(counted, invocation.form, invocation.layout, password, output);
     }
-    if (!result.opened) {
-        ReportDecryptionFailure(input, result, output, password);
-        return false;
-    }
-    if (result.form == CiphertextKind::kEitherForm && result.beginsWithMarker)
-        ReportFailure("%s: decrypted whole, 0xA7 bytes first: if it is a text from cEncryptTextFile, those "
-                      "are its markers, which decrypt-text drops",
-            input.Subject().c_str());
-    return true;
+    if (result.decision.opened) return true;
+    ReportDecryptionFailure(input, result, output, password);
+    return false;
 }
 
 // INPUT, open, to OUTPUT; password null: asked once both are open, so that a
-// refusal comes before the question.
+// refusal comes before the question. With identities, only an age file is
+// decrypted, and no password is asked.
 int FileToFile(const Invocation& invocation, bool encrypting, InputFile& input, const char* outputName,
-    const SecretBuffer* givenPassword)
+    const SecretBuffer* givenPassword, const AgeIdentities* identities)
 {
     OutputFile output;
     if (!output.Open(outputName, invocation.force, &input.Identity())) return kExitFailure;
     if (encrypting && invocation.form == TextForm::kRaw
         && RefusesRawCiphertext(output.IsTerminal(), invocation.force))
         return kExitFailure;
+    if (identities != nullptr) {
+        InputStart start;
+        if (!start.Read(input)) return kExitFailure;
+        ReplaySource bytes(start.Bytes(), start.Ended(), input.Bytes());
+        AgeKeys keys;
+        keys.identities = identities;
+        int ageStatus = kExitFailure;
+        if (DecryptsAsAgeFile(input, start, bytes, output, keys, ageStatus)) return ageStatus;
+        ReportAbout(input.Subject(), "not an age file, which alone --identity opens", "");
+        return kExitFailure;
+    }
     SecretBuffer askedPassword;
     if (givenPassword == nullptr
         && !ObtainPasswordIn(invocation.passwordEncoding, invocation.password, encrypting,
             invocation.allowEmptyPassword, askedPassword))
         return kExitFailure;
     const SecretBuffer& password = givenPassword != nullptr ? *givenPassword : askedPassword;
-    int ageStatus = kExitFailure;
-    if (!encrypting && invocation.form == TextForm::kRaw
-        && DecryptsAsAgeFile(input, output, password, ageStatus))
-        return ageStatus;
-    if (!encrypting)
-        return DecryptInto(input, output, invocation.form, password) && output.Commit() ? kExitSuccess
-                                                                                        : kExitFailure;
+    if (!encrypting) {
+        // An age file is one wherever it comes from: its first bytes are
+        // read, and kept for whichever reading follows.
+        InputStart start;
+        if (!start.Read(input)) return kExitFailure;
+        ReplaySource bytes(start.Bytes(), start.Ended(), input.Bytes());
+        int ageStatus = kExitFailure;
+        AgeKeys keys;
+        keys.password = &password;
+        if (invocation.form == TextForm::kRaw
+            && DecryptsAsAgeFile(input, start, bytes, output, keys, ageStatus))
+            return ageStatus;
+        return DecryptInto(input, bytes, output, invocation, password) && output.Commit() ? kExitSuccess
+                                                                                          : kExitFailure;
+    }
 
     // Armour goes on OUTPUT.
     const bool armoured = invocation.form != TextForm::kRaw;
@@ -115,15 +136,26 @@ int FileToFile(const Invocation& invocation, bool encrypting, InputFile& input, 
 
 // Every input on its own, with one password; each is reported, then the
 // tally.
-int Batch(const Invocation& invocation, bool encrypting)
+int Batch(const Invocation& invocation, bool encrypting, const AgeIdentities* identities)
 {
     SecretBuffer password;
-    if (!ObtainPasswordIn(invocation.passwordEncoding, invocation.password, encrypting,
+    if (identities == nullptr
+        && !ObtainPasswordIn(invocation.passwordEncoding, invocation.password, encrypting,
             invocation.allowEmptyPassword, password))
         return kExitFailure;
-    return RunBatch(invocation, invocation.suffix, encrypting, encrypting ? "encrypted" : "decrypted",
-        [&](InputFile& input, const std::string& output) {
-            return FileToFile(invocation, encrypting, input, output.c_str(), &password) == kExitSuccess;
+    BatchNaming naming;
+    if (encrypting) {
+        naming.added = invocation.suffix;
+    } else {
+        naming.taken = invocation.suffix;
+        naming.cutTaken = true;
+    }
+    return RunBatch(invocation, naming, encrypting ? "encrypted" : "decrypted",
+        [&](InputFile& input, const std::string& output, std::string&) {
+            return FileToFile(invocation, encrypting, input, output.c_str(), &password, identities)
+                    == kExitSuccess
+                ? WorkOutcome::kDone
+                : WorkOutcome::kFailed;
         });
 }
 
@@ -204,9 +236,28 @@ int FileToText(const Invocation& invocation, bool encrypting)
         // would run it through as one message.
         DescriptorSource whole;
         CollectingSink pieces;
-        if (whole.Open(input.Rewound())
-            && DecryptAnyForm(whole, TextForm::kRaw, password, pieces).form == CiphertextKind::kPiece)
-            return WriteTextResult(pieces.Bytes(), false, invocation.form);
+        if (invocation.layout != LayoutChoice::kStream && whole.Open(input.Rewound())) {
+            const LayoutDecision decision
+                = DecryptAnyForm(whole, TextForm::kRaw, invocation.layout, password, pieces).decision;
+            if (decision.form == CiphertextLayout::kPiece && decision.opened)
+                return WriteTextResult(pieces.Bytes(), false, invocation.form);
+            if (decision.undecided) {
+                ReportAbout(input.Subject(), kUndecidedWords, "");
+                return kExitFailure;
+            }
+            if (decision.form == CiphertextLayout::kAgeFile) {
+                ReportAbout(input.Subject(), "an age file: decrypt it without --to-text", "");
+                return kExitFailure;
+            }
+            if (decision.form == CiphertextLayout::kNotOurs && invocation.layout == LayoutChoice::kPiece) {
+                ReportAbout(input.Subject(), "not a ciphertext of ours (" + decision.reason + ")", "");
+                return kExitFailure;
+            }
+            if (invocation.layout == LayoutChoice::kPiece) {
+                ReportNotOpened(input.Subject(), "wrong password or damaged file", decision.libraryMessage);
+                return kExitFailure;
+            }
+        }
     }
     const std::uint64_t size = input.Size();
     DescriptorSource source;
@@ -239,8 +290,11 @@ int RunFileSubcommand(const Invocation& invocation)
 {
     const bool encrypting = invocation.subcommand == Subcommand::kEncrypt;
     if (invocation.toText) return FileToText(invocation, encrypting);
-    if (invocation.suffix != nullptr) return Batch(invocation, encrypting);
+    std::shared_ptr<const AgeIdentities> identities;
+    if (invocation.identityFile != nullptr && !(identities = ReadAgeIdentities(invocation.identityFile)))
+        return kExitFailure;
+    if (invocation.suffix != nullptr) return Batch(invocation, encrypting, identities.get());
     InputFile input;
     if (!input.Open(invocation.operands[0], !invocation.toText)) return kExitFailure;
-    return FileToFile(invocation, encrypting, input, invocation.operands[1], nullptr);
+    return FileToFile(invocation, encrypting, input, invocation.operands[1], nullptr, identities.get());
 }

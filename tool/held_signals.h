@@ -6,7 +6,7 @@
 // Windows the same holds for Ctrl+C, Ctrl+Break and a closing console.
 #pragma once
 
-// One at a time: the tool runs no other thread while it holds them.
+// One at a time in each thread; each thread keeps the mask it had before.
 class HeldSignals {
 public:
     HeldSignals();

@@ -58,22 +58,39 @@ constexpr OptionHelp kOptionHelp[] = {
         "  --work-factor N\n"
         "               scrypt's work factor, 10 to 22 (default 18: about a second and\n"
         "               256 MiB; each step doubles both)\n"
-        "  --form stream|piece\n"
-        "               the old files' form instead of the one found (a window of\n"
-        "               56 bytes whose plaintext begins with 0xA7 needs it)\n"
-        "  --remove     remove each old file once its age file is proven and on disk\n"
+        "  --remove     remove each old file once its age file is proven and on disk,\n"
+        "               only while unchanged since it was opened and not a link\n"
+        "  --suffix S   only INPUTs whose names end in S are old files\n"
         "  -r, --recursive\n"
-        "               every regular file under the folders named; symbolic links\n"
-        "               and files found that already end in .age are skipped\n"
+        "               with --suffix: every regular file under the folders named\n"
+        "               whose name ends in S; symbolic links are skipped\n"
         "  --output-dir DIR\n"
         "               each age file under DIR at the input's relative path (a folder\n"
         "               named keeps its last name), folders made as needed\n"
-        "  --force      replace an existing INPUT.age\n"},
+        "  --force      replace an existing INPUT.age\n"
+        "  --recipient R\n"
+        "               write each age file to age's X25519 recipient R (age1...), in\n"
+        "               place of a passphrase; give it again for more recipients\n"
+        "  --recipients-file FILE\n"
+        "               the recipients FILE holds, one a line ('#' comments), as age\n"
+        "               reads them\n"},
+    {kDecrypt | kCheck | kIdentify,
+        "  --identity FILE\n"
+        "               read age files with the identities FILE holds (AGE-SECRET-KEY-1...\n"
+        "               lines, '#' comments), as age -d -i does; no password is asked\n"},
+    {kEncrypt | kDecrypt | kMigrate | kCheck,
+        "  -j N, --jobs N\n"
+        "               work on N files at once (default: one a processor; migrate\n"
+        "               lowers it to the memory scrypt needs); lines come in order\n"},
     {kEncrypt,
         "  --to-text    the library's text form on standard output\n"
         "  --hex, --base64\n"
         "               with --to-text: that text as hex or base64\n"},
     {kDecrypt, "  --to-text    the plaintext on standard output, as the library's text form gives it\n"},
+    {kDecrypt | kCheck | kMigrate,
+        "  --form stream|piece\n"
+        "               the layout instead of the one found (one window that reads both\n"
+        "               ways to different bytes needs it)\n"},
     {kEncryptText,
         "  --hex        write the ciphertext as lower-case hex and a newline\n"
         "  --base64     write the ciphertext as base64 and a newline\n"
@@ -121,16 +138,18 @@ constexpr const char* kEncryptTextUsage
     = "usage: corvanel encrypt-text [OPTIONS] [--hex|--base64] [-o FILE] [TEXT]\n";
 constexpr const char* kDecryptTextUsage
     = "usage: corvanel decrypt-text [OPTIONS] [--hex|--base64] [-o FILE] [TEXT]\n";
-constexpr const char* kIdentifyUsage = "usage: corvanel identify [-q] FILE...\n";
+constexpr const char* kIdentifyUsage = "usage: corvanel identify [--identity FILE] [-q] FILE...\n";
 constexpr const char* kMigrateUsage
     = "usage: corvanel migrate [OPTIONS] [--new-pass SRC] [--work-factor N] [--form stream|piece]\n"
-      "                        [--remove] [-r] [--output-dir DIR] INPUT...\n";
-constexpr const char* kCheckUsage
-    = "usage: corvanel check [--pass SRC] [--password-encoding ENC] [-q] FILE...\n";
+      "                        [--remove] [-r --suffix SUFFIX] [--output-dir DIR] [-j N] INPUT...\n"
+      "       corvanel migrate [OPTIONS] --recipient R|--recipients-file FILE ... INPUT...\n";
+constexpr const char* kCheckUsage = "usage: corvanel check [--pass SRC] [--password-encoding ENC] [--form "
+                                    "stream|piece] [-j N] [-q] FILE...\n"
+                                    "       corvanel check --identity FILE [-j N] [-q] FILE...\n";
 
 constexpr const char* kCheckAgeNote
-    = "An age file that migrate wrote (a regular FILE) is opened with the\n"
-      "password as its passphrase, 'FILE: opens (age file)': its header and\n"
+    = "An age file (binary or armoured, from a file or a pipe) is opened with\n"
+      "the password as its passphrase, 'FILE: opens (age file)': its header and\n"
       "every chunk are authenticated, so a wrong passphrase never opens it.\n";
 constexpr const char* kCheckWithoutAgeNote = "An age file is told apart, but this build does not open it.\n";
 
@@ -171,11 +190,14 @@ const char* DescriptionOf(Subcommand subcommand)
                "whole (a zero byte) is refused, not cut.\n\n"
                "INPUT is taken in the layout it has (see identify --help): a stream-form\n"
                "file as ever, armour without --armor, and a piece-form text (from\n"
-               "cEncryptTextFile) as the text it carries. A file of more than 56 bytes\n"
-               "without a zero byte is the piece form where every 56-byte piece opens\n"
-               "with the password and holds no zero byte, else the stream form. Up to\n"
-               "56 bytes both layouts are one message, given whole; where it begins\n"
-               "with 0xA7 bytes, a note says that a piece-form text's markers look so.\n";
+               "cEncryptTextFile) as the text it carries, and an age file, binary or\n"
+               "armoured, from a file or a pipe, as an age file. A file without a zero\n"
+               "byte is the piece form where encoding the text its pieces give, under\n"
+               "the same password, gives back every byte of it (the piece encoding is\n"
+               "deterministic), or where only the piece reading opens; else the stream\n"
+               "form. One window that reads both ways to different bytes (a plaintext\n"
+               "beginning with 0xA7) is not guessed: nothing is written, and --form\n"
+               "says which it is.\n";
     case Subcommand::kEncryptText:
         return "Encrypts TEXT (absent or '-': all of standard input) into a ciphertext\n"
                "text on standard output, or with -o into the file FILE.\n";
@@ -186,8 +208,10 @@ const char* DescriptionOf(Subcommand subcommand)
         return "Tells for each FILE ('-': standard input) which of the library's layouts\n"
                "it has, in a line 'FILE: KIND'. No password is needed: it is told from\n"
                "the length and the bytes, from what each layout can and cannot hold.\n\n"
-               "  stream form      a zero byte: from cEncryptFile, cEncryptFileText or\n"
-               "                   encrypt; no piece-form text holds one\n"
+               "  stream form, or not a ciphertext of ours\n"
+               "                   a zero byte: from cEncryptFile, cEncryptFileText or\n"
+               "                   encrypt, or any other file of whole 8-byte blocks;\n"
+               "                   no piece-form text holds one\n"
                "  piece form       the text form of cEncryptText and cEncryptTextFile:\n"
                "                   no zero byte in %llu bytes or more, where a stream\n"
                "                   ciphertext holds one all but once in a million\n"
@@ -197,8 +221,9 @@ const char* DescriptionOf(Subcommand subcommand)
                "  either form      no zero byte, too short to tell: up to 56 bytes both\n"
                "                   layouts are the same message, and below %llu bytes a\n"
                "                   stream ciphertext lacks a zero byte often enough\n"
-               "  age file         begins with the line age-encryption.org/v1: what\n"
-               "                   migrate writes and decrypt reads, or what age wrote\n"
+               "  age file         begins with age-encryption.org/ or with the armour's\n"
+               "                   -----BEGIN AGE ENCRYPTED FILE-----: what migrate\n"
+               "                   writes and decrypt reads, or what age wrote\n"
                "  not a ciphertext of ours\n"
                "                   empty, or not whole 8-byte blocks\n\n"
                "Exit status 0 when every FILE could be read, whatever its kind.\n";
@@ -206,18 +231,18 @@ const char* DescriptionOf(Subcommand subcommand)
         return "Moves each old file INPUT into age's format (age-encryption.org/v1, one\n"
                "scrypt recipient): decrypts it with the old password, in the layout it\n"
                "has (as decrypt finds it), writes INPUT.age, then reads that back and\n"
-               "compares it with the plaintext before it counts as done. A failure leaves\n"
-               "no age file and the old file as it was; a line at the end counts the\n"
-               "files done, failed and skipped. age -d reads the result, and so does\n"
-               "corvanel decrypt. Not in the Windows build, which has no OpenSSL.\n";
+               "compares it with the plaintext before it counts as done. The age file\n"
+               "gets the old file's owner, mode, times, attributes and ACL as cp -a gives\n"
+               "them; an age file is never taken for an old one. A failure leaves no age\n"
+               "file and the old file as it was; a line at the end counts the files\n"
+               "done, failed and skipped. age -d reads the result, and so does corvanel\n"
+               "decrypt. Not in the Windows build, which has no OpenSSL.\n";
     case Subcommand::kCheck:
         return "Tells for each FILE ('-': standard input) whether the password opens it,\n"
                "in a line 'FILE: opens (FORM)' or 'FILE: does not open'. Each is decrypted\n"
                "in memory, in the form it has (see identify), and nothing is written.\n\n"
-               "No layout has an integrity check: a wrong password passes the padding\n"
-               "check at the end of a message about one time in 256. A piece-form text\n"
-               "is one message per piece, and every piece must pass, and hold no zero\n"
-               "byte: a wrong password opens a text of k pieces about once in 256^k.\n"
+               "No layout has an integrity check: a wrong password opens a file about\n"
+               "one time in 256, whatever its form.\n"
                "%s\n"
                "%s"
                "Exit status 0 when every FILE opens, 1 otherwise.\n";

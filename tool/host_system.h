@@ -15,7 +15,8 @@ void UseUtf8Arguments(int argc, char** argv);
 
 // The standard streams carry bytes unchanged (binary mode on Windows),
 // and a write to a pipe whose reader has gone is a failure to look at, not a
-// death (SIGPIPE ignored on Linux).
+// death (SIGPIPE ignored on Linux). On Linux a pipe on standard input or
+// output is widened to 1 MiB, so that large reads and writes pass whole.
 void PrepareStandardStreams();
 
 // The value of the environment variable name, appended to value in UTF-8,
@@ -55,7 +56,7 @@ bool SameFile(const FileIdentity& one, const FileIdentity& other);
 
 // name as the library's file endpoints take it: the bytes as they are on
 // Linux, UTF-16 on Windows. Empty when it is longer than the platform takes.
-void WideFileName(wchar_t (&wide)[kFileNameCapacity], const char* name);
+void EndpointFileName(FileNameChar (&endpointName)[kFileNameCapacity], const char* name);
 
 // errno for the failure that the library's destination code just reported:
 // on Windows it may leave only the thread's last error saying why.
@@ -67,3 +68,7 @@ int OpenPrivateCopy();
 // Makes the copy unchangeable where the system can (sealing on Linux).
 // False, with errno, on failure.
 bool SealPrivateCopy(int descriptor);
+
+// The memory the system could give the tool now without swapping, in bytes
+// (Linux: MemAvailable); 0 when it cannot tell.
+std::uint64_t AvailableMemory();

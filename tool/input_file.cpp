@@ -20,8 +20,7 @@ bool InputFile::Open(const char* name, bool walkable)
     } else {
         subject_ = name;
         descriptor_ = OpenToRead(name);
-        // Windows opens no folder as a file: it says so before there is a
-        // descriptor to look at.
+        // Windows refuses to open a folder at all, where Linux opens it.
         if (descriptor_ < 0 && errno == EISDIR) return ReportFolder(walkable);
         if (descriptor_ < 0) {
             ReportSystemFailure(name);

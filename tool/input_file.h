@@ -37,8 +37,7 @@ public:
 private:
     // The checks and the reading that follow the opening of descriptor_.
     bool TakeOpened(bool walkable);
-    // "INPUT: is a directory", with the way to take the files under it where
-    // the subcommand has one; returns false.
+    // "INPUT: is a directory", and the way to take its files where there is one.
     bool ReportFolder(bool walkable) const;
 
     std::string subject_;

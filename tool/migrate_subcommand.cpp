@@ -1,34 +1,40 @@
 // migrate: each old file decrypted with the old password and written as an
 // age file for the new passphrase, which is then read back and compared with
 // the plaintext before anything counts as done. Only then, and only with
-// --remove, does the old file go.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+// --remove, does the old file go, and only while it is still the file read,
+// unchanged, and the age file has everything it had.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <utility>
+#include <vector>
 
-#include "age_decryptor.h"
+#include "age_decryption.h"
 #include "age_descriptor_streams.h"
 #include "age_encryptor.h"
-#include "age_primitives.h"
+#include "age_file_proof.h"
+#include "age_key_files.h"
+#include "age_keys.h"
 #include "age_report.h"
 #include "age_sizes.h"
 #include "any_form_decryption.h"
 #include "armour_streams.h"
 #include "batch_run.h"
 #include "exit_status.h"
+#include "host_system.h"
 #include "input_file.h"
+#include "input_start.h"
 #include "library_call.h"
 #include "messages.h"
+#include "migrate_seam.h"
+#include "migration_files.h"
 #include "operations.h"
 #include "output_file.h"
 #include "password_encoding.h"
 #include "progress.h"
+#include "replay_source.h"
 #include "status.h"
 #include "subcommands.h"
 #include "terminal_prompt.h"
@@ -39,37 +45,6 @@ static_assert(kDefaultMigrateWorkFactor == kDefaultWorkFactor && kMinMigrateWork
     "the command line's work factors are the age framing's");
 
 namespace {
-
-const std::uint8_t* Bytes(const SecretBuffer& secret)
-{
-    return reinterpret_cast<const std::uint8_t*>(secret.Text());
-}
-
-// What a plaintext was: its length and its SHA-256, so that the proof needs
-// no copy of it.
-struct PlaintextPrint {
-    std::uint64_t size = 0;
-    std::uint8_t digest[Sha256::kDigestSize] = {};
-};
-
-// Takes a plaintext as it comes and keeps its print.
-class PrintTaker final : public AgeOutput {
-public:
-    bool Write(const std::uint8_t* bytes, std::size_t count) override
-    {
-        print_.size += count;
-        return digest_.Add(bytes, count);
-    }
-    bool Finish(PlaintextPrint& print)
-    {
-        print = print_;
-        return digest_.Finish(print.digest);
-    }
-
-private:
-    Sha256 digest_;
-    PlaintextPrint print_;
-};
 
 // Without --new-pass, the terminal (where there is one) is asked twice; an
 // empty answer keeps the old password as it was given (before any
@@ -93,28 +68,15 @@ bool ObtainNewPassphrase(
         }
     }
     if (passphrase.Size() == 0) passphrase.Append(oldPasswordGiven.Text(), oldPasswordGiven.Size());
+    // age is given the passphrase on a terminal, in UTF-8: other bytes
+    // would make a file nobody can open by typing.
+    if (!IsUtf8(passphrase)) {
+        ReportFailure("the age passphrase would not be UTF-8, which nobody can type into age; give one "
+                      "with --new-pass");
+        return false;
+    }
     if (passphrase.Size() > 0 || invocation.allowEmptyPassword) return true;
     ReportFailure("the age passphrase is empty (--allow-empty-password takes it anyway)");
-    return false;
-}
-
-// A piece-form file is a text the library decrypts whole; it holds no zero
-// byte, so it reads as one string.
-bool ReadPieceText(const InputFile& input, std::string& text)
-{
-    char chunk[65536];
-    for (;;) {
-        const ssize_t count = read(input.Descriptor(), chunk, sizeof chunk);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) {
-            ReportAbout(input.Subject(), PlainWords(errno), "");
-            return false;
-        }
-        if (count == 0) break;
-        text.append(chunk, std::size_t(count));
-    }
-    if (text.find('\0') == std::string::npos) return true;
-    ReportAbout(input.Subject(), "holds a zero byte, which no piece-form file does", "");
     return false;
 }
 
@@ -147,46 +109,24 @@ private:
     AgeResult sealed_ = AgeResult::kOk;
 };
 
-// INPUT in the layout --form names: read as it comes (stream), or whole (piece).
-AnyFormResult DecryptInNamedForm(
-    OldForm form, InputFile& input, CountingSource& counted, const SecretBuffer& password, Sink& plaintext)
-{
-    AnyFormResult result;
-    result.form = form == OldForm::kPiece ? CiphertextKind::kPiece : CiphertextKind::kStream;
-    std::string pieceText;
-    HostEndpoints endpoints;
-    endpoints.destination = &plaintext;
-    if (form == OldForm::kPiece) {
-        if (!ReadPieceText(input, pieceText)) return result;
-        endpoints.text = pieceText.c_str();
-    } else {
-        endpoints.source = &counted;
-    }
-    result.libraryMessage
-        = RunLibraryCall(form == OldForm::kPiece ? kDecryptTextFile : kDecryptFile, endpoints, password);
-    result.opened = result.libraryMessage.empty();
-    return result;
-}
-
 // Decrypts INPUT with the old password, in the layout --form names or, as
 // decrypt does, the one it has, each plaintext byte given to both the age
-// file and the print as it comes. A single window whose plaintext begins
-// with the marker byte is refused without --form: as the piece form it
-// would lose those bytes, as the stream form keep them, and the old file
+// file and the print as it comes. A file the layout decision leaves
+// undecided is refused without --form, as decrypt refuses it: the old file
 // may be about to go.
-bool DecryptOldFile(const Invocation& invocation, InputFile& input, const SecretBuffer& oldPassword,
-    AgeEncryptor& encryptor, PrintTaker& print, const std::string& ageFile, const AgeOutputFile& written)
+bool DecryptOldFile(const Invocation& invocation, InputFile& input, Source& bytes,
+    const SecretBuffer& oldPassword, AgeEncryptor& encryptor, PrintTaker& print, const std::string& ageFile,
+    const AgeOutputFile& written)
 {
     PlaintextToAge toAge(encryptor, print);
-    CountingSource counted(input.Bytes());
+    CountingSource counted(bytes);
     AnyFormResult result;
     {
         Progress progress(
-            invocation.oldForm == OldForm::kPiece ? 0 : input.Size(), &counted.Done(), STDERR_FILENO);
-        result = invocation.oldForm == OldForm::kFound
-            ? DecryptAnyForm(counted, TextForm::kRaw, oldPassword, toAge)
-            : DecryptInNamedForm(invocation.oldForm, input, counted, oldPassword, toAge);
+            invocation.layout == LayoutChoice::kPiece ? 0 : input.Size(), &counted.Done(), fileno(stderr));
+        result = DecryptAnyForm(counted, TextForm::kRaw, invocation.layout, oldPassword, toAge);
     }
+    const LayoutDecision& decision = result.decision;
     AgeResult sealed = toAge.Sealed();
     if (sealed != AgeResult::kOk) {
         ReportAgeFailure(sealed, ageFile, 0, ageFile, written.WriteError());
@@ -194,18 +134,17 @@ bool DecryptOldFile(const Invocation& invocation, InputFile& input, const Secret
         ReportAbout(input.Subject(), PlainWords(input.ReadError()), "");
     } else if (result.notArmour) {
         ReportAbout(input.Subject(), std::string("not ") + FormName(result.armour) + " armour", "");
-    } else if (result.form == CiphertextKind::kNotOurs) {
-        ReportAbout(input.Subject(), "not a ciphertext of ours (" + result.reason + ")", "");
-    } else if (!result.opened) {
-        if (!result.libraryMessage.empty()) {
-            ReportNotOpened(input.Subject(), "wrong password or damaged file", result.libraryMessage);
+    } else if (decision.form == CiphertextLayout::kAgeFile) {
+        ReportAbout(input.Subject(), "is an age file already", "");
+    } else if (decision.form == CiphertextLayout::kNotOurs) {
+        ReportAbout(input.Subject(), "not a ciphertext of ours (" + decision.reason + ")", "");
+    } else if (decision.undecided) {
+        ReportAbout(input.Subject(), kUndecidedWords, "");
+    } else if (!decision.opened) {
+        if (!decision.libraryMessage.empty()) {
+            ReportNotOpened(input.Subject(), "wrong password or damaged file", decision.libraryMessage);
             SuggestOtherEncodings(oldPassword);
         }
-    } else if (result.form == CiphertextKind::kEitherForm && result.beginsWithMarker) {
-        ReportAbout(input.Subject(),
-            "could be in either form: its plaintext begins with the marker byte 0xa7, which the piece form "
-            "drops; give --form stream or --form piece",
-            "");
     } else {
         sealed = encryptor.Finish();
         if (sealed == AgeResult::kOk) return true;
@@ -214,133 +153,169 @@ bool DecryptOldFile(const Invocation& invocation, InputFile& input, const Secret
     return false;
 }
 
-// Reads the age file back from the disk's copy, not from memory, and
-// compares its plaintext's print with the one taken on the way in.
-bool ReadsBackAs(OutputFile& output, const SecretBuffer& passphrase, const PlaintextPrint& expected)
+// Why --remove leaves an old file although its age file is proven: words
+// for the done line, or empty when it may go.
+std::string WhyKept(bool link, const std::string& notKept)
 {
-    if (!output.WriteOut()) {
-        ReportAbout(output.Subject(), PlainWords(errno), "");
-        return false;
-    }
-    // The library's destination writes a file that it opened for writing
-    // only: it is opened again, for reading, through its entry under /proc.
-    const std::string written = "/proc/self/fd/" + std::to_string(output.Descriptor());
-    const int reading = open(written.c_str(), O_RDONLY | O_CLOEXEC);
-    if (reading < 0) {
-        ReportAbout(output.Subject(), "could not be read back: " + PlainWords(errno), "");
-        return false;
-    }
-    DescriptorAgeInput ageInput(reading);
-    PrintTaker taker;
-    const auto decryptor = std::make_unique<AgeDecryptor>(ageInput, taker);
-    const AgeResult result = decryptor->Run(Bytes(passphrase), passphrase.Size());
-    close(reading);
-    PlaintextPrint found;
-    if (result != AgeResult::kOk || !taker.Finish(found)) {
-        ReportAgeFailure(result, output.Subject(), ageInput.ReadError(), output.Subject(), 0);
-        return false;
-    }
-    if (found.size != expected.size || std::memcmp(found.digest, expected.digest, sizeof found.digest) != 0) {
-        ReportAbout(output.Subject(), "does not read back as the old file's plaintext", "");
-        return false;
-    }
-    return true;
+    if (link) return "a symbolic link, which is not followed for removal";
+    if (!notKept.empty()) return "the age file could not be given its " + notKept;
+    return "";
 }
 
-// The folder that holds path, as a name to open, and path's last name.
-std::pair<std::string, std::string> FolderAndName(const std::string& path)
+// The old file goes only once the age file is on the disk, its data and its
+// name in the folder, and only while the old file's name still holds the
+// file read, unchanged.
+bool RemoveOldFile(const std::string& ageFile, const InputFile& input, const FileState& read)
 {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return {".", path};
-    return {path.substr(0, slash + 1), path.substr(slash + 1)};
-}
-
-// The old file goes only once the age file is on the disk: its data, and its
-// name in the folder. The name goes through its folder, opened once, and only
-// while it still names the file read: a folder on its way swapped for a link
-// since then would take the removal to another file.
-bool RemoveOldFile(const std::string& ageFile, const InputFile& input)
-{
-    const int ageFolder = open(FolderAndName(ageFile).first.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool synced = ageFolder >= 0 && fsync(ageFolder) == 0;
-    if (ageFolder >= 0) close(ageFolder);
-    const auto [folder, name] = FolderAndName(input.Subject());
-    const int inputFolder = synced ? open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
-    struct stat named { };
-    const bool found
-        = inputFolder >= 0 && fstatat(inputFolder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0;
-    const bool same
-        = found && named.st_dev == input.Identity().volume && named.st_ino == input.Identity().file;
-    const bool removed = same && unlinkat(inputFolder, name.c_str(), 0) == 0;
-    const int error = errno;
-    if (inputFolder >= 0) close(inputFolder);
-    if (found && !same) {
-        ReportAbout(input.Subject(), "kept: replaced since it was read", "");
+    if (!SyncFolderOf(ageFile)) {
+        ReportAbout(ageFile, PlainWords(errno), "");
         return false;
     }
-    if (!removed) {
-        ReportAbout(input.Subject(), std::string("kept: ") + PlainWords(error), "");
-        return false;
-    }
-    return true;
-}
-
-// The age file holds what the old file held, so it gets no permission the
-// old file lacks; a new one keeps no more than the umask left it.
-bool NarrowedToOldMode(const InputFile& input, const OutputFile& output, const struct stat& opened)
-{
-    struct stat old { };
-    if (fstat(input.Descriptor(), &old) == 0) {
-        const mode_t narrowed = opened.st_mode & old.st_mode & 0777;
-        if (narrowed == (opened.st_mode & 07777) || fchmod(output.Descriptor(), narrowed) == 0) return true;
-    }
-    ReportAbout(output.Subject(), "could not be given the old file's permissions: " + PlainWords(errno), "");
+    BeforeOldFileRemoval(input.Subject());
+    const Removal removal = RemoveIfUnchanged(input.Subject(), read);
+    if (removal == Removal::kRemoved) return true;
+    if (removal == Removal::kChanged)
+        ReportAbout(
+            input.Subject(), "kept: changed while it was migrated; " + ageFile + " holds it as read", "");
+    else if (removal == Removal::kSymbolicLink)
+        ReportAbout(input.Subject(), "kept: now a symbolic link; " + ageFile + " holds the file read", "");
+    else
+        ReportAbout(input.Subject(), "kept: " + PlainWords(errno), "");
     return false;
 }
 
-// INPUT, open, into ageFile; on success the old file is gone where --remove
-// asks.
-bool MigrateOne(const Invocation& invocation, InputFile& input, const std::string& ageFile,
-    const SecretBuffer& oldPassword, const SecretBuffer& passphrase)
+// Whom the age files are for: the recipients when given, else the
+// passphrase.
+struct AgeTarget {
+    SecretBuffer passphrase;
+    std::vector<X25519Recipient> recipients;
+};
+
+bool ObtainRecipients(const Invocation& invocation, std::vector<X25519Recipient>& recipients)
+{
+    for (const char* text : invocation.recipients) {
+        X25519Recipient recipient;
+        if (!ParseRecipient(text, recipient)) {
+            ReportFailure("--recipient %s: not an age recipient (age1...)", text);
+            return false;
+        }
+        recipients.push_back(recipient);
+    }
+    for (const char* name : invocation.recipientsFiles)
+        if (!ReadRecipientsFile(name, recipients)) return false;
+    return true;
+}
+
+// Each scrypt at work factor N holds 128 r 2^N bytes (r = 8): no more of them
+// at once than half the memory free now, the rest left to everything else.
+unsigned JobsForMemory(const Invocation& invocation, unsigned jobs)
+{
+    const std::uint64_t each = std::uint64_t(1024) << invocation.workFactor;
+    const std::uint64_t available = AvailableMemory();
+    if (available == 0) return jobs;
+    const std::uint64_t fitting = std::max<std::uint64_t>(1, available / 2 / each);
+    if (fitting >= jobs) return jobs;
+    ReportFailure("-j %u lowered to %u: each scrypt at work factor %d holds %llu MiB, and %llu MiB are free",
+        jobs, unsigned(fitting), invocation.workFactor, static_cast<unsigned long long>(each >> 20),
+        static_cast<unsigned long long>(available >> 20));
+    return unsigned(fitting);
+}
+
+// Opens ageFile, writes into it the age file of INPUT's plaintext (bytes),
+// and proves it. Reports and returns false on failure.
+bool WriteProvenAgeFile(const Invocation& invocation, InputFile& input, Source& bytes,
+    const std::string& ageFile, const SecretBuffer& oldPassword, const AgeTarget& target, OutputFile& output)
 {
     // The proof reads the age file back, which only a regular file gives;
     // anything else is refused before it is opened (a FIFO would wait for a
     // reader).
-    struct stat existing { };
-    if (stat(ageFile.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    FileIdentity existing;
+    if (IdentityOfName(ageFile.c_str(), existing) && !existing.regular) {
         ReportAbout(ageFile, "not a regular file, which the age file must be to be read back", "");
         return false;
     }
-    OutputFile output;
     if (!output.Open(ageFile.c_str(), invocation.force, &input.Identity())) return false;
-    struct stat opened { };
-    if (fstat(output.Descriptor(), &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    FileIdentity opened;
+    if (!IdentityOf(output.Descriptor(), opened) || !opened.regular) {
         ReportAbout(ageFile, "not a regular file, which the age file must be to be read back", "");
         return false;
     }
-    if (!NarrowedToOldMode(input, output, opened)) return false;
-
     AgeOutputFile written(output);
     const auto encryptor = std::make_unique<AgeEncryptor>(written);
-    const AgeResult started = encryptor->Start(Bytes(passphrase), passphrase.Size(), invocation.workFactor);
+    const AgeResult started = target.recipients.empty()
+        ? encryptor->Start(reinterpret_cast<const std::uint8_t*>(target.passphrase.Text()),
+            target.passphrase.Size(), invocation.workFactor)
+        : encryptor->Start(target.recipients);
     if (started != AgeResult::kOk) {
         ReportAgeFailure(started, output.Subject(), 0, output.Subject(), written.WriteError());
         return false;
     }
     PrintTaker print;
     PlaintextPrint expected;
-    if (!DecryptOldFile(invocation, input, oldPassword, *encryptor, print, output.Subject(), written))
+    if (!DecryptOldFile(invocation, input, bytes, oldPassword, *encryptor, print, output.Subject(), written))
         return false;
     if (!print.Finish(expected)) {
         ReportAgeFailure(AgeResult::kPrimitiveFailed, output.Subject(), 0, output.Subject(), 0);
         return false;
     }
-    if (!ReadsBackAs(output, passphrase, expected)) return false;
-    if (invocation.removeOld && (!output.WriteOut() || fsync(output.Descriptor()) != 0)) {
-        ReportAbout(output.Subject(), PlainWords(errno), "");
-        return false;
+    return ReadsBackAs(output, encryptor->KeysForProof(), expected);
+}
+
+// The age file is written, then proven, then given the old file's owner,
+// attributes, mode and times, and only then its name; the old file goes
+// last, where --remove asks and nothing keeps it.
+WorkOutcome MigrateOne(const Invocation& invocation, InputFile& input, const std::string& ageFile,
+    const SecretBuffer& oldPassword, const AgeTarget& target, std::string& done)
+{
+    FileState read;
+    if (!StateOf(input.Descriptor(), read)) {
+        ReportAbout(input.Subject(), PlainWords(errno), "");
+        return WorkOutcome::kFailed;
     }
-    return output.Commit() && (!invocation.removeOld || RemoveOldFile(ageFile, input));
+    // An age file is never taken for an old one, whatever its name: its
+    // bytes might pass the old password's padding check.
+    InputStart start;
+    if (!start.Read(input)) return WorkOutcome::kFailed;
+    if (start.BeginsAsAgeFile()) {
+        ReportAbout(input.Subject(), "already an age file, skipped", "");
+        return WorkOutcome::kSkipped;
+    }
+    ReplaySource bytes(start.Bytes(), start.Ended(), input.Bytes());
+    bool link = false;
+    if (invocation.removeOld && !NamesSymbolicLink(input.Subject(), link)) {
+        ReportAbout(input.Subject(), PlainWords(errno), "");
+        return WorkOutcome::kFailed;
+    }
+    OutputFile output;
+    if (!WriteProvenAgeFile(invocation, input, bytes, ageFile, oldPassword, target, output))
+        return WorkOutcome::kFailed;
+    AfterProof(input.Subject());
+    // What was read is what the age file holds; a file that changed
+    // meanwhile may hold more, or a mix, and gets no age file.
+    FileState now;
+    if (!StateOf(input.Descriptor(), now) || !SameState(now, read)) {
+        ReportAbout(input.Subject(), "changed while it was migrated: no age file written", "");
+        return WorkOutcome::kFailed;
+    }
+    std::string notKept;
+    if (!TakeOverOldFilesMetadata(input.Descriptor(), read, output.Descriptor(), notKept)) {
+        ReportAbout(output.Subject(), "could not be given the old file's metadata: " + PlainWords(errno), "");
+        return WorkOutcome::kFailed;
+    }
+    if (invocation.removeOld && !SyncFile(output.Descriptor())) {
+        ReportAbout(output.Subject(), PlainWords(errno), "");
+        return WorkOutcome::kFailed;
+    }
+    const std::string kept = invocation.removeOld ? WhyKept(link, notKept) : "";
+    if (!output.Commit()) return WorkOutcome::kFailed;
+    if (!kept.empty()) {
+        done = "migrated (old file kept: " + kept + ")";
+    } else if (!notKept.empty()) {
+        done = "migrated (without the old file's " + notKept + ")";
+    } else if (invocation.removeOld && !RemoveOldFile(ageFile, input, read)) {
+        return WorkOutcome::kFailed;
+    }
+    return WorkOutcome::kDone;
 }
 
 } // namespace
@@ -349,14 +324,20 @@ int RunMigrateSubcommand(const Invocation& invocation)
 {
     SecretBuffer oldPassword;
     SecretBuffer oldPasswordGiven;
-    SecretBuffer passphrase;
-    if (!ObtainPasswordIn(
+    AgeTarget target;
+    if (!ObtainRecipients(invocation, target.recipients)
+        || !ObtainPasswordIn(
             invocation.passwordEncoding, invocation.password, false, true, oldPassword, &oldPasswordGiven)
-        || !ObtainNewPassphrase(invocation, oldPasswordGiven, passphrase))
+        || (target.recipients.empty()
+            && !ObtainNewPassphrase(invocation, oldPasswordGiven, target.passphrase)))
         return kExitFailure;
-    return RunBatch(invocation, ".age", true,
-        invocation.removeOld ? "migrated (old file removed)" : "migrated",
-        [&](InputFile& input, const std::string& ageFile) {
-            return MigrateOne(invocation, input, ageFile, oldPassword, passphrase);
+    BatchNaming naming;
+    naming.taken = invocation.suffix;
+    naming.added = ".age";
+    Invocation bounded = invocation;
+    if (target.recipients.empty()) bounded.jobs = JobsForMemory(invocation, BatchJobs(invocation));
+    return RunBatch(bounded, naming, invocation.removeOld ? "migrated (old file removed)" : "migrated",
+        [&](InputFile& input, const std::string& ageFile, std::string& done) {
+            return MigrateOne(invocation, input, ageFile, oldPassword, target, done);
         });
 }

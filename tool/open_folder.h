@@ -26,9 +26,11 @@ FoundOpening OpenFoundFile(const char* path, const FileIdentity& seen, int& desc
 // Whether path names a folder, following links as opening it would.
 bool IsFolder(const char* path);
 
-// Makes the folder path, its parent already there. False, with errno (EEXIST
-// where it is there already).
-bool MakeFolder(const char* path);
+// Makes the folders on the way to path that are missing, each inside the one
+// before it, but not path's own last name. On Linux through the walk the
+// library opens its destinations by, so that a folder is never made through
+// a link that another user put in a shared folder. False, with errno.
+bool MakeFoldersTo(const char* path);
 
 class OpenFolder {
 public:

@@ -81,9 +81,9 @@ bool OutputFile::Open(const char* name, bool replace, const FileIdentity* input)
         ReportFailure("%s: is a directory", name);
         return false;
     }
-    WideFileName(wideName_, name);
+    EndpointFileName(endpointName_, name);
     errno = 0;
-    if (OpenDestinationStream(wideName_, destination_)) return true;
+    if (OpenDestinationStream(endpointName_, destination_)) return true;
     TakeSystemError();
     ReportOpeningFailure(name);
     return false;

@@ -51,7 +51,7 @@ private:
 
     std::string subject_;
     // OUTPUT named, as the destination holds it until the commit.
-    wchar_t wideName_[kFileNameCapacity] = {};
+    FileNameChar endpointName_[kFileNameCapacity] = {};
     DestinationFile destination_; // OUTPUT named; standard output has only its stream
     bool standardOutput_ = false;
     bool replace_ = false;

@@ -1,5 +1,6 @@
 #include "password_encoding.h"
 
+#include <cstdint>
 #include <utility>
 
 #include "code_page_conversion.h"
@@ -31,6 +32,31 @@ bool IsAscii(const SecretBuffer& password)
 {
     for (std::size_t i = 0; i < password.Size(); ++i)
         if (static_cast<unsigned char>(password.Text()[i]) >= 0x80) return false;
+    return true;
+}
+
+bool IsUtf8(const SecretBuffer& password)
+{
+    const auto* byte = reinterpret_cast<const unsigned char*>(password.Text());
+    const auto* const end = byte + password.Size();
+    while (byte < end) {
+        const unsigned char lead = *byte++;
+        if (lead < 0x80) continue;
+        // The continuation bytes a lead byte asks for, and the smallest
+        // code point it may stand for (no overlong forms).
+        const int more = lead >= 0xc2 && lead <= 0xdf ? 1
+            : lead >= 0xe0 && lead <= 0xef            ? 2
+            : lead >= 0xf0 && lead <= 0xf4            ? 3
+                                                      : -1;
+        if (more < 0 || end - byte < more) return false;
+        std::uint32_t point = lead & (0x3f >> more);
+        for (int i = 0; i < more; ++i, ++byte) {
+            if ((*byte & 0xc0) != 0x80) return false;
+            point = point << 6 | (*byte & 0x3f);
+        }
+        const std::uint32_t smallest = more == 1 ? 0x80 : more == 2 ? 0x800 : 0x10000;
+        if (point < smallest || point > 0x10ffff || (point >= 0xd800 && point <= 0xdfff)) return false;
+    }
     return true;
 }
 

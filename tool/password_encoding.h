@@ -20,6 +20,9 @@ bool EncodePassword(const char* encoding, const SecretBuffer& password, SecretBu
 // Whether every byte is ASCII, which reads the same in every code page here.
 bool IsAscii(const SecretBuffer& password);
 
+// Whether the bytes are UTF-8, as a terminal of today sends what is typed.
+bool IsUtf8(const SecretBuffer& password);
+
 // ObtainPassword, then EncodePassword into encoding or, when that is null,
 // into DefaultPasswordEncoding() unless that is null too, then
 // TakesPasswordLength on the bytes the library is given. asGiven, unless

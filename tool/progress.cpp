@@ -1,5 +1,7 @@
 #include "progress.h"
 
+#include "tool_messages.h"
+
 #include <unistd.h>
 
 #include <chrono>
@@ -37,7 +39,7 @@ Progress::Progress(std::uint64_t inputSize, const std::atomic<std::uint64_t>* do
     : inputSize_(inputSize)
     , done_(done)
 {
-    if (inputSize < kLargeWork || screen < 0 || !IsTerminal(screen)) return;
+    if (inputSize < kLargeWork || screen < 0 || LinesAreHeld() || !IsTerminal(screen)) return;
     screen_ = screen;
     display_ = std::thread([this] { Show(); });
 }

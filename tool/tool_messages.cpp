@@ -7,23 +7,76 @@
 
 #include "escaped_text.h"
 
+namespace {
+
+std::string Formatted(const char* format, std::va_list arguments)
+{
+    std::va_list again;
+    va_copy(again, arguments);
+    const int length = std::vsnprintf(nullptr, 0, format, arguments);
+    std::string text(length > 0 ? std::size_t(length) : 0, '\0');
+    std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
+    return text;
+}
+
+} // namespace
+
 void ReportFailure(const char* format, ...)
 {
     std::va_list arguments;
     va_start(arguments, format);
-    std::va_list again;
-    va_copy(again, arguments);
-    const int length = std::vsnprintf(nullptr, 0, format, arguments);
+    const std::string message = Formatted(format, arguments);
     va_end(arguments);
-    std::string message(length > 0 ? std::size_t(length) : 0, '\0');
-    std::vsnprintf(message.data(), message.size() + 1, format, again);
-    va_end(again);
     WriteMessageLine(message);
 }
 
+void WriteResult(const char* format, ...)
+{
+    std::va_list arguments;
+    va_start(arguments, format);
+    const std::string line = Formatted(format, arguments);
+    va_end(arguments);
+    WriteResultLine(line);
+}
+
+namespace {
+
+thread_local HeldLines* heldLines = nullptr;
+
+} // namespace
+
 void WriteMessageLine(const std::string& message)
 {
-    std::fputs(("corvanel: " + EscapedControls(message) + "\n").c_str(), stderr);
+    const std::string line = "corvanel: " + EscapedControls(message) + "\n";
+    if (heldLines != nullptr)
+        heldLines->lines.push_back({false, line});
+    else
+        std::fputs(line.c_str(), stderr);
+}
+
+void WriteResultLine(const std::string& line)
+{
+    if (heldLines != nullptr)
+        heldLines->lines.push_back({true, line + "\n"});
+    else
+        std::fputs((line + "\n").c_str(), stdout);
+}
+
+void HoldLinesOfThisThread(HeldLines* lines)
+{
+    heldLines = lines;
+}
+
+bool LinesAreHeld()
+{
+    return heldLines != nullptr;
+}
+
+void WriteHeldLines(const HeldLines& held)
+{
+    for (const HeldLines::Line& line : held.lines)
+        std::fputs(line.text.c_str(), line.result ? stdout : stderr);
 }
 
 void ReportSystemFailure(const char* what)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "printf_format.h"
 
@@ -12,6 +13,31 @@ void ReportFailure(const char* format, ...) __attribute__((format(CORVANEL_PRINT
 
 // "corvanel: <message>".
 void WriteMessageLine(const std::string& message);
+
+// A line of a subcommand's result on standard output (check's), line feed
+// added; WriteResult printf-style.
+void WriteResultLine(const std::string& line);
+void WriteResult(const char* format, ...) __attribute__((format(CORVANEL_PRINTF_FORMAT, 1, 2)));
+
+// The lines one file of a parallel batch writes, held while it is worked on
+// so that each file's lines come out whole and in the batch's order.
+struct HeldLines {
+    struct Line {
+        bool result; // standard output, not standard error
+        std::string text;
+    };
+    std::vector<Line> lines;
+};
+
+// While lines is set (for this thread only), the two writers above append to
+// it instead of writing; null writes again.
+void HoldLinesOfThisThread(HeldLines* lines);
+// Whether this thread's lines are held: it is one of several at work, and
+// draws nothing on the terminal.
+bool LinesAreHeld();
+
+// Writes held's lines where each belongs.
+void WriteHeldLines(const HeldLines& held);
 
 // "corvanel: <what>: <the system's reason for errno>".
 void ReportSystemFailure(const char* what);

@@ -16,7 +16,7 @@ fi
 
 output="$(mktemp -d)"
 trap 'rm -rf "$output"' EXIT
-BENCH_MIB=4 BENCH_RSS_MIB=16 BENCH_PAIRS=1 BENCH_MIN_TIME=0.01 BENCH_REPETITIONS=1 \
+BENCH_MIB=4 BENCH_RSS_MIB=16 BENCH_ARMOUR_MIB=2 BENCH_PIPE_MIB=4 BENCH_PAIRS=1 BENCH_MIN_TIME=0.01 BENCH_REPETITIONS=1 \
   timeout 600 bench/compare.sh "$PWD/build-bench-smoke" | tee "$output/compare.txt"
 /usr/bin/python3 bench/plot_ratios.py "$output/compare.txt" "$output/ratios.svg"
 grep -q "cDecryptText 14 bytes vs low-level calls" "$output/ratios.svg"
@@ -24,3 +24,6 @@ grep -q "cDecryptText 14 bytes vs low-level calls" "$output/ratios.svg"
 # migrate beside age on a small file: the script runs and age reads the
 # migrated file back.
 BENCH_MIB=4 BENCH_RUNS=1 timeout 600 bench/migrate_vs_age.sh "$PWD/build-bench-age-smoke"
+
+# Replacing beside a new name, a few pairs on each file system: it runs.
+REPLACE_PAIRS_SMALL=3 REPLACE_PAIRS_LARGE=1 timeout 600 bench/replacement_cost.sh "$PWD/build-bench-smoke"

@@ -6,6 +6,7 @@
 #include "age_header.h"
 #include "memory_streams.h"
 #include "payload_chunks.h"
+#include "scrypt_stanza.h"
 #include "seeded_bytes.h"
 
 namespace {
@@ -58,6 +59,11 @@ TEST(AgeDamage, EveryDamageIsRefusedWithItsReason)
             AgeResult::kWrongPassphrase},
         {"a digit of the MAC", changed(mac + 7, OtherDigit(file[mac + 7], 1)), AgeResult::kHeaderMacMismatch},
         {"a character of the MAC line", flipped(mac - 2), AgeResult::kMalformedHeader},
+        // The MAC line is "---", one space and the MAC: nothing else may
+        // stand between them.
+        {"a tab after ---", changed(mac - 1, '\t'), AgeResult::kMalformedHeader},
+        {"a letter after ---", changed(mac - 1, 'A'), AgeResult::kMalformedHeader},
+        {"two spaces after ---", file.substr(0, mac) + " " + file.substr(mac), AgeResult::kMalformedHeader},
         {"a byte of the payload nonce", flipped(payload + 3), AgeResult::kDamagedPayload},
         {"a byte of the first chunk", flipped(payload + 16 + 5), AgeResult::kDamagedPayload},
         {"a byte of the last chunk's tag", flipped(file.size() - 1), AgeResult::kDamagedPayload},
@@ -127,8 +133,9 @@ TEST(AgeDamage, AnEmptyLastChunkAfterOthersIsRefused)
     std::uint8_t fileKey[kFileKeySize] = {1, 2, 3};
     ScryptStanza stanza;
     std::string file;
-    ASSERT_EQ(WrapFileKey(fileKey, Bytes("pw"), 2, kMinWorkFactor, stanza), AgeResult::kOk);
-    ASSERT_EQ(WriteHeader(fileKey, stanza, file), AgeResult::kOk);
+    std::uint8_t wrapKey[kDerivedKeySize];
+    ASSERT_EQ(WrapFileKey(fileKey, Bytes("pw"), 2, kMinWorkFactor, stanza, wrapKey), AgeResult::kOk);
+    ASSERT_EQ(WriteHeader(fileKey, StanzaText(stanza), file), AgeResult::kOk);
     const std::uint8_t payloadNonce[kPayloadNonceSize] = {9};
     std::uint8_t payloadKey[kDerivedKeySize];
     ASSERT_TRUE(DerivePayloadKey(fileKey, payloadNonce, payloadKey));

@@ -57,6 +57,19 @@ TEST(AgeRoundTrip, HeaderHasTheVersionLineOneScryptStanzaAndTheMac)
     EXPECT_EQ(header.substr(22 + 36 + 44, 4), "--- ");
 }
 
+// The format's smallest factors too: scrypt's own state is then smaller than
+// what OpenSSL adds to it, which the memory bound must leave room for.
+TEST(AgeRoundTrip, TheSmallestWorkFactorsOpen)
+{
+    for (const int workFactor : {1, 2, 3, 9}) {
+        const std::string file = AgeFileOf("plain", "pw", workFactor);
+        ASSERT_FALSE(file.empty()) << workFactor;
+        const Decrypted back = DecryptAgeFile(file, "pw");
+        EXPECT_EQ(back.result, AgeResult::kOk) << workFactor << ": " << AgeResultWords(back.result);
+        EXPECT_EQ(back.plain, "plain") << workFactor;
+    }
+}
+
 TEST(AgeRoundTrip, EachFileHasItsOwnSaltNonceAndKey)
 {
     const std::string plain(100, 'x');

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "age_header.h"
 #include "memory_streams.h"
@@ -39,7 +40,8 @@ FileKeys KeysOf(const std::string& file, const std::string& passphrase)
     ReadHeader header;
     FileKeys keys {};
     EXPECT_EQ(ReadHeaderFrom(buffer, header), AgeResult::kOk);
-    EXPECT_EQ(UnwrapFileKey(header.stanza, Bytes(passphrase), passphrase.size(), keys.file), AgeResult::kOk);
+    EXPECT_EQ(PassphraseKey(Bytes(passphrase), passphrase.size()).Unwrap(header.stanzas, keys.file),
+        AgeResult::kOk);
     std::uint8_t nonce[kPayloadNonceSize];
     std::size_t count = 0;
     EXPECT_TRUE(buffer.ReadUpTo(nonce, sizeof nonce, count));
@@ -64,6 +66,42 @@ TEST(AgeWipe, EncryptorLeavesNeitherPlaintextNorKey)
     encryptor->~AgeEncryptor();
     EXPECT_FALSE(storage.Holds(keys.payload, sizeof keys.payload)) << "the payload key stays";
     EXPECT_FALSE(storage.Holds(keys.file, sizeof keys.file));
+}
+
+// For recipients the encryptor holds the file key itself, for the proof.
+TEST(AgeWipe, EncryptorForRecipientsLeavesNoFileKey)
+{
+    std::vector<X25519Identity> identities(1);
+    ASSERT_TRUE(RandomBytes(identities[0].secret, kX25519KeySize));
+    X25519Recipient recipient;
+    ASSERT_TRUE(X25519PublicShare(identities[0].secret, recipient.point));
+    Storage<AgeEncryptor> storage;
+    StringOutput output;
+    auto* encryptor = new (storage.bytes.get()) AgeEncryptor(output);
+    ASSERT_EQ(encryptor->Start({recipient}), AgeResult::kOk);
+    ASSERT_EQ(encryptor->Finish(), AgeResult::kOk);
+
+    StringInput input(output.bytes);
+    AgeInputBuffer buffer(input);
+    ReadHeader header;
+    std::uint8_t fileKey[kFileKeySize];
+    ASSERT_EQ(ReadHeaderFrom(buffer, header), AgeResult::kOk);
+    ASSERT_EQ(IdentityKeys(identities).Unwrap(header.stanzas, fileKey), AgeResult::kOk);
+    EXPECT_TRUE(storage.Holds(fileKey, sizeof fileKey));
+    encryptor->~AgeEncryptor();
+    EXPECT_FALSE(storage.Holds(fileKey, sizeof fileKey)) << "the held file key stays";
+}
+
+TEST(AgeWipe, AnIdentityLeavesNoSecret)
+{
+    std::uint8_t secret[kX25519KeySize];
+    ASSERT_TRUE(RandomBytes(secret, sizeof secret));
+    Storage<X25519Identity> storage;
+    auto* identity = new (storage.bytes.get()) X25519Identity;
+    std::copy(secret, secret + sizeof secret, identity->secret);
+    EXPECT_TRUE(storage.Holds(secret, sizeof secret));
+    identity->~X25519Identity();
+    EXPECT_FALSE(storage.Holds(secret, sizeof secret));
 }
 
 // Looks at the decryptor's storage while it hands over plaintext.
@@ -99,7 +137,7 @@ TEST(AgeWipe, DecryptorLeavesNeitherPlaintextNorKeys)
     StringInput input(file);
     WatchingOutput output(storage, keys);
     auto* decryptor = new (storage.bytes.get()) AgeDecryptor(input, output);
-    ASSERT_EQ(decryptor->Run(Bytes("pw"), 2), AgeResult::kOk);
+    ASSERT_EQ(decryptor->Run(PassphraseKey(Bytes("pw"), 2)), AgeResult::kOk);
     ASSERT_EQ(output.bytes, plain);
     EXPECT_TRUE(output.heldPlaintext && output.heldFileKey && output.heldPayloadKey);
 
@@ -118,7 +156,7 @@ TEST(AgeWipe, DecryptorRefusingAChunkLeavesItsPlaintextNowhere)
     StringInput input(file);
     StringOutput output;
     auto* decryptor = new (storage.bytes.get()) AgeDecryptor(input, output);
-    ASSERT_EQ(decryptor->Run(Bytes("pw"), 2), AgeResult::kDamagedPayload);
+    ASSERT_EQ(decryptor->Run(PassphraseKey(Bytes("pw"), 2)), AgeResult::kDamagedPayload);
     EXPECT_TRUE(output.bytes.empty());
     // ChaCha20 is a stream cipher: the unauthentic chunk decrypts to the
     // plaintext all but its tag, so the plaintext must not be found.

@@ -48,6 +48,6 @@ Decrypted DecryptAgeFile(const std::string& file, const std::string& passphrase,
     StringInput input(file, readSize);
     StringOutput output;
     auto decryptor = std::make_unique<AgeDecryptor>(input, output);
-    const AgeResult result = decryptor->Run(Bytes(passphrase), passphrase.size());
+    const AgeResult result = decryptor->Run(PassphraseKey(Bytes(passphrase), passphrase.size()));
     return {result, output.bytes};
 }

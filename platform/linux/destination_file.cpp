@@ -1,21 +1,16 @@
 // The call writes an unnamed file (O_TMPFILE) in the destination's folder,
-// which the commit links in: straight to the name where there was no file,
-// or under a name of its own that lasts one rename over the old file, which
-// replaces it in one step. A host that dies in the middle of a call leaves
-// nothing, and a reader sees the old contents or the new, never a part.
+// which the commit puts in place: linked in at the name where there was no
+// file; given the old file's metadata and renamed over it, in one step, under
+// a name of its own that lasts only that rename; or, for an old file of
+// several names, copied into it, so that every name shows the new contents.
+// A host that dies in the middle of a call leaves nothing, and a reader sees
+// the old contents or the new, never a part (but for a copy into a file of
+// several names, which a reader may see under way).
 //
-// A name is walked once, component by component, and every later step goes
-// through the descriptor of the folder it ended in, never through a name
-// that could be swapped meanwhile. Links are followed only where the kernel's
-// rule for shared folders (fs.protected_symlinks) lets this caller follow
-// them, whether or not the running kernel enforces it: another user's link in
-// a sticky folder that everyone may write must not make a privileged caller
-// write where that user chose.
+// The name is walked once (name_walk.h) and every later step goes through
+// the descriptor of the folder it ended in.
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,116 +20,18 @@
 #include <memory>
 #include <new>
 
-#include "file_names.h"
+#include "metadata_takeover.h"
+#include "name_walk.h"
 #include "platform.h"
 #include "stream_buffers.h"
+#include "write_out_seam.h"
 
 namespace {
 
-// As many as the kernel follows in one name.
-constexpr int kMostLinksFollowed = 40;
 constexpr int kMostNameAttempts = 100;
-// The kernel's bounds on one file's list of attribute names and on a value.
-constexpr std::size_t kAttributeListBytes = 65536;
-constexpr std::size_t kAttributeValueBytes = 65536;
-
-// In a folder that is sticky and that everyone may write, a link is followed
-// only when it is the caller's own or the folder's owner's.
-bool MayFollow(int folder, const struct stat& link)
-{
-    struct stat status;
-    if (fstat(folder, &status) != 0) return false;
-    const bool shared = (status.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
-    return !shared || link.st_uid == geteuid() || link.st_uid == status.st_uid;
-}
-
-// An entry of /proc/self/fd is a link whose text ("/memfd:x (deleted)",
-// "pipe:[4711]") need not name the file it opens: only the kernel follows it.
-bool IsProcessFileSystem(int folder)
-{
-    struct statfs status;
-    return fstatfs(folder, &status) == 0 && status.f_type == PROC_SUPER_MAGIC;
-}
-
-// Puts the text of link in front of rest, which path holds from its start.
-bool Splice(int link, const char* rest, char (&path)[2 * PATH_MAX])
-{
-    char spliced[2 * PATH_MAX];
-    const ssize_t length = readlinkat(link, "", spliced, PATH_MAX);
-    const std::size_t restLength = std::strlen(rest);
-    if (length <= 0 || length >= PATH_MAX || std::size_t(length) + restLength >= sizeof spliced) return false;
-    std::memcpy(spliced + length, rest, restLength + 1);
-    std::memcpy(path, spliced, std::size_t(length) + restLength + 1);
-    return true;
-}
-
-bool Arrive(int folder, const char* name, DestinationFile& destination)
-{
-    destination.folder = folder;
-    std::strcpy(destination.name, name);
-    return true;
-}
-
-// Walks name to the folder that holds the file it designates, which may not
-// exist yet, following the links the caller may follow, and leaves that
-// folder open in destination.folder and the file's name there in
-// destination.name. kernelFollows tells that the name is such an entry of
-// /proc. False for a name that ends in a folder or in a link not followed.
-bool WalkTo(const char* name, DestinationFile& destination, bool& kernelFollows)
-{
-    char path[2 * PATH_MAX];
-    const std::size_t length = std::strlen(name);
-    if (length == 0 || length >= PATH_MAX) return false;
-    std::memcpy(path, name, length + 1);
-    int folder = open(path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-    const char* rest = path;
-    int links = 0;
-    while (folder >= 0) {
-        while (*rest == '/') ++rest;
-        const char* end = std::strchr(rest, '/');
-        if (end == nullptr) end = rest + std::strlen(rest);
-        const std::size_t size = std::size_t(end - rest);
-        if (size == 0 || size > NAME_MAX) break;
-        char component[NAME_MAX + 1];
-        std::memcpy(component, rest, size);
-        component[size] = 0;
-        const bool last = *end == 0;
-        // A folder on the way is opened as one, which mounts an automount
-        // point there; a link is opened as itself.
-        int entry = last ? -1 : openat(folder, component, O_PATH | O_NOFOLLOW | O_DIRECTORY | O_CLOEXEC);
-        if (entry < 0) entry = openat(folder, component, O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        struct stat status;
-        if (entry < 0 || fstat(entry, &status) != 0) {
-            const bool missing = entry < 0 && errno == ENOENT;
-            if (entry >= 0) close(entry);
-            if (!last || !missing) break;
-            return Arrive(folder, component, destination);
-        }
-        if (S_ISLNK(status.st_mode) && !(last && IsProcessFileSystem(folder))) {
-            const bool followed
-                = ++links <= kMostLinksFollowed && MayFollow(folder, status) && Splice(entry, end, path);
-            close(entry);
-            if (!followed) break;
-            rest = path;
-            if (*rest == '/') {
-                close(folder);
-                folder = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
-            }
-            continue;
-        }
-        if (last) {
-            close(entry);
-            kernelFollows = S_ISLNK(status.st_mode);
-            return Arrive(folder, component, destination);
-        }
-        // A folder on the way; anything else fails the next step.
-        close(folder);
-        folder = entry;
-        rest = end;
-    }
-    if (folder >= 0) close(folder);
-    return false;
-}
+// What a copy into an old file moves at a time where the kernel cannot copy
+// between the two files itself.
+constexpr std::size_t kCopyBytes = 64 * 1024;
 
 // A name beside the file that nothing else uses: attempt tells the tries of
 // one call apart, the process and the clock the calls.
@@ -156,15 +53,24 @@ void ProcessEntry(int file, char (&entry)[32])
     std::snprintf(entry, sizeof entry, "/proc/self/fd/%d", file);
 }
 
+// Closes file, keeping errno as the failure before it left it.
+void CloseAfterFailure(int file)
+{
+    const int error = errno;
+    close(file);
+    errno = error;
+}
+
 enum class Temporary { Made, NotPossibleHere, Failed };
 
-// An unnamed file in the folder. Where the file system has none, or the
-// caller may not create files in the folder, the destination is written
-// directly; any other failure (no descriptor, inode, space or memory left)
-// passes and fails the call.
+// An unnamed file in the folder, open for reading too (a copy into the old
+// file reads it back). Where the file system has none, or the caller may not
+// create files in the folder, the destination is written directly; any other
+// failure (no descriptor, inode, space or memory left) passes and fails the
+// call.
 Temporary MakeUnnamedFile(int folder, mode_t mode, int& file)
 {
-    file = openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    file = openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
     if (file < 0) {
         const bool notPossible = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL || errno == EACCES
             || errno == EPERM || errno == EROFS;
@@ -179,64 +85,14 @@ Temporary MakeUnnamedFile(int folder, mode_t mode, int& file)
     return Temporary::NotPossibleHere;
 }
 
-bool Listed(const char* names, std::size_t size, const char* name)
-{
-    for (const char* at = names; at < names + size; at += std::strlen(at) + 1)
-        if (std::strcmp(at, name) == 0) return true;
-    return false;
-}
-
-// The temporary gets exactly the old file's extended attributes, its access
-// control list among them: those the folder's default list gave it at its
-// creation and the old file lacks are taken away again.
-bool CopyAttributes(int old, int temporary)
-{
-    const std::unique_ptr<char[]> room(
-        new (std::nothrow) char[2 * kAttributeListBytes + kAttributeValueBytes]);
-    if (room == nullptr) return false;
-    char* const oldNames = room.get();
-    char* const ownNames = oldNames + kAttributeListBytes;
-    char* const value = ownNames + kAttributeListBytes;
-    ssize_t oldSize = flistxattr(old, oldNames, kAttributeListBytes);
-    if (oldSize < 0 && errno == ENOTSUP) oldSize = 0;
-    ssize_t ownSize = flistxattr(temporary, ownNames, kAttributeListBytes);
-    if (ownSize < 0 && errno == ENOTSUP) ownSize = 0;
-    if (oldSize < 0 || ownSize < 0) return false;
-    for (const char* name = oldNames; name < oldNames + oldSize; name += std::strlen(name) + 1) {
-        const ssize_t size = fgetxattr(old, name, value, kAttributeValueBytes);
-        if (size < 0 || fsetxattr(temporary, name, value, std::size_t(size), 0) != 0) return false;
-    }
-    for (const char* name = ownNames; name < ownNames + ownSize; name += std::strlen(name) + 1)
-        if (!Listed(oldNames, std::size_t(oldSize), name) && fremovexattr(temporary, name) != 0) return false;
-    return true;
-}
-
-enum class TakeOver { Done, OwnerNotPossible, Failed };
-
-// The replacement is owned as the old file was, then given its attributes
-// (a change of owner clears some) and last its mode (which the change of
-// owner may have stripped of set-id bits). An owner the caller cannot give
-// the file leaves it to be written directly, which keeps the old owner.
-TakeOver TakeOverPermissions(int old, const struct stat& status, int temporary)
-{
-    struct stat created;
-    if (fstat(temporary, &created) != 0) return TakeOver::Failed;
-    if ((created.st_uid != status.st_uid || created.st_gid != status.st_gid)
-        && fchown(temporary, status.st_uid, status.st_gid) != 0)
-        return errno == EPERM ? TakeOver::OwnerNotPossible : TakeOver::Failed;
-    if (!CopyAttributes(old, temporary) || fchmod(temporary, status.st_mode & 07777) != 0)
-        return TakeOver::Failed;
-    return TakeOver::Done;
-}
-
-// A file is replaced only when it is a regular file of one name and not
-// mounted over another (as containers mount some of /etc): nothing can be
-// renamed over a mount, and replacing one name of several would part it from
-// the others.
-bool Replaceable(int file, const struct stat& status)
+// A file can be renamed over only when it is of one name and not mounted
+// over another (as containers mount some of /etc): nothing can be renamed
+// over a mount, and replacing one name of several would part it from the
+// others.
+bool Renameable(int file, const struct stat& status)
 {
     struct statx mount;
-    return S_ISREG(status.st_mode) && status.st_nlink == 1 && statx(file, "", AT_EMPTY_PATH, 0, &mount) == 0
+    return status.st_nlink == 1 && statx(file, "", AT_EMPTY_PATH, 0, &mount) == 0
         && (mount.stx_attributes & STATX_ATTR_MOUNT_ROOT) == 0;
 }
 
@@ -244,76 +100,104 @@ bool Replaceable(int file, const struct stat& status)
 int Emptied(int file, const struct stat& status)
 {
     if (!S_ISREG(status.st_mode) || ftruncate(file, 0) == 0) return file;
-    close(file);
+    CloseAfterFailure(file);
     return -1;
 }
 
-// The descriptor the stream writes: an unnamed file, or the destination
-// itself where it must be written directly. -1 when the call must fail.
-int OpenForWriting(DestinationFile& destination, bool kernelFollows)
+// A new file: 0666 under the umask or the folder's default list, as "wb"
+// creates it.
+int OpenNew(DestinationFile& destination)
 {
-    const int follow = kernelFollows ? 0 : O_NOFOLLOW;
-    const int old = openat(destination.folder, destination.name, O_WRONLY | O_NOCTTY | O_CLOEXEC | follow);
-    struct stat status;
-    if (old < 0 && errno == ENOENT && !kernelFollows) {
-        // A new file: 0666 under the umask or the folder's default list, as
-        // "wb" creates it.
-        int file = -1;
-        const Temporary made = MakeUnnamedFile(destination.folder, 0666, file);
-        destination.unnamed = made == Temporary::Made;
-        if (made != Temporary::NotPossibleHere) return file;
-        return openat(destination.folder, destination.name,
-            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
-    }
-    if (old < 0) return -1;
-    if (fstat(old, &status) != 0) {
-        close(old);
-        return -1;
-    }
-    if (kernelFollows || !Replaceable(old, status)) return Emptied(old, status);
-    // Private until it has the old file's owner and attributes.
+    int file = -1;
+    const Temporary made = MakeUnnamedFile(destination.folder, 0666, file);
+    if (made == Temporary::Made) destination.placing = Placing::kLinkIn;
+    if (made != Temporary::NotPossibleHere) return file;
+    return openat(destination.folder, destination.name,
+        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+}
+
+// The unnamed file that stands for the regular file old until the commit,
+// private until it has old's metadata; old is kept open for the commit.
+int OpenStandIn(DestinationFile& destination, int old, const struct stat& status)
+{
     int file = -1;
     const Temporary made = MakeUnnamedFile(destination.folder, 0600, file);
     if (made == Temporary::NotPossibleHere) return Emptied(old, status);
-    const TakeOver takeOver
-        = made == Temporary::Made ? TakeOverPermissions(old, status, file) : TakeOver::Failed;
-    if (takeOver == TakeOver::Done) {
-        close(old);
-        destination.unnamed = destination.replaces = true;
-        return file;
+    if (made == Temporary::Failed) {
+        CloseAfterFailure(old);
+        return -1;
     }
-    if (file >= 0) close(file);
-    if (takeOver == TakeOver::OwnerNotPossible) return Emptied(old, status);
-    close(old);
-    return -1;
+    // An owner the caller cannot give the file leaves the old file to be
+    // copied into, which keeps its owner. Whatever else the replacement
+    // could not be given fails the call now rather than after the work.
+    const bool renameable = Renameable(old, status);
+    const bool tookOver = renameable && TakeOverMetadata(old, file);
+    const bool ownerRefused = renameable && !tookOver && errno == EPERM
+        && TakeOverOwner(status, file) == OwnerTakeOver::kNotPossible;
+    if (renameable && !tookOver && !ownerRefused) {
+        CloseAfterFailure(file);
+        CloseAfterFailure(old);
+        return -1;
+    }
+    destination.placing = tookOver ? Placing::kReplace : Placing::kCopyInto;
+    destination.old = old;
+    return file;
+}
+
+// The descriptor the stream writes: an unnamed file, or the destination
+// itself where it must be written directly. -1, with errno, when the call
+// must fail.
+int OpenForWriting(DestinationFile& destination, bool kernelFollows)
+{
+    // What is there is looked at before it is opened: a FIFO that another
+    // user put in a shared folder must not hold the call up until it has a
+    // reader, only to be refused.
+    const int follow = kernelFollows ? 0 : AT_SYMLINK_NOFOLLOW;
+    struct stat folder, status;
+    if (fstatat(destination.folder, destination.name, &status, follow) != 0)
+        return errno == ENOENT && !kernelFollows ? OpenNew(destination) : -1;
+    if (fstat(destination.folder, &folder) != 0 || !MayWriteExisting(folder, status)) return -1;
+    const int old = openat(destination.folder, destination.name,
+        O_WRONLY | O_NOCTTY | O_CLOEXEC | (kernelFollows ? 0 : O_NOFOLLOW));
+    if (old < 0) return errno == ENOENT && !kernelFollows ? OpenNew(destination) : -1;
+    // Another file may have taken the name since it was looked at.
+    if (fstat(old, &status) != 0 || !MayWriteExisting(folder, status)) {
+        CloseAfterFailure(old);
+        return -1;
+    }
+    if (kernelFollows || !S_ISREG(status.st_mode)) return Emptied(old, status);
+    return OpenStandIn(destination, old, status);
 }
 
 void Forget(DestinationFile& destination)
 {
     if (destination.folder >= 0) close(destination.folder);
+    if (destination.old >= 0) close(destination.old);
     destination = {};
 }
 
-// A new file is linked straight to its name; where a file took that name
-// meanwhile, or there was an old one, the unnamed file is linked under a name
-// of its own that lasts only for the rename over it. With keepExisting, a
-// file that took the name meanwhile stays, and the link fails with EEXIST.
-bool LinkIn(const DestinationFile& destination, bool keepExisting)
+// Starts writing the file out before it gets the name it will be renamed
+// from. A rename over a file writes the new one out first (ext4's
+// auto_da_alloc, and other file systems alike), which takes tens of
+// milliseconds for a large file, and a kill then leaves the temporary's name;
+// started before the name exists, the write-out leaves the rename only the
+// rename. Nothing waits for the disk to finish: the file's own write-back
+// errors so far are reported, and those still to come are the disk's
+// business as for any file written.
+bool StartWriteOut(int file)
 {
-    char entry[32];
-    ProcessEntry(fileno(destination.stream), entry);
-    if (!destination.replaces) {
-        if (linkat(AT_FDCWD, entry, destination.folder, destination.name, AT_SYMLINK_FOLLOW) == 0)
-            return true;
-        if (errno != EEXIST || keepExisting) return false;
+    int error = 0;
+    if (InjectedWriteOutFailure(error)) {
+        errno = error;
+        return false;
     }
-    // A rename over a file first writes the new one out (ext4's
-    // auto_da_alloc, and other file systems alike), which takes tens of
-    // milliseconds for a large file, and a kill then leaves the temporary's
-    // name. Written out before the name exists, the file leaves the rename
-    // only the rename.
-    sync_file_range(fileno(destination.stream), 0, 0,
-        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+    return sync_file_range(file, 0, 0, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE) == 0;
+}
+
+// Puts file over the name through a name of its own that lasts only for the
+// rename.
+bool RenameOver(const DestinationFile& destination, const char* entry)
+{
     char temporary[NAME_MAX + 1];
     for (int attempt = 0; attempt < kMostNameAttempts; ++attempt) {
         MakeTemporaryName(temporary, attempt);
@@ -322,39 +206,129 @@ bool LinkIn(const DestinationFile& destination, bool keepExisting)
             return false;
         }
         if (renameat(destination.folder, temporary, destination.folder, destination.name) == 0) return true;
+        const int error = errno;
+        // A temporary name that cannot be taken away again is the one thing
+        // the call leaves behind; the call fails either way.
         unlinkat(destination.folder, temporary, 0);
+        errno = error;
         return false;
     }
+    errno = EEXIST;
+    return false;
+}
+
+// A new file is linked straight to its name; where a file took that name
+// meanwhile, or there was an old one, it is renamed over it. With
+// keepExisting, a file that took the name meanwhile stays, and the link fails
+// with EEXIST.
+bool LinkIn(const DestinationFile& destination, int file, bool keepExisting)
+{
+    char entry[32];
+    ProcessEntry(file, entry);
+    if (destination.placing == Placing::kLinkIn) {
+        if (linkat(AT_FDCWD, entry, destination.folder, destination.name, AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST || keepExisting) return false;
+    }
+    return StartWriteOut(file) && RenameOver(destination, entry);
+}
+
+// Copies what was written into the old file over its contents: where the
+// kernel can, inside it, or else through a buffer, which held file data and
+// is wiped.
+bool CopyInto(int from, int old)
+{
+    struct stat status;
+    if (fstat(from, &status) != 0) return false;
+    const off_t size = status.st_size;
+    off_t in = 0, out = 0;
+    while (in < size) {
+        const ssize_t copied = copy_file_range(from, &in, old, &out, std::size_t(size - in), 0);
+        if (copied > 0) continue;
+        if (copied < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
+            break;
+        if (copied == 0) errno = EIO;
+        return false;
+    }
+    if (in < size) {
+        const std::unique_ptr<char[]> buffer(new (std::nothrow) char[kCopyBytes]);
+        if (buffer == nullptr) {
+            errno = ENOMEM;
+            return false;
+        }
+        bool copied = true;
+        while (copied && in < size) {
+            const ssize_t read = pread(from, buffer.get(), kCopyBytes, in);
+            copied = read > 0 && pwrite(old, buffer.get(), std::size_t(read), out) == read;
+            if (read == 0) errno = EIO;
+            in += read;
+            out += read;
+        }
+        WipeSecret(buffer.get(), kCopyBytes);
+        if (!copied) return false;
+    }
+    return ftruncate(old, size) == 0;
+}
+
+// The written bytes out of the stream and, for a replacement or a copy, in
+// their place but for the name.
+bool FinishWriting(DestinationFile& destination)
+{
+    const int file = fileno(destination.stream);
+    if (std::fflush(destination.stream) != 0) return false;
+    if (destination.placing == Placing::kReplace) return RestoreAfterWriting(destination.old, file);
+    if (destination.placing != Placing::kCopyInto) return true;
+    const int old = destination.old;
+    destination.old = -1;
+    if (CopyInto(file, old)) return close(old) == 0;
+    CloseAfterFailure(old);
     return false;
 }
 
 } // namespace
 
-bool OpenDestinationStream(const wchar_t* name, DestinationFile& destination)
+bool OpenDestinationStream(const char* name, DestinationFile& destination)
 {
-    char bytes[kNameBytes];
-    NarrowName(name, bytes);
-    bool kernelFollows = false;
-    if (!WalkTo(bytes, destination, kernelFollows)) return false;
-    const int file = OpenForWriting(destination, kernelFollows);
+    WalkedName walked;
+    if (!WalkTo(name, MissingFolders::kFail, walked)) return false;
+    destination.folder = walked.folder;
+    std::strcpy(destination.name, walked.name);
+    const int file = OpenForWriting(destination, walked.kernelFollows);
     std::FILE* stream = file >= 0 ? fdopen(file, "wb") : nullptr;
-    if (stream == nullptr && file >= 0) close(file);
+    if (stream == nullptr && file >= 0) CloseAfterFailure(file);
     // A stream that gets no buffer is closed, its descriptor with it.
     destination.stream = WithStreamBuffer(stream);
     if (destination.stream != nullptr) return true;
+    const int error = errno;
     Forget(destination);
+    errno = error;
     return false;
 }
 
 bool CommitDestination(DestinationFile& destination, bool keepExisting)
 {
-    bool written = std::fflush(destination.stream) == 0;
-    if (written && destination.unnamed) written = LinkIn(destination, keepExisting);
-    written = CloseStream(destination.stream) && written;
-    const int error = errno;
+    const bool named = destination.placing == Placing::kLinkIn || destination.placing == Placing::kReplace;
+    bool placed = FinishWriting(destination);
+    // The file is closed, with what the file system says at the close,
+    // before any name shows it; a descriptor of its own links it in.
+    const int held = placed && named ? dup(fileno(destination.stream)) : -1;
+    placed = placed && (!named || held >= 0);
+    int error = errno;
+    if (!CloseStream(destination.stream) && placed) {
+        placed = false;
+        error = errno;
+    }
+    if (placed && named) {
+        placed = LinkIn(destination, held, keepExisting);
+        error = errno;
+    }
+    if (held >= 0 && close(held) != 0 && placed) {
+        placed = false;
+        error = errno;
+    }
     Forget(destination);
     errno = error;
-    return written;
+    return placed;
 }
 
 void DiscardDestination(DestinationFile& destination)

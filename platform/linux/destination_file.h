@@ -6,13 +6,18 @@
 #include <climits>
 #include <cstdio>
 
+enum class Placing {
+    kDirect, // the stream writes the file itself
+    kLinkIn, // an unnamed file, linked in at the name, where there was none
+    kReplace, // an unnamed file, renamed over the old one, which it replaces
+    kCopyInto, // an unnamed file, copied into the old one, which keeps its names
+};
+
 struct DestinationFile {
     std::FILE* stream = nullptr;
     int folder = -1;
     char name[NAME_MAX + 1] = "";
-    // The stream writes an unnamed file, which the commit links in: straight
-    // to name where there was no file, or over the old one through a name of
-    // its own that lasts one rename.
-    bool unnamed = false;
-    bool replaces = false;
+    Placing placing = Placing::kDirect;
+    // The old file, open for writing, while it is replaced or copied into.
+    int old = -1;
 };

@@ -4,17 +4,14 @@
 
 #include <cerrno>
 
-#include "file_names.h"
 #include "platform.h"
 #include "stream_buffers.h"
 
 namespace {
 
-std::FILE* OpenStream(const wchar_t* name, const char* mode)
+std::FILE* OpenStream(const char* name, const char* mode)
 {
-    char bytes[kNameBytes];
-    NarrowName(name, bytes);
-    return std::fopen(bytes, mode);
+    return std::fopen(name, mode);
 }
 
 // A folder opens for reading here and fails only at the first read; the
@@ -28,7 +25,7 @@ bool IsFolder(std::FILE* stream)
 
 } // namespace
 
-std::FILE* OpenStreamForReading(const wchar_t* name)
+std::FILE* OpenStreamForReading(const char* name)
 {
     std::FILE* stream = OpenStream(name, "rb");
     if (stream != nullptr && IsFolder(stream)) {
@@ -41,16 +38,14 @@ std::FILE* OpenStreamForReading(const wchar_t* name)
     return WithStreamBuffer(stream);
 }
 
-std::FILE* OpenStreamForWriting(const wchar_t* name)
+std::FILE* OpenStreamForWriting(const char* name)
 {
     return WithStreamBuffer(OpenStream(name, "wb"));
 }
 
-bool NamesOpenFile(const wchar_t* name, std::FILE* stream)
+bool NamesOpenFile(const char* name, std::FILE* stream)
 {
-    char bytes[kNameBytes];
-    NarrowName(name, bytes);
     struct stat named, open;
-    if (stat(bytes, &named) != 0 || fstat(fileno(stream), &open) != 0) return false;
+    if (stat(name, &named) != 0 || fstat(fileno(stream), &open) != 0) return false;
     return named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }

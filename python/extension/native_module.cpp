@@ -3,8 +3,10 @@
 // Each function takes its arguments as bytes-like objects, runs the library's
 // frame with the interpreter lock released, and returns the call's message
 // (empty on success), the operating system's error number after the call and
-// the output text (empty for a file destination). The package's Python layer
-// turns paths, str and messages into bytes and exceptions.
+// the output text (empty for a file destination). A signal handler that
+// raises while a call runs (Ctrl-C) stops it, and its exception is raised in
+// place of the outcome. The package's Python layer turns paths, str and
+// messages into bytes and exceptions.
 #include <pybind11/pybind11.h>
 
 #include <cerrno>
@@ -17,10 +19,13 @@
 
 #include "corvanel_encrypt.h"
 #include "file_endpoints.h"
+#include "layout_calls.h"
 #include "messages.h"
 #include "operations.h"
 #include "platform.h"
+#include "python_interruption.h"
 #include "python_streams.h"
+#include "whole_text_sink.h"
 #include "working_buffers.h"
 
 namespace py = pybind11;
@@ -94,11 +99,7 @@ std::size_t FileSize(const ByteArgument& name)
 // The output text's capacity that the public header gives for this source.
 std::size_t OutputCapacity(const Operation& operation, const ByteArgument& source)
 {
-    if (operation.source == Endpoint::File) {
-        const std::size_t size = FileSize(source);
-        return operation.direction == Direction::Encrypt ? CORVANEL_ENCRYPT_FILE_TEXT_CAPACITY(size)
-                                                         : CORVANEL_DECRYPT_FILE_TEXT_CAPACITY(size);
-    }
+    if (operation.source == Endpoint::File) return CORVANEL_ENCRYPT_FILE_TEXT_CAPACITY(FileSize(source));
     return operation.direction == Direction::Encrypt ? CORVANEL_ENCRYPT_TEXT_CAPACITY(source.size())
                                                      : CORVANEL_DECRYPT_TEXT_CAPACITY(source.size());
 }
@@ -117,15 +118,29 @@ py::str MessageText(const wchar_t* message)
         PyUnicode_DecodeLatin1(bytes.data(), Py_ssize_t(bytes.size()), nullptr));
 }
 
-// The frame run without the interpreter lock. A failed open leaves the
+// The operating system's error number after a failed call with message,
+// errno as the call left it. A name longer than the platform takes is
+// refused by the library without asking the system, which would say that it
+// is too long.
+int SystemError(const wchar_t* message, int left, const ByteArgument* source, const ByteArgument* destination)
+{
+    const auto tooLong
+        = [](const ByteArgument* name) { return name != nullptr && name->size() > kMaxFileNameChars; };
+    if ((std::wcscmp(message, kMessageOpeningSource) == 0 && tooLong(source))
+        || (std::wcscmp(message, kMessageOpeningDestination) == 0 && tooLong(destination)))
+        return ENAMETOOLONG;
+    return message[0] == 0 ? 0 : left;
+}
+
+// The frame run without the interpreter lock. A failed step leaves the
 // operating system's word in errno: the frame's clean-up after it makes no
 // call that fails, and only successful ones follow.
 int RunUnlocked(const Operation& operation, const char* source, char* destination, std::size_t capacity,
-    const char* password, wchar_t (&message)[kStatusCapacity])
+    const char* password, wchar_t (&message)[kStatusCapacity], PythonInterruption& interruption)
 {
     py::gil_scoped_release unlocked;
     errno = 0;
-    RunOperationForHost(operation, source, destination, capacity, password, message);
+    RunOperationForHost(operation, source, destination, capacity, password, message, &interruption);
     return errno;
 }
 
@@ -142,8 +157,9 @@ py::tuple RunToText(const Operation& operation, const py::object& source, const 
     // The library empties the output text it is given, up to its terminator.
     text[0] = 0;
     wchar_t message[kStatusCapacity];
-    const int systemError
-        = RunUnlocked(operation, ownedSource.data(), text, capacity, ownedPassword.data(), message);
+    PythonInterruption interruption;
+    const int left = RunUnlocked(
+        operation, ownedSource.data(), text, capacity, ownedPassword.data(), message, interruption);
     std::size_t length = std::strlen(text);
     // What a failed decryption appended is plaintext that nobody will see.
     if (message[0] != 0) {
@@ -152,7 +168,9 @@ py::tuple RunToText(const Operation& operation, const py::object& source, const 
     }
     if (_PyBytes_Resize(&output, Py_ssize_t(length)) != 0) throw py::error_already_set();
     const py::bytes result = py::reinterpret_steal<py::bytes>(output);
-    return py::make_tuple(MessageText(message), systemError, result);
+    if (interruption.Failure().Kept()) interruption.Failure().Raise();
+    const ByteArgument* sourceName = operation.source == Endpoint::File ? &ownedSource : nullptr;
+    return py::make_tuple(MessageText(message), SystemError(message, left, sourceName, nullptr), result);
 }
 
 py::tuple RunToFile(const Operation& operation, const py::object& source, const py::object& destination,
@@ -162,37 +180,90 @@ py::tuple RunToFile(const Operation& operation, const py::object& source, const 
     const ByteArgument ownedDestination(destination, "destination");
     const ByteArgument ownedPassword(password, "password");
     wchar_t message[kStatusCapacity];
+    PythonInterruption interruption;
     // A file destination has no output text, so no capacity to state; the
     // library does not write through its name.
-    const int systemError = RunUnlocked(operation, ownedSource.data(),
-        const_cast<char*>(ownedDestination.data()), 0, ownedPassword.data(), message);
-    return py::make_tuple(MessageText(message), systemError, py::bytes());
+    const int left = RunUnlocked(operation, ownedSource.data(), const_cast<char*>(ownedDestination.data()), 0,
+        ownedPassword.data(), message, interruption);
+    if (interruption.Failure().Kept()) interruption.Failure().Raise();
+    const ByteArgument* sourceName = operation.source == Endpoint::File ? &ownedSource : nullptr;
+    return py::make_tuple(
+        MessageText(message), SystemError(message, left, sourceName, &ownedDestination), py::bytes());
+}
+
+// The library's file-to-text decryption cuts the text at a zero byte and
+// drops the marker bytes at the start of a chunk: here the plaintext is kept
+// whole instead, into a text as long as it turns out, and a plaintext that
+// the library would have cut is refused with a message of its own.
+constexpr const wchar_t* kMessagePlaintextWouldBeCut = L"Error Plaintext Holds a Zero Byte or a Chunk "
+                                                       L"Beginning with Marker Bytes A7, Which a Text "
+                                                       L"Would Drop: Use decrypt_file!";
+
+py::tuple DecryptFileToText(const py::object& source, const py::object& password)
+{
+    const ByteArgument ownedSource(source, "source");
+    const ByteArgument ownedPassword(password, "password");
+    wchar_t message[kStatusCapacity];
+    PythonInterruption interruption;
+    WholeTextSink text;
+    int left = 0;
+    {
+        py::gil_scoped_release unlocked;
+        FileNameChar sourceName[kFileNameCapacity];
+        TakeFileName(sourceName, ownedSource.data());
+        errno = 0;
+        std::FILE* stream = OpenStreamForReading(sourceName);
+        if (stream == nullptr) {
+            left = errno;
+            std::wcscpy(message, kMessageOpeningSource);
+        } else {
+            FileSource file(stream);
+            HostEndpoints endpoints;
+            endpoints.source = &file;
+            endpoints.destination = &text;
+            endpoints.interruption = &interruption;
+            errno = 0;
+            RunOperationOnEndpoints(kDecryptFile, endpoints, ownedPassword.data(), message);
+            left = errno;
+            CloseStream(stream);
+        }
+    }
+    if (interruption.Failure().Kept()) interruption.Failure().Raise();
+    if (message[0] == 0 && text.WouldBeCut()) std::wcscpy(message, kMessagePlaintextWouldBeCut);
+    if (message[0] != 0)
+        return py::make_tuple(
+            MessageText(message), SystemError(message, left, &ownedSource, nullptr), py::bytes());
+    return py::make_tuple(
+        MessageText(message), 0, py::bytes(reinterpret_cast<const char*>(text.Bytes()), text.Size()));
 }
 
 // A stream into a file by name, through the library's destination files: it
 // takes the file's place only once the call has succeeded. Returns errno
 // for a file that could not be opened or put in place.
 int RunStreamToFile(const Operation& operation, PythonSource& source, const ByteArgument& name,
-    const char* password, wchar_t (&message)[kStatusCapacity])
+    const char* password, wchar_t (&message)[kStatusCapacity], PythonInterruption& interruption)
 {
     py::gil_scoped_release unlocked;
-    wchar_t wideName[kFileNameCapacity];
-    WidenFileName(wideName, name.data());
+    FileNameChar destinationName[kFileNameCapacity];
+    TakeFileName(destinationName, name.data());
     DestinationFile destination;
     errno = 0;
-    if (!OpenDestinationStream(wideName, destination)) {
+    if (!OpenDestinationStream(destinationName, destination)) {
         const int systemError = errno;
         std::wcscpy(message, kMessageOpeningDestination);
-        return systemError;
+        return SystemError(message, systemError, nullptr, &name);
     }
     FileSink file(destination.stream);
     HostEndpoints endpoints;
     endpoints.source = &source;
     endpoints.destination = &file;
+    endpoints.interruption = &interruption;
+    errno = 0;
     RunOperationOnEndpoints(operation, endpoints, password, message);
     if (message[0] != 0) {
+        const int systemError = errno;
         DiscardDestination(destination);
-        return 0;
+        return systemError;
     }
     errno = 0;
     if (CommitDestination(destination, false)) return 0;
@@ -202,15 +273,17 @@ int RunStreamToFile(const Operation& operation, PythonSource& source, const Byte
 }
 
 void RunStreamToStream(const Operation& operation, PythonSource& source, PythonSink& sink,
-    const char* password, wchar_t (&message)[kStatusCapacity])
+    const char* password, wchar_t (&message)[kStatusCapacity], PythonInterruption& interruption)
 {
     HostEndpoints endpoints;
     endpoints.source = &source;
     endpoints.destination = &sink;
+    endpoints.interruption = &interruption;
     {
         py::gil_scoped_release unlocked;
         RunOperationOnEndpoints(operation, endpoints, password, message);
     }
+    if (interruption.Failure().Kept()) interruption.Failure().Raise();
     if (sink.Failure().Kept()) sink.Failure().Raise();
     if (message[0] == 0 && !sink.Finish()) sink.Failure().Raise();
 }
@@ -225,13 +298,16 @@ py::tuple Stream(const py::object& source, const py::object& destination, const 
     PythonSource pythonSource(source);
     const ByteArgument ownedPassword(password, "password");
     wchar_t message[kStatusCapacity];
+    PythonInterruption interruption;
     int systemError = 0;
     if (destinationName.is_none()) {
         PythonSink sink(destination);
-        RunStreamToStream(operation, pythonSource, sink, ownedPassword.data(), message);
+        RunStreamToStream(operation, pythonSource, sink, ownedPassword.data(), message, interruption);
     } else {
         const ByteArgument ownedName(destinationName, "destination");
-        systemError = RunStreamToFile(operation, pythonSource, ownedName, ownedPassword.data(), message);
+        systemError = RunStreamToFile(
+            operation, pythonSource, ownedName, ownedPassword.data(), message, interruption);
+        if (interruption.Failure().Kept()) interruption.Failure().Raise();
     }
     if (pythonSource.Failure().Kept()) pythonSource.Failure().Raise();
     return py::make_tuple(MessageText(message), systemError, py::bytes());
@@ -255,13 +331,14 @@ PYBIND11_MODULE(_native, module)
     module.doc() = "The library's eight operations over bytes; see the corvanel_encrypt package.";
     // The project's version, which setup.py reads from the top CMakeLists.txt.
     module.attr("__version__") = CORVANEL_PACKAGE_VERSION;
+    PythonInterruption::NoteMainThread();
     using py::arg;
     module.def("encrypt_file", &ToFile<kEncryptFile>, arg("source"), arg("destination"), arg("password"));
     module.def("decrypt_file", &ToFile<kDecryptFile>, arg("source"), arg("destination"), arg("password"));
     module.def("encrypt_text", &ToText<kEncryptText>, arg("text"), arg("password"));
     module.def("decrypt_text", &ToText<kDecryptText>, arg("ciphertext"), arg("password"));
     module.def("encrypt_file_to_text", &ToText<kEncryptFileText>, arg("source"), arg("password"));
-    module.def("decrypt_file_to_text", &ToText<kDecryptFileText>, arg("source"), arg("password"));
+    module.def("decrypt_file_to_text", &DecryptFileToText, arg("source"), arg("password"));
     module.def(
         "encrypt_text_to_file", &ToFile<kEncryptTextFile>, arg("text"), arg("destination"), arg("password"));
     module.def("decrypt_text_to_file", &ToFile<kDecryptTextFile>, arg("ciphertext"), arg("destination"),
@@ -270,4 +347,5 @@ PYBIND11_MODULE(_native, module)
         arg("destination_name"), arg("password"));
     module.def("decrypt_stream", &Stream<kDecryptFile>, arg("source"), arg("destination"),
         arg("destination_name"), arg("password"));
+    AddLayoutCalls(module);
 }

@@ -47,6 +47,9 @@ std::size_t ReturnedCount(const py::object& returned, std::size_t most, const ch
     if (returned.is_none())
         throw py::type_error(std::string(method)
             + "() returned None: a non-blocking stream cannot be waited on; use a blocking one");
+    if (!PyLong_Check(returned.ptr()))
+        throw py::type_error(
+            std::string(method) + "() returned " + Py_TYPE(returned.ptr())->tp_name + ", not int");
     const auto count = returned.cast<Py_ssize_t>();
     if (count < 0 || std::size_t(count) > most)
         throw py::value_error(std::string(method) + "() returned " + std::to_string(count) + " for "
@@ -98,24 +101,30 @@ PythonSource::~PythonSource()
     WipeSecret(buffer_.get(), kStreamBuffer);
 }
 
-bool PythonSource::Refill()
+bool PythonSource::ReadInto(std::uint8_t* into, std::size_t most, std::size_t& got)
 {
     py::gil_scoped_acquire locked;
-    const bool read = Calling(failure_, [this] {
+    got = 0;
+    return Calling(failure_, [&] {
         if (readinto_) {
-            const WritableView view(buffer_.get(), kStreamBuffer);
-            held_ = ReturnedCount(readinto_(view.object()), kStreamBuffer, "readinto");
+            const WritableView view(into, most);
+            got = ReturnedCount(readinto_(view.object()), most, "readinto");
             return;
         }
-        const py::object data = read_(kStreamBuffer);
+        const py::object data = read_(most);
         Py_buffer bytes;
         if (PyObject_GetBuffer(data.ptr(), &bytes, PyBUF_SIMPLE) != 0) throw py::error_already_set();
-        held_ = std::min(std::size_t(bytes.len), kStreamBuffer);
-        std::memcpy(buffer_.get(), bytes.buf, held_);
-        const bool tooLong = std::size_t(bytes.len) > kStreamBuffer;
+        got = std::min(std::size_t(bytes.len), most);
+        std::memcpy(into, bytes.buf, got);
+        const bool tooLong = std::size_t(bytes.len) > most;
         PyBuffer_Release(&bytes);
         if (tooLong) throw py::value_error("read() returned more bytes than it was asked for");
     });
+}
+
+bool PythonSource::Refill()
+{
+    const bool read = ReadInto(buffer_.get(), kStreamBuffer, held_);
     start_ = 0;
     ended_ = read && held_ == 0;
     return read;
@@ -125,6 +134,20 @@ bool PythonSource::Read(std::uint8_t* bytes, std::size_t capacity, std::size_t& 
 {
     count = 0;
     for (;;) {
+        // Much still to come goes from the object straight into bytes, in
+        // one call of it where it gives that much: a decryption's block
+        // takes the interpreter lock once, not once per buffer.
+        if (held_ == 0 && !ended_ && capacity - count >= kStreamBuffer) {
+            std::size_t got;
+            const bool read = ReadInto(bytes + count, capacity - count, got);
+            count += got;
+            if (!read) {
+                SetStatus(kMessageReadingSource);
+                return false;
+            }
+            ended_ = got == 0;
+            continue;
+        }
         if (held_ == 0 && !ended_ && !Refill()) {
             SetStatus(kMessageReadingSource);
             return false;
@@ -142,8 +165,14 @@ bool PythonSource::Read(std::uint8_t* bytes, std::size_t capacity, std::size_t& 
     }
 }
 
+namespace {
+
+constexpr std::size_t kHeldCapacity = kWriteBatch + kStreamBuffer;
+
+} // namespace
+
 PythonSink::PythonSink(const py::object& file)
-    : held_(new std::uint8_t[2 * kStreamBuffer])
+    : held_(new std::uint8_t[kHeldCapacity])
 {
     if (!py::hasattr(file, "write"))
         throw py::type_error("destination must be a path or a binary file-like object with write()");
@@ -152,7 +181,7 @@ PythonSink::PythonSink(const py::object& file)
 
 PythonSink::~PythonSink()
 {
-    WipeSecret(held_.get(), 2 * kStreamBuffer);
+    WipeSecret(held_.get(), heldMost_);
 }
 
 bool PythonSink::Write(const std::uint8_t* bytes, std::size_t count)
@@ -175,9 +204,10 @@ bool PythonSink::Write(const std::uint8_t* bytes, std::size_t count)
 
 bool PythonSink::Accept(const std::uint8_t* bytes, std::size_t count)
 {
-    if (heldCount_ + count <= 2 * kStreamBuffer) {
+    if (heldCount_ + count <= kHeldCapacity) {
         std::memcpy(held_.get() + heldCount_, bytes, count);
         heldCount_ += count;
+        heldMost_ = std::max(heldMost_, heldCount_);
         return true;
     }
     // Hands on all but the last kStreamBuffer bytes of what is held and what
@@ -198,6 +228,7 @@ bool PythonSink::Accept(const std::uint8_t* bytes, std::size_t count)
     heldCount_ -= fromHeld;
     std::memcpy(held_.get() + heldCount_, bytes + fromBytes, count - fromBytes);
     heldCount_ += count - fromBytes;
+    heldMost_ = std::max(heldMost_, heldCount_);
     return true;
 }
 

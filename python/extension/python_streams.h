@@ -1,7 +1,8 @@
 // Python's binary file-like objects as the core's source and sink, so that a
 // stream runs through the same transfer as a file. The core calls them
 // without the interpreter lock; they take it only to call Python, once per
-// buffer of kStreamBuffer bytes rather than once per chunk of the core's.
+// buffer of kStreamBuffer bytes or more rather than once per chunk of the
+// core's.
 // An exception that Python raises fails the call with the library's read or
 // write message, and is kept to be raised again once the call is over.
 #pragma once
@@ -16,6 +17,9 @@
 #include "source.h"
 
 constexpr std::size_t kStreamBuffer = 64 * 1024;
+// What a sink hands on at once, at least, but at the end: each write takes
+// the interpreter lock, which calls on other threads want too.
+constexpr std::size_t kWriteBatch = 1024 * 1024;
 
 // What a stream object raised, kept without the interpreter lock's help
 // until the lock is held again.
@@ -45,6 +49,9 @@ public:
     PythonFailure& Failure() { return failure_; }
 
 private:
+    // Reads up to most bytes into into through the object, got telling how
+    // many (0 at the end of the stream); false once the object raised.
+    bool ReadInto(std::uint8_t* into, std::size_t most, std::size_t& got);
     // Refills the empty buffer; false once the object raised. held_ stays 0
     // at the end of the stream.
     bool Refill();
@@ -58,10 +65,10 @@ private:
     PythonFailure failure_;
 };
 
-// Writes through write, retrying the rest of a short write. It holds back the
-// last kStreamBuffer bytes it was given: a call that fails has handed on a
-// beginning of its output that lacks at least those, and Finish hands them on
-// once the call has succeeded.
+// Writes through write, retrying the rest of a short write, in batches of at
+// least kWriteBatch bytes. It holds back the last kStreamBuffer bytes it was
+// given: a call that fails has handed on a beginning of its output that lacks
+// at least those, and Finish hands them on once the call has succeeded.
 class PythonSink final : public Sink {
 public:
     // Raises TypeError for an object without write; the lock is held.
@@ -83,5 +90,6 @@ private:
     pybind11::object write_;
     std::unique_ptr<std::uint8_t[]> held_;
     std::size_t heldCount_ = 0;
+    std::size_t heldMost_ = 0; // how far held_ was ever filled, to wipe that far
     PythonFailure failure_;
 };

@@ -139,7 +139,8 @@ def test_a_failed_decryption_is_a_wrong_password_error_and_leaves_nothing(files)
     cipher = corvanel.encrypt_text("Meet me at the old mill at nine.", "password")
     with pytest.raises(corvanel.WrongPasswordError) as raised:
         corvanel.decrypt_text(cipher, "wrong")
-    assert str(raised.value) == "Error 80090005 during CryptDecrypt! 40 Bytes Required"
+    assert str(raised.value) == "wrong password or damaged data"
+    assert raised.value.message == "Error 80090005 during CryptDecrypt! 40 Bytes Required"
     assert raised.value.operation == "decrypt_text"
 
     (files / "back").write_bytes(b"kept")
@@ -177,3 +178,19 @@ def test_errors_survive_pickling_as_between_processes(files):
             == (type(error), str(error), error.message, error.operation)
     copy = pickle.loads(pickle.dumps(errors[0]))
     assert (copy.errno, copy.filename) == (errors[0].errno, str(files / "missing"))
+
+
+@pytest.mark.parametrize("call", [
+    lambda files, out: corvanel.decrypt_file(files / "cipher", out, "wrong"),
+    lambda files, out: corvanel.decrypt_text_to_file(corvanel.encrypt_text("t" * 5000, PASSWORD), out, "wrong"),
+    lambda files, out: corvanel.decrypt_stream(open(files / "cipher", "rb"), out, "wrong"),
+], ids=["decrypt_file", "decrypt_text_to_file", "decrypt_stream"])
+def test_a_destination_of_several_names_keeps_its_bytes_under_each_after_a_failure(files, call):
+    (files / "out").write_bytes(b"linked and kept")
+    os.link(files / "out", files / "second name")
+    with pytest.raises(corvanel.WrongPasswordError):
+        call(files, files / "out")
+    assert (files / "out").read_bytes() == (files / "second name").read_bytes() == b"linked and kept"
+    assert os.stat(files / "out").st_nlink == 2
+    corvanel.decrypt_file(files / "cipher", files / "out", PASSWORD)
+    assert (files / "second name").read_bytes() == (files / "plain").read_bytes()

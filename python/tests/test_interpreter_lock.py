@@ -45,11 +45,18 @@ def test_other_threads_run_while_a_call_waits_in_the_library(pipe, tmp_path):
     assert corvanel.decrypt_file_to_text(tmp_path / "cipher", "pw") == b"fed"
 
 
-def test_a_source_that_grows_after_it_was_sized_fails_rather_than_overrun(pipe, tmp_path):
-    # A pipe has no size: the output is sized for an empty file, and the
-    # plaintext that arrives then does not fit.
-    (tmp_path / "plain").write_bytes(b"x" * 5000)
+def test_a_decryption_to_text_from_a_pipe_grows_its_text_as_it_reads(pipe, tmp_path):
+    plain = b"".join(b"line %d of a plaintext fed through a pipe\n" % i for i in range(3000))
+    (tmp_path / "plain").write_bytes(plain)
     corvanel.encrypt_file(tmp_path / "plain", tmp_path / "cipher", "pw")
     cipher = (tmp_path / "cipher").read_bytes()
     outcome = fed_while_running(lambda: corvanel.decrypt_file_to_text(pipe, "pw"), pipe, cipher)
+    assert outcome == {"result": plain}
+
+
+def test_an_encryption_to_text_from_a_source_that_grows_after_it_was_sized_fails_rather_than_overrun(pipe):
+    # A pipe has no size: the output is sized for an empty file, and the
+    # ciphertext of what arrives then (32 bytes, none of them zero) does not
+    # fit.
+    outcome = fed_while_running(lambda: corvanel.encrypt_file_to_text(pipe, "pw"), pipe, b"x" * 30)
     assert str(outcome["error"]) == "Error Result Does Not Fit in the Output Text!"

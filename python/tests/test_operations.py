@@ -1,6 +1,7 @@
 """Every operation with every kind of argument it takes, and the failures a
 caller meets: the library's exact messages, and arguments it cannot carry."""
 import os
+import typing
 from pathlib import Path
 
 import pytest
@@ -96,3 +97,43 @@ def test_str_is_encoded_with_the_encoding_given():
 def test_a_zero_byte_is_a_value_error_never_a_silent_cut(call):
     with pytest.raises(ValueError, match="holds a zero byte"):
         call()
+
+
+def chunks(*parts):
+    """A plaintext of 1000-byte chunks, each given by its first bytes and
+    filled with a byte that is neither zero nor the marker."""
+    return b"".join(part + b"x" * (1000 - len(part)) for part in parts)
+
+
+@pytest.mark.parametrize("plain", [
+    b"\0" + chunks(b"")[1:],
+    chunks(b"", b"ab\0cd", b""),
+    chunks(b"", b"")[:-1] + b"\0",
+    chunks(b"\xa7 leads the first chunk"),
+    chunks(b"", b"\xa7\xa7 lead the second chunk", b""),
+], ids=["zero byte first", "zero byte inside", "zero byte last", "marker at the start",
+        "markers at a chunk's start"])
+def test_decrypting_a_file_to_a_text_that_would_be_cut_is_an_error_naming_decrypt_file(tmp_path, plain):
+    (tmp_path / "plain").write_bytes(plain)
+    corvanel.encrypt_file(tmp_path / "plain", tmp_path / "cipher", PASSWORD)
+    with pytest.raises(corvanel.Error) as raised:
+        corvanel.decrypt_file_to_text(tmp_path / "cipher", PASSWORD)
+    assert type(raised.value) is corvanel.Error and "decrypt_file" in str(raised.value)
+    # A wrong password is still told as one, however its bytes come out.
+    with pytest.raises(corvanel.WrongPasswordError):
+        corvanel.decrypt_file_to_text(tmp_path / "cipher", "not " + PASSWORD)
+
+
+def test_decrypting_a_file_to_a_text_keeps_markers_that_lead_no_chunk(tmp_path):
+    plain = chunks(b"", b"x\xa7 follows a byte", b"") + b"y" + b"\xa7" * 998
+    (tmp_path / "plain").write_bytes(plain)
+    corvanel.encrypt_file(tmp_path / "plain", tmp_path / "cipher", PASSWORD)
+    assert corvanel.decrypt_file_to_text(tmp_path / "cipher", PASSWORD) == plain
+
+
+def test_every_public_function_has_annotations_that_typing_resolves():
+    for name in corvanel.__all__:
+        value = getattr(corvanel, name)
+        if callable(value) and not isinstance(value, type):
+            hints = typing.get_type_hints(value)
+            assert "return" in hints, name

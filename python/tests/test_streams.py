@@ -163,7 +163,8 @@ def test_a_path_destination_is_written_as_the_file_operations_write_it(tmp_path)
 
 
 def test_a_failed_decryption_has_written_a_beginning_short_of_the_last_64_kib(tmp_path):
-    plain = seeded_bytes(500_000, seed=8)
+    # More than the 1 MiB that a destination object is written at least at once.
+    plain = seeded_bytes(3_000_000, seed=8)
     damaged = bytearray(file_bytes(tmp_path, corvanel.encrypt_file, plain))
     damaged[-1] ^= 0x55  # the padding of the last block
     written = io.BytesIO()

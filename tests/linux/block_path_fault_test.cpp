@@ -164,9 +164,9 @@ TEST(BlockPathReadError, FailsWithTheReadMessageAfterTheChunksAChunkAtATimeGives
             const FailingSource source(cipher, readable);
             FileSource file(source.stream());
             RecordingSink sink;
-            SetStatus(L"");
+            const CallStatus status;
             EXPECT_FALSE(transfer(Direction::Decrypt, key.key(), file, sink));
-            EXPECT_EQ(std::wstring(statusMessage), kMessageReadingSource);
+            EXPECT_EQ(std::wstring(status.Message()), kMessageReadingSource);
             chunksOf[path++] = sink.chunks;
         }
         // Every chunk whose bytes and byte of look-ahead could be read.

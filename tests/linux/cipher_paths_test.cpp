@@ -74,12 +74,13 @@ template <typename Check> void ForEveryPath(Check&& check)
 }
 
 // Lengths around every boundary of the paths: pairs, groups of 16 and 32,
-// windows of 32 and 64, and the 125 blocks of a file chunk.
+// every fill of windows of up to four groups of 32, two windows and more,
+// and the 125 blocks of a file chunk.
 std::vector<std::size_t> BlockCounts()
 {
     std::vector<std::size_t> counts;
-    for (std::size_t blocks = 0; blocks <= 70; ++blocks) counts.push_back(blocks);
-    for (std::size_t blocks : {95u, 96u, 97u, 125u, 126u, 127u, 128u, 129u, 1000u}) counts.push_back(blocks);
+    for (std::size_t blocks = 0; blocks <= 140; ++blocks) counts.push_back(blocks);
+    for (std::size_t blocks : {191u, 192u, 193u, 255u, 256u, 257u, 385u, 1000u}) counts.push_back(blocks);
     return counts;
 }
 
@@ -198,7 +199,8 @@ void ReferenceEncrypt(const Rc2Schedule& schedule, std::uint8_t* data, std::size
 TEST(CipherPaths, EncryptMessagesLikeTheReferenceForEveryCountAndLength)
 {
     std::mt19937 generator(20269);
-    for (std::size_t count = 0; count <= 140; ++count) {
+    constexpr std::size_t kWidestWindow = 4 * 32; // four groups of 32 AVX-512 lanes
+    for (std::size_t count = 0; count <= 2 * kWidestWindow + 4; ++count) {
         const Rc2Schedule schedule = ScheduleFor(
             RandomBytes(1 + generator() % 128, generator()), count % 3 == 0 ? 40 : 1 + generator() % 1024);
         std::vector<std::string> plain(count);

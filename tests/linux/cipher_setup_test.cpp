@@ -7,6 +7,7 @@
 #include "cipher_setup.h"
 #include "corvanel_encrypt.h"
 #include "provider_seam.h"
+#include "status.h"
 #include "test_support.h"
 #include "working_buffers.h"
 
@@ -22,11 +23,7 @@ std::vector<Call> Recorded()
 
 class CipherSetup : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ClearProviderFault();
-        widePassword[0] = 0;
-    }
+    void SetUp() override { ClearProviderFault(); }
     void TearDown() override { ClearProviderFault(); }
 };
 
@@ -35,7 +32,7 @@ TEST_F(CipherSetup, CreatesTheContainerOnFirstUseAndOpensItAfterwards)
     ForgetKeyContainers();
     StartProviderCallLog();
     CipherHandles first;
-    ASSERT_TRUE(AcquireCipher(first));
+    ASSERT_TRUE(AcquireCipher(first, ""));
     ReleaseCipher(first);
     EXPECT_EQ(Recorded(),
         (std::vector<Call> {Call::AcquireContext, Call::AcquireContext, Call::ReleaseContext,
@@ -43,7 +40,7 @@ TEST_F(CipherSetup, CreatesTheContainerOnFirstUseAndOpensItAfterwards)
             Call::DestroyKey, Call::ReleaseContext}));
     StartProviderCallLog();
     CipherHandles second;
-    ASSERT_TRUE(AcquireCipher(second));
+    ASSERT_TRUE(AcquireCipher(second, ""));
     ReleaseCipher(second);
     EXPECT_EQ(Recorded(),
         (std::vector<Call> {Call::AcquireContext, Call::CreateHash, Call::HashData, Call::DeriveKey,
@@ -57,12 +54,12 @@ TEST_F(CipherSetup, CreatesTheContainerOnFirstUseAndOpensItAfterwards)
 TEST_F(CipherSetup, OpensTheContainerThatAnotherCallCreatedMeanwhile)
 {
     CipherHandles warmUp;
-    ASSERT_TRUE(AcquireCipher(warmUp));
+    ASSERT_TRUE(AcquireCipher(warmUp, ""));
     ReleaseCipher(warmUp);
     FailProviderCall(Call::AcquireContext, 0x80090016);
     StartProviderCallLog();
     CipherHandles handles;
-    ASSERT_TRUE(AcquireCipher(handles)) << LastMessage();
+    ASSERT_TRUE(AcquireCipher(handles, "")) << LastMessage();
     ReleaseCipher(handles);
     EXPECT_EQ(Recorded(),
         (std::vector<Call> {Call::AcquireContext, Call::AcquireContext, Call::AcquireContext,
@@ -107,13 +104,14 @@ TEST_F(CipherSetup, ReportsEachFailureAndReleasesExactlyWhatWasObtained)
             ForgetKeyContainers();
         else {
             CipherHandles warmUp;
-            AcquireCipher(warmUp);
+            AcquireCipher(warmUp, "");
             ReleaseCipher(warmUp);
         }
         FailProviderCall(fault.call, fault.code, fault.skippedCalls);
         CipherHandles handles;
-        EXPECT_FALSE(AcquireCipher(handles)) << fault.what;
-        EXPECT_EQ(LastMessage(), fault.message) << fault.what;
+        const CallStatus status;
+        EXPECT_FALSE(AcquireCipher(handles, "")) << fault.what;
+        EXPECT_EQ(MessageText(status.Message()), fault.message) << fault.what;
         StartProviderCallLog();
         ReleaseCipher(handles);
         EXPECT_EQ(Recorded(), fault.released) << fault.what;

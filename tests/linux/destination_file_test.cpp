@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/capability.h>
 #include <sched.h>
 #include <signal.h>
@@ -34,10 +35,15 @@
 #include "platform.h"
 #include "test_support.h"
 #include "working_buffers.h"
+#include "write_out_seam.h"
 
 namespace {
 
 constexpr const char* kPassword = "destination";
+
+// Another local user, who may make links and files in shared folders.
+constexpr uid_t kOtherUser = 4321;
+constexpr uid_t kNobody = 65534;
 
 unsigned ModeOf(const std::string& name)
 {
@@ -46,13 +52,15 @@ unsigned ModeOf(const std::string& name)
     return unsigned(status.st_mode & 07777);
 }
 
-// Runs check in a child process under an unprivileged user, where file
-// permissions apply even when the tests run as root; true when it held.
-bool HoldsForAnUnprivilegedUser(const std::function<bool()>& check)
+// Runs check in a child process under an unprivileged user (nobody, or
+// user), where file permissions apply even when the tests run as root; true
+// when it held.
+bool HoldsForAnUnprivilegedUser(uid_t user, const std::function<bool()>& check)
 {
     const pid_t child = fork();
     if (child == 0) {
-        const bool unprivileged = geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0);
+        const bool unprivileged
+            = geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(user) == 0 && setuid(user) == 0);
         _exit(unprivileged && check() ? 0 : 1);
     }
     int status = 0;
@@ -60,15 +68,29 @@ bool HoldsForAnUnprivilegedUser(const std::function<bool()>& check)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Another local user, who may make links and files in shared folders.
-constexpr uid_t kOtherUser = 4321;
-
 // An attribute's value, or "(none)" where the file has none.
 std::string AttributeOf(const std::string& name, const char* attribute)
 {
     char value[4096];
     const ssize_t size = getxattr(name.c_str(), attribute, value, sizeof value);
     return size < 0 ? "(none)" : std::string(value, std::size_t(size));
+}
+
+// The inode behind a name, following links.
+ino_t FileNumberOf(const std::string& name)
+{
+    struct stat status { };
+    EXPECT_EQ(stat(name.c_str(), &status), 0) << name;
+    return status.st_ino;
+}
+
+// A capability that lets a program bind low ports, as a server's binary has.
+vfs_cap_data BindCapability()
+{
+    vfs_cap_data capability {};
+    capability.magic_etc = VFS_CAP_REVISION_2 | VFS_CAP_FLAGS_EFFECTIVE;
+    capability.data[0].permitted = 1u << CAP_NET_BIND_SERVICE;
+    return capability;
 }
 
 // The result of shell command, 0 where it ran and succeeded.
@@ -205,7 +227,7 @@ TEST_F(DestinationFile, FileInAFolderThatRefusesNewFilesIsWrittenInPlace)
     chmod(Path("closed").c_str(), 0555);
     chmod(folder_.path().c_str(), 0755);
     chmod(Path("plain").c_str(), 0644);
-    EXPECT_TRUE(HoldsForAnUnprivilegedUser([&] {
+    EXPECT_TRUE(HoldsForAnUnprivilegedUser(kNobody, [&] {
         return Encrypt(Path("closed/destination")) == 0 && ReadFile(Path("closed/destination")) == expected_;
     }));
     // Nor can a file that may not be written be replaced, though its folder
@@ -213,7 +235,7 @@ TEST_F(DestinationFile, FileInAFolderThatRefusesNewFilesIsWrittenInPlace)
     WriteFile(Path("read only"), "old");
     chmod(Path("read only").c_str(), 0444);
     chmod(folder_.path().c_str(), 0777);
-    EXPECT_TRUE(HoldsForAnUnprivilegedUser([&] {
+    EXPECT_TRUE(HoldsForAnUnprivilegedUser(kNobody, [&] {
         return Encrypt(Path("read only")) == 1 && LastMessage() == "Error Opening the Destination File!"
             && ReadFile(Path("read only")) == "old";
     }));
@@ -231,7 +253,16 @@ TEST_F(DestinationFile, DescriptorEntryIsWrittenDirectly)
     ASSERT_GE(deletedFile, 0);
     std::filesystem::remove(deleted);
     // Were the deleted file's name taken again, its text would name that file.
-    const int memoryFile = memfd_create("corvanel destination", MFD_CLOEXEC);
+    // The memory file's text names a file at the root, this process's own,
+    // which is taken away again should a failing call make it.
+    const std::string memoryName = "corvanel destination " + std::to_string(getpid());
+    const std::string memoryText = "/memfd:" + memoryName + " (deleted)";
+    ASSERT_FALSE(std::filesystem::exists(memoryText));
+    const struct RemovedAtTheEnd {
+        const std::string& name;
+        ~RemovedAtTheEnd() { std::filesystem::remove(name); }
+    } removed {memoryText};
+    const int memoryFile = memfd_create(memoryName.c_str(), MFD_CLOEXEC);
     ASSERT_GE(memoryFile, 0);
     for (const int file : {deletedFile, memoryFile}) {
         ASSERT_EQ(write(file, "old", 3), 3);
@@ -243,7 +274,7 @@ TEST_F(DestinationFile, DescriptorEntryIsWrittenDirectly)
         EXPECT_TRUE(written == expected_) << entry;
         close(file);
     }
-    EXPECT_FALSE(std::filesystem::exists("/memfd:corvanel destination (deleted)"));
+    EXPECT_FALSE(std::filesystem::exists(memoryText));
     EXPECT_EQ(NamesIn(folder_.path()), (std::vector<std::string> {"plain"}));
 }
 
@@ -409,14 +440,12 @@ TEST_F(DestinationFile, AttributeThatCannotBeCopiedLeavesTheOldFile)
     WriteFile(name, "old");
     // Before the capability, which a change of owner clears.
     ASSERT_EQ(chown(name.c_str(), 65534, 65534), 0);
-    vfs_cap_data capability {};
-    capability.magic_etc = VFS_CAP_REVISION_2 | VFS_CAP_FLAGS_EFFECTIVE;
-    capability.data[0].permitted = 1u << CAP_NET_BIND_SERVICE;
+    const vfs_cap_data capability = BindCapability();
     if (setxattr(name.c_str(), "security.capability", &capability, XATTR_CAPS_SZ_2, 0) != 0)
         GTEST_SKIP() << "no file capabilities here";
     chmod(folder_.path().c_str(), 0777);
     chmod(Path("plain").c_str(), 0644);
-    EXPECT_TRUE(HoldsForAnUnprivilegedUser([&] {
+    EXPECT_TRUE(HoldsForAnUnprivilegedUser(kNobody, [&] {
         return Encrypt(name) == 1 && LastMessage() == "Error Opening the Destination File!"
             && ReadFile(name) == "old";
     }));
@@ -511,6 +540,173 @@ TEST_F(DestinationFile, OnlyAReplacementHasAMomentaryNameOfItsOwn)
     close(watch);
 }
 
+// In a sticky folder that others may write, another user may plant a file,
+// a FIFO or a second name of a file under the name a privileged caller will
+// write: the caller must refuse it, as the kernel's fs.protected_regular and
+// fs.protected_fifos at 2 would refuse it, whether or not the kernel does.
+// Elsewhere, and for the caller's or the folder owner's own file of one
+// name, the call goes ahead.
+TEST_F(DestinationFile, PlantedFileInASharedFolderIsRefused)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to plant another user's files";
+    enum class Kind { kFile, kFifo, kSecondName };
+    struct Case {
+        unsigned folderMode;
+        Kind kind;
+        uid_t owner;
+        bool refused;
+    };
+    const Case cases[] = {
+        {01777, Kind::kFile, kOtherUser, true},
+        {01777, Kind::kFifo, kOtherUser, true},
+        {01777, Kind::kSecondName, kOtherUser, true},
+        {01777, Kind::kSecondName, 0, true},
+        {01770, Kind::kFile, kOtherUser, true},
+        {01777, Kind::kFile, 0, false},
+        {01777, Kind::kFifo, 0, false},
+        {00777, Kind::kFile, kOtherUser, false},
+        {00777, Kind::kFifo, kOtherUser, false},
+        {00777, Kind::kSecondName, kOtherUser, false},
+    };
+    const std::string shared = Path("shared");
+    const std::string name = shared + "/out";
+    for (const Case& test : cases) {
+        const char* kinds[] = {"file", "FIFO", "second name"};
+        SCOPED_TRACE(std::string(kinds[int(test.kind)]) + " of " + std::to_string(test.owner)
+            + " in a folder " + std::to_string(test.folderMode));
+        std::filesystem::remove_all(shared);
+        std::filesystem::create_directory(shared);
+        ASSERT_EQ(chmod(shared.c_str(), test.folderMode), 0);
+        if (test.kind == Kind::kFifo) {
+            ASSERT_EQ(mkfifo(name.c_str(), 0666), 0);
+        } else {
+            WriteFile(name, "old");
+            chmod(name.c_str(), 0666);
+        }
+        if (test.kind == Kind::kSecondName) {
+            ASSERT_EQ(link(name.c_str(), (shared + "/kept").c_str()), 0);
+        }
+        ASSERT_EQ(chown(name.c_str(), test.owner, test.owner), 0);
+        // A FIFO's reader gets whatever is written, the planter's or ours.
+        const int reader
+            = test.kind == Kind::kFifo ? open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+        const std::int32_t result = Encrypt(name);
+        if (test.refused) {
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(LastMessage(), "Error Opening the Destination File!");
+        } else {
+            EXPECT_EQ(result, 0) << LastMessage();
+        }
+        if (test.kind == Kind::kFifo) {
+            std::string received(expected_.size() + 1, '\0');
+            const ssize_t size = read(reader, received.data(), received.size());
+            received.resize(size > 0 ? std::size_t(size) : 0);
+            EXPECT_TRUE(received == (test.refused ? "" : expected_.substr(0, received.size())));
+            EXPECT_EQ(received.empty(), test.refused);
+            close(reader);
+        } else {
+            EXPECT_EQ(ReadFile(name) == expected_, !test.refused);
+            EXPECT_EQ(ReadFile(name) == "old", test.refused);
+        }
+    }
+    std::filesystem::remove_all(shared);
+}
+
+// The kernel strips a file capability from a file written to, and set-id
+// bits where the writer lacks CAP_FSETID: given before the data, they would
+// be lost, and a replaced program would stop working or lose its set-id. As
+// root and as the file's unprivileged owner, the replacement keeps them.
+TEST_F(DestinationFile, ReplacementKeepsSetIdBitsAndCapability)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to give files to another user and set capabilities";
+    chmod(folder_.path().c_str(), 0777);
+    chmod(Path("plain").c_str(), 0644);
+    const std::string name = Path("program");
+    const vfs_cap_data capability = BindCapability();
+    for (const unsigned mode : {04755u, 02755u, 06711u, 01755u}) {
+        SCOPED_TRACE(std::to_string(mode));
+        WriteFile(name, "old");
+        ASSERT_EQ(chown(name.c_str(), kOtherUser, kOtherUser), 0);
+        ASSERT_EQ(chmod(name.c_str(), mode), 0);
+        if (setxattr(name.c_str(), "security.capability", &capability, XATTR_CAPS_SZ_2, 0) != 0)
+            GTEST_SKIP() << "no file capabilities here";
+        const std::string given = AttributeOf(name, "security.capability");
+        ASSERT_EQ(Encrypt(name), 0) << LastMessage();
+        EXPECT_TRUE(ReadFile(name) == expected_);
+        EXPECT_EQ(ModeOf(name), mode);
+        EXPECT_EQ(AttributeOf(name, "security.capability"), given);
+
+        // The owner, who has no CAP_FSETID, replaces their own set-id file.
+        removexattr(name.c_str(), "security.capability");
+        ASSERT_EQ(chmod(name.c_str(), mode), 0);
+        EXPECT_TRUE(HoldsForAnUnprivilegedUser(kOtherUser,
+            [&] { return Encrypt(name) == 0 && ReadFile(name) == expected_ && ModeOf(name) == mode; }));
+        EXPECT_EQ(ModeOf(name), mode);
+    }
+    EXPECT_EQ(NamesIn(folder_.path()), (std::vector<std::string> {"plain", "program"}));
+}
+
+// A write-out that reports an error (a server gone, a quota) comes before any
+// name changes: the call fails and the old file stays as it was.
+TEST_F(DestinationFile, WriteOutThatFailsLeavesTheOldFile)
+{
+    const std::string name = Path("destination");
+    WriteFile(name, "old");
+    FailNextWriteOut(EIO);
+    EXPECT_EQ(Encrypt(name), 1);
+    FailNextWriteOut(0);
+    EXPECT_EQ(LastMessage(), "Error Writing the Destination File!");
+    EXPECT_EQ(ReadFile(name), "old");
+    EXPECT_EQ(NamesIn(folder_.path()), (std::vector<std::string> {"destination", "plain"}));
+}
+
+// A file of several names cannot be renamed over without parting it from its
+// other names, so it is written in a temporary and copied into only once the
+// call has succeeded: a failed call leaves every name with the old contents,
+// a successful one every name with the new, the same file under each.
+TEST_F(DestinationFile, FileOfSeveralNamesKeepsItsContentsWhenTheCallFails)
+{
+    const std::string name = Path("destination");
+    const std::string other = Path("other name");
+    const std::string old = RandomBytes(5000, 44);
+    WriteFile(name, old);
+    std::filesystem::create_hard_link(name, other);
+    const ino_t file = FileNumberOf(name);
+
+    EXPECT_EQ(FailToDecrypt(name), 1);
+    EXPECT_TRUE(ReadFile(name) == old);
+    EXPECT_TRUE(ReadFile(other) == old);
+
+    // Shorter than the old contents: nothing of them is left at the end.
+    ASSERT_EQ(Encrypt(name), 0) << LastMessage();
+    EXPECT_TRUE(ReadFile(other) == expected_);
+    EXPECT_EQ(FileNumberOf(name), file);
+    EXPECT_EQ(FileNumberOf(other), file);
+    EXPECT_EQ(NamesIn(folder_.path()), (std::vector<std::string> {"destination", "other name", "plain"}));
+}
+
+// A file the caller may write but whose owner it cannot give a replacement
+// (another user's, writable by all) is copied into as a file of several
+// names is: it keeps its owner, and the old contents after a failed call.
+TEST_F(DestinationFile, FileOfAnotherOwnerIsCopiedIntoAndKeepsItsOwner)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
+    const std::string name = Path("shared file");
+    WriteFile(name, "old");
+    ASSERT_EQ(chown(name.c_str(), kOtherUser, kOtherUser), 0);
+    ASSERT_EQ(chmod(name.c_str(), 0666), 0);
+    chmod(folder_.path().c_str(), 0777);
+    chmod(Path("plain").c_str(), 0644);
+    EXPECT_TRUE(HoldsForAnUnprivilegedUser(kNobody, [&] {
+        return FailToDecrypt(name) == 1 && ReadFile(name) == "old" && Encrypt(name) == 0
+            && ReadFile(name) == expected_;
+    }));
+    struct stat status { };
+    ASSERT_EQ(stat(name.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, kOtherUser);
+    EXPECT_EQ(NamesIn(folder_.path()), (std::vector<std::string> {"plain", "shared file"}));
+}
+
 // A face that refuses to replace an existing file (the tool without --force)
 // looks before the open; a file that another program puts at the name before
 // the commit must stay as well, the call's bytes going nowhere.
@@ -520,10 +716,10 @@ TEST(DestinationCommit, KeepingExistingFilesRefusesOneThatAppearedMeanwhile)
         SCOPED_TRACE(keepExisting ? "keeping" : "replacing");
         TempFolder folder;
         const std::string name = folder.Path("output");
-        wchar_t wideName[kFileNameCapacity];
-        WidenFileName(wideName, name.c_str());
+        FileNameChar endpointName[kFileNameCapacity];
+        TakeFileName(endpointName, name.c_str());
         ::DestinationFile destination;
-        ASSERT_TRUE(OpenDestinationStream(wideName, destination));
+        ASSERT_TRUE(OpenDestinationStream(endpointName, destination));
         std::fputs("the call's bytes", destination.stream);
         WriteFile(name, "another program's file");
         const bool committed = CommitDestination(destination, keepExisting);

@@ -11,10 +11,19 @@
 #include <thread>
 #include <vector>
 
+#include <pthread.h>
+
+#include <condition_variable>
+#include <mutex>
+
 #include "corvanel_encrypt.h"
+#include "crypto_api.h"
+#include "provider_seam.h"
 #include "test_support.h"
 
 namespace {
+
+constexpr int kForks = 200;
 
 // ThreadSanitizer's runtime keeps locks of its own that the forking threads
 // may hold, so under it a child can wait inside the sanitizer rather than the
@@ -25,6 +34,81 @@ namespace {
 #endif
 #endif
 
+// The thread inside a container's creation waits there until a fork has
+// begun: the fork then always meets the creation's lock taken.
+struct ForkGate {
+    std::mutex guard;
+    std::condition_variable changed;
+    bool inside = false;
+    bool forking = false;
+};
+ForkGate gate;
+
+void WaitForTheFork()
+{
+    std::unique_lock<std::mutex> lock(gate.guard);
+    gate.inside = true;
+    gate.changed.notify_all();
+    gate.changed.wait(lock, [] { return gate.forking; });
+    // Long enough for a fork that does not wait for the lock to have copied
+    // it taken.
+    lock.unlock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+// Registered after the library's handlers, so it runs before them: the
+// creation goes on only once the fork has begun.
+void OpenTheGate()
+{
+    const std::lock_guard<std::mutex> lock(gate.guard);
+    gate.forking = true;
+    gate.changed.notify_all();
+}
+
+bool CreatesContainer(const wchar_t* name)
+{
+    ProviderHandle context = 0;
+    if (!CryptAcquireContextW(
+            &context, name, L"Microsoft Base Cryptographic Provider v1.0", kProviderRsaFull, kNewKeySet))
+        return false;
+    CryptReleaseContext(context, 0);
+    return true;
+}
+
+// A host forks while another of its threads makes the process's first call,
+// which creates the key container under a lock: the child's own calls, a
+// first one among them, end.
+TEST(Fork, ChildForkedDuringAContainersCreationCanMakeCalls)
+{
+#ifdef CORVANEL_UNDER_THREAD_SANITIZER
+    GTEST_SKIP() << "ThreadSanitizer's own locks are not the library's";
+#endif
+    TempFolder folder;
+    WriteFile(folder.Path("plain"), RandomBytes(2000, 62));
+    ASSERT_EQ(pthread_atfork(OpenTheGate, nullptr, nullptr), 0);
+    WidenNextContainerCreation(WaitForTheFork);
+    std::thread first([] { EXPECT_TRUE(CreatesContainer(L"made before the fork")); });
+    {
+        std::unique_lock<std::mutex> lock(gate.guard);
+        gate.changed.wait(lock, [] { return gate.inside; });
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        alarm(5);
+        std::string destination = folder.Path("child");
+        const bool called = CreatesContainer(L"made in the child")
+            && cEncryptFile(folder.Path("plain").c_str(), destination.data(), "fork", 0, 0) == 0;
+        _exit(called ? 0 : 1);
+    }
+    first.join();
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status)) << "the child waited on a lock until its alarm";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Where no seam widens a locked stretch, many forks among calls at work
+// meet the locks by chance.
 TEST(Fork, ChildForkedWhileOtherThreadsMakeFileCallsCanMakeCalls)
 {
 #ifdef CORVANEL_UNDER_THREAD_SANITIZER
@@ -41,7 +125,7 @@ TEST(Fork, ChildForkedWhileOtherThreadsMakeFileCallsCanMakeCalls)
         });
     int stuck = 0;
     int failed = 0;
-    for (int fork = 0; fork < 1500; ++fork) {
+    for (int fork = 0; fork < kForks; ++fork) {
         const pid_t child = ::fork();
         if (child == 0) {
             // A child that waits on a lock forever ends by the alarm.

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "cipher_setup.h"
-#include "conversions.h"
 #include "md5.h"
 #include "platform.h"
 #include "provider_seam.h"
@@ -32,9 +32,8 @@ bool Holds(const char* bytes, std::size_t size, const std::string& secret)
 
 TEST(Wipe, ReleasedHashAndKeyLeaveOnlyZerosInTheProvider)
 {
-    WidenArgument(widePassword, "a password to forget", kMaxPasswordChars);
     CipherHandles handles;
-    ASSERT_TRUE(AcquireCipher(handles)) << LastMessage();
+    ASSERT_TRUE(AcquireCipher(handles, "a password to forget"));
     const ProviderEntryBytes hash = EntryBehind(handles.hash);
     const ProviderEntryBytes key = EntryBehind(handles.key);
     ASSERT_NE(hash.size, 0u);
@@ -45,7 +44,16 @@ TEST(Wipe, ReleasedHashAndKeyLeaveOnlyZerosInTheProvider)
     ReleaseCipher(handles);
     EXPECT_TRUE(AllZero(hash.bytes, hash.size)) << "the hash entry keeps its digest";
     EXPECT_TRUE(AllZero(key.bytes, key.size)) << "the key entry keeps its schedule";
-    WipeWorkingBuffers(false);
+}
+
+TEST(Wipe, ChunkBufferLeavesOnlyZerosBehind)
+{
+    alignas(ChunkBuffer) unsigned char storage[sizeof(ChunkBuffer)];
+    auto* chunk = new (storage) ChunkBuffer;
+    std::memset(chunk->bytes, 0x5a, sizeof chunk->bytes);
+    ASSERT_FALSE(AllZero(storage, sizeof storage));
+    chunk->~ChunkBuffer();
+    EXPECT_TRUE(AllZero(storage, sizeof storage)) << "a transfer's chunk keeps its plaintext";
 }
 
 TEST(Wipe, FinishedMd5StateIsZero)
@@ -71,17 +79,12 @@ StreamBufferView BufferOf(std::FILE* stream)
     return {stream->_IO_buf_base, std::size_t(stream->_IO_buf_end - stream->_IO_buf_base)};
 }
 
-std::wstring Wide(const std::string& name)
-{
-    return std::wstring(name.begin(), name.end());
-}
-
 TEST(Wipe, ClosedStreamsLeaveTheirBuffersZero)
 {
     TempFolder folder;
     const std::string secret = RandomBytes(1000, 6, 1);
 
-    std::FILE* writing = OpenStreamForWriting(Wide(folder.Path("written")).c_str());
+    std::FILE* writing = OpenStreamForWriting(folder.Path("written").c_str());
     ASSERT_NE(writing, nullptr);
     ASSERT_EQ(std::fwrite(secret.data(), 1, secret.size(), writing), secret.size());
     const StreamBufferView written = BufferOf(writing);
@@ -90,7 +93,7 @@ TEST(Wipe, ClosedStreamsLeaveTheirBuffersZero)
     EXPECT_TRUE(AllZero(written.bytes, written.size)) << "the written file's bytes stay in the buffer";
     EXPECT_EQ(ReadFile(folder.Path("written")), secret);
 
-    std::FILE* reading = OpenStreamForReading(Wide(folder.Path("written")).c_str());
+    std::FILE* reading = OpenStreamForReading(folder.Path("written").c_str());
     ASSERT_NE(reading, nullptr);
     char first[10];
     ASSERT_EQ(std::fread(first, 1, sizeof first, reading), sizeof first);

@@ -56,20 +56,20 @@ _corvanel()
             COMPREPLY=($(compgen -W "stream piece" -- "$current"))
             return
             ;;
-        --suffix | --work-factor)
+        --suffix | --work-factor | --recipient | -j | --jobs)
             return
             ;;
     esac
     local options="-q --quiet -v --verbose -h --help -V --version"
     local password="--pass --password-encoding"
     case ${words[1]} in
-        encrypt) options+=" $password --force --allow-empty-password --allow-long-password --armor --hex --base64 --suffix -r --recursive --output-dir --to-text" ;;
-        decrypt) options+=" $password --force --armor --hex --suffix -r --recursive --output-dir --to-text" ;;
+        encrypt) options+=" $password --force --allow-empty-password --allow-long-password --armor --hex --base64 --suffix -r --recursive --output-dir -j --jobs --to-text" ;;
+        decrypt) options+=" $password --force --armor --hex --form --suffix -r --recursive --output-dir -j --jobs --identity --to-text" ;;
         encrypt-text) options+=" $password --force --allow-empty-password --allow-long-password --hex --base64 -o" ;;
         decrypt-text) options+=" $password --force --hex --base64 -o" ;;
-        identify) ;;
-        migrate) options+=" $password --new-pass --work-factor --form --remove -r --recursive --output-dir --force --allow-empty-password" ;;
-        check) options+=" $password" ;;
+        identify) options+=" --identity" ;;
+        migrate) options+=" $password --new-pass --work-factor --form --remove --suffix -r --recursive --output-dir --force --allow-empty-password -j --jobs --recipient --recipients-file" ;;
+        check) options+=" $password --form --identity -j --jobs" ;;
         *) return ;;
     esac
     if [[ $current == -* ]]; then

@@ -31,23 +31,22 @@ TEST(AgeOracle, AgeReadsWhatOurWriterWrote)
     }
 }
 
+// age writes a passphrase's file at work factor 18 only, so it writes one:
+// the payload's sizes around a chunk are read from age's X25519 files (see
+// age_recipients_test.cpp), which frame the payload the same way.
 TEST(AgeOracle, OurReaderReadsWhatAgeWrote)
 {
-    if (const std::string missing = MissingProgram("age", "age"); !missing.empty()) GTEST_SKIP() << missing;
     ScratchFolder folder;
-    std::uint32_t seed = 41;
-    for (const std::size_t size : {std::size_t(0), kChunkSize, std::size_t(3'000'000)}) {
-        const std::string plain = RandomBytes(size, seed++);
-        WriteFile(folder / "plain", plain);
-        const TerminalResult result = RunProgramOnTerminal(
-            "age", {"-p", "-o", "made.age", "plain"}, kAgeEncryptAnswers, folder.Path());
-        ASSERT_EQ(result.status, 0) << size << ": " << result.screen;
-        const Decrypted back = DecryptAgeFile(ReadFile(folder / "made.age"), "oracle pw");
-        EXPECT_EQ(back.result, AgeResult::kOk) << size << ": " << AgeResultWords(back.result);
-        EXPECT_TRUE(back.plain == plain) << size;
-        EXPECT_EQ(
-            DecryptAgeFile(ReadFile(folder / "made.age"), "other pw").result, AgeResult::kWrongPassphrase);
-    }
+    const std::string plain = RandomBytes(3'000'000, 41);
+    WriteFile(folder / "plain", plain);
+    const TerminalResult result
+        = RunProgramOnTerminal("age", {"-p", "-o", "made.age", "plain"}, kAgeEncryptAnswers, folder.Path());
+    ASSERT_EQ(result.status, 0) << result.screen;
+    const std::string made = ReadFile(folder / "made.age");
+    const Decrypted back = DecryptAgeFile(made, "oracle pw");
+    EXPECT_EQ(back.result, AgeResult::kOk) << AgeResultWords(back.result);
+    EXPECT_TRUE(back.plain == plain);
+    EXPECT_EQ(DecryptAgeFile(made, "other pw").result, AgeResult::kWrongPassphrase);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ciphertext_fixtures.h"
 #include "memory_streams.h"
 #include "missing_program.h"
 #include "scratch_folder.h"
@@ -107,9 +108,11 @@ TEST(Migrate, PieceFormFileWithMarkerRunsIsFoundAndComesBackWhole)
 }
 
 // A file too short for its bytes to tell its form is taken in the layout
-// that the password opens, as decrypt takes it; a single window is the same
-// message in both, unless the marker begins its plaintext: that one needs
-// --form.
+// that the password opens, as decrypt takes it. A stream file whose
+// plaintext begins with the marker is the stream form, since the piece
+// encoding of what the piece reading leaves does not give its bytes back;
+// a one-window piece text whose piece needed markers reads both ways, to
+// different bytes, and needs --form.
 TEST(Migrate, ShortFilesTakeTheLayoutThePasswordOpens)
 {
     ScratchFolder folder;
@@ -123,12 +126,21 @@ TEST(Migrate, ShortFilesTakeTheLayoutThePasswordOpens)
 
     EncryptOld(folder, "marker.enc", "\xa7 begins this one");
     const ToolResult marker = RunTool({MigrateArguments({folder / "marker.enc"})});
-    EXPECT_EQ(marker.status, 1);
-    EXPECT_NE(marker.standardError.find("begins with the marker byte"), std::string::npos)
-        << marker.standardError;
-    EXPECT_FALSE(FileExists(folder / "marker.enc.age"));
-    ASSERT_EQ(RunTool({MigrateArguments({"--form", "stream", folder / "marker.enc"})}).status, 0);
+    ASSERT_EQ(marker.status, 0) << marker.standardError;
     EXPECT_EQ(DecryptAgeFile(ReadFile(folder / "marker.enc.age"), "old pw").plain, "\xa7 begins this one");
+
+    std::string text;
+    std::uint32_t seed = 70;
+    do text = RandomBytes(40, seed++, 1);
+    while (StreamCiphertext(text, "old pw").find('\0') == std::string::npos || text[0] == '\xa7');
+    WriteFile(folder / "marked.enc", PieceCiphertext(text, "old pw"));
+    const ToolResult marked = RunTool({MigrateArguments({folder / "marked.enc"})});
+    EXPECT_EQ(marked.status, 1);
+    EXPECT_NE(marked.standardError.find("give --form stream or --form piece"), std::string::npos)
+        << marked.standardError;
+    EXPECT_FALSE(FileExists(folder / "marked.enc.age"));
+    ASSERT_EQ(RunTool({MigrateArguments({"--form", "piece", folder / "marked.enc"})}).status, 0);
+    EXPECT_EQ(DecryptAgeFile(ReadFile(folder / "marked.enc.age"), "old pw").plain, text);
 
     ASSERT_EQ(RunTool({{"encrypt", "--armor", "--pass", "pass:old pw", folder / "marker.enc.age",
                           folder / "armoured.enc"}})
@@ -139,7 +151,11 @@ TEST(Migrate, ShortFilesTakeTheLayoutThePasswordOpens)
         ReadFile(folder / "marker.enc.age"));
 }
 
-TEST(Migrate, RecursiveWalksFoldersAndSkipsAgeFiles)
+// A folder holds more than old files: random files of whole blocks, which
+// pass the old password's padding check one time in 256, and age files
+// under any name. -r takes only the names --suffix gives, and never an age
+// file; named age files are skipped too.
+TEST(Migrate, RecursiveTakesOnlyTheSuffixAndNeverAnAgeFile)
 {
     ScratchFolder folder;
     ASSERT_EQ(mkdir((folder / "docs").c_str(), 0700), 0);
@@ -147,18 +163,45 @@ TEST(Migrate, RecursiveWalksFoldersAndSkipsAgeFiles)
     EncryptOld(folder, "docs/a.enc", RandomBytes(5000, 63));
     EncryptOld(folder, "docs/inner/b.enc", RandomBytes(6000, 64));
     for (const char* plain : {"docs/a.enc.plain", "docs/inner/b.enc.plain"}) unlink((folder / plain).c_str());
-    const ToolResult first
-        = RunTool({MigrateArguments({"-r", "--output-dir", folder / "vault", folder / "docs"})});
-    ASSERT_EQ(first.status, 0) << first.standardError;
-    EXPECT_NE(first.standardError.find("corvanel: 2 done, 0 failed, 0 skipped\n"), std::string::npos)
-        << first.standardError;
+    for (std::uint32_t seed = 0; seed < 40; ++seed)
+        WriteFile(folder / ("docs/random" + std::to_string(seed)), RandomBytes(8 * (seed + 1), 900 + seed));
+    WriteFile(folder / "docs/age.enc", AgeFileOf("an age file named as an old one", "old pw", 10));
+    WriteFile(folder / "docs/armoured.enc", "-----BEGIN AGE ENCRYPTED FILE-----\nYWdlLWVuY3J5cHRpb24u\n");
+    const std::vector<std::string> before = folder.Names();
+
+    const ToolResult refused = RunTool({MigrateArguments({"-r", "--remove", folder / "docs"})});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.standardError.find("-r goes with --suffix SUFFIX"), std::string::npos)
+        << refused.standardError;
+    EXPECT_EQ(folder.Names(), before);
+
+    const ToolResult vault = RunTool(
+        {MigrateArguments({"-r", "--suffix", ".enc", "--output-dir", folder / "vault", folder / "docs"})});
+    ASSERT_EQ(vault.status, 0) << vault.standardError;
     EXPECT_EQ(DecryptAgeFile(ReadFile(folder / "vault/docs/inner/b.enc.age"), "old pw").plain,
         RandomBytes(6000, 64));
 
-    ASSERT_EQ(RunTool({MigrateArguments({"-r", folder / "docs"})}).status, 0);
-    const ToolResult again = RunTool({MigrateArguments({"-r", folder / "docs"})});
-    EXPECT_NE(again.standardError.find("a.enc.age: already ends in .age, skipped"), std::string::npos)
-        << again.standardError;
+    const ToolResult removed
+        = RunTool({MigrateArguments({"-r", "--suffix", ".enc", "--remove", folder / "docs"})});
+    ASSERT_EQ(removed.status, 0) << removed.standardError;
+    for (const char* line :
+        {"docs/random7: does not end in .enc, skipped\n", "docs/age.enc: already an age file, skipped\n",
+            "docs/armoured.enc: already an age file, skipped\n", "corvanel: 2 done, 0 failed, 42 skipped\n"})
+        EXPECT_NE(removed.standardError.find(line), std::string::npos) << line << removed.standardError;
+    EXPECT_FALSE(FileExists(folder / "docs/a.enc"));
+    EXPECT_EQ(DecryptAgeFile(ReadFile(folder / "docs/a.enc.age"), "old pw").plain, RandomBytes(5000, 63));
+    for (std::uint32_t seed = 0; seed < 40; ++seed)
+        EXPECT_EQ(ReadFile(folder / ("docs/random" + std::to_string(seed))),
+            RandomBytes(8 * (seed + 1), 900 + seed));
+    EXPECT_EQ(
+        DecryptAgeFile(ReadFile(folder / "docs/age.enc"), "old pw").plain, "an age file named as an old one");
+    EXPECT_FALSE(FileExists(folder / "docs/age.enc.age"));
+
+    const ToolResult named = RunTool({MigrateArguments({"--remove", folder / "docs/age.enc"})});
+    EXPECT_EQ(named.status, 0) << named.standardError;
+    EXPECT_NE(named.standardError.find("corvanel: 0 done, 0 failed, 1 skipped\n"), std::string::npos)
+        << named.standardError;
+    EXPECT_TRUE(FileExists(folder / "docs/age.enc"));
 }
 
 TEST(Migrate, WithoutNewPassAndWithoutTerminalTheOldPasswordIsThePassphrase)
@@ -217,24 +260,24 @@ TEST(Migrate, OutputDirHoldsTheAgeFiles)
     EXPECT_FALSE(FileExists(folder / "old.enc.age"));
 }
 
-// An old file kept private gets a private age file: no permission the old
-// file lacks, and a new one no more than the umask leaves; an age file
-// replaced with --force is narrowed too.
-TEST(Migrate, AgeFileHasNoPermissionTheOldFileLacks)
+// The age file has the old file's mode as it was, whatever the umask and
+// whatever the age file it replaces with --force had: a private old file
+// gets a private age file, and a shared one stays shared.
+TEST(Migrate, AgeFileHasTheOldFilesMode)
 {
     const struct {
         mode_t old;
         mode_t mask;
         bool replaces;
-        mode_t age;
     } cases[] = {
-        {0600, 022, false, 0600},
-        {0640, 022, false, 0640},
-        {0444, 022, false, 0444},
-        {0666, 022, false, 0644},
-        {0644, 077, false, 0600},
-        {0600, 022, true, 0600},
-        {0666, 022, true, 0604},
+        {0600, 022, false},
+        {0640, 022, false},
+        {0444, 022, false},
+        {0666, 022, false},
+        {0644, 077, false},
+        {0600, 022, true},
+        {0666, 022, true},
+        {01640, 077, false},
     };
     for (const auto& each : cases) {
         ScratchFolder folder;
@@ -252,7 +295,7 @@ TEST(Migrate, AgeFileHasNoPermissionTheOldFileLacks)
         ASSERT_EQ(migrated.status, 0) << migrated.standardError;
         struct stat age { };
         ASSERT_EQ(stat((folder / "old.enc.age").c_str(), &age), 0);
-        EXPECT_EQ(age.st_mode & 07777, each.age) << std::oct << each.old << " " << each.mask;
+        EXPECT_EQ(age.st_mode & 07777, each.old) << std::oct << each.old << " " << each.mask;
         EXPECT_EQ(DecryptAgeFile(ReadFile(folder / "old.enc.age"), "old pw").plain, "kept private");
     }
 }

@@ -31,6 +31,8 @@ struct NamedFile {
     std::string kind; // what identify says
     std::string opens = {}; // what check says after "opens"; empty: does not open
     std::string plaintext = {}; // what decrypt gives where it opens
+    // It reads both ways, to different bytes: decrypt needs --form.
+    bool undecided = false;
 };
 
 // The stream-form ciphertext of a plaintext of size bytes without a zero
@@ -44,13 +46,14 @@ NamedFile ZeroFreeStream(
 }
 
 // A one-piece text whose first encryption holds a zero byte, so that its
-// cipher piece carries markers.
+// cipher piece carries markers: the same message is a stream file whose
+// plaintext begins with those markers.
 NamedFile MarkedPiece(const std::string& name, std::uint32_t seed)
 {
     std::string text;
     do text = RandomBytes(40, seed++, 1);
     while (StreamCiphertext(text, kPassword).find('\0') == std::string::npos || text[0] == '\xa7');
-    return {name, PieceCiphertext(text, kPassword), "either form", "either form", text};
+    return {name, PieceCiphertext(text, kPassword), "either form", "", text, true};
 }
 
 NamedFile Piece(const std::string& name, std::size_t length, std::uint32_t seed, const std::string& kind,
@@ -67,13 +70,22 @@ std::string AgeStart()
            "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\n---";
 }
 
+// identify has no password: a zero byte is all it sees of the stream form.
+std::string IdentifyWords(const std::string& kind)
+{
+    const std::string stream = "stream form";
+    const bool streamForm = kind.size() >= stream.size()
+        && kind.compare(kind.size() - stream.size(), stream.size(), stream) == 0;
+    return streamForm ? kind + ", or not a ciphertext of ours" : kind;
+}
+
 std::vector<NamedFile> FilesOfEveryKind()
 {
     const std::string stream1000 = RandomBytes(1000, 1);
     std::vector<NamedFile> files = {
         {"stream-1000", StreamCiphertext(stream1000, kPassword), "stream form", "stream form", stream1000},
         ZeroFreeStream("stream-8-zero-free", 5, 2, "either form"),
-        ZeroFreeStream("stream-56-zero-free", 50, 3, "either form"),
+        ZeroFreeStream("stream-56-zero-free", 50, 3, "stream form"),
         ZeroFreeStream("stream-112-zero-free", 110, 4, "stream form"),
         ZeroFreeStream("stream-1000-zero-free", 992, 16, "stream form"),
         Piece("piece-48", 47, 5, "either form", "either form"),
@@ -94,8 +106,9 @@ std::vector<NamedFile> FilesOfEveryKind()
         // it these would be stream form, not ours and either form.
         {"age-header-and-payload", AgeStart() + std::string(39, '\0'), "age file"},
         {"age-version-line-alone", "age-encryption.org/v1\n", "age file"},
-        {"age-version-two", "age-encryption.org/v2\n", "not a ciphertext of ours"},
-        {"age-line-not-ended", "age-encryption.org/v1  \n", "either form"},
+        {"age-version-two", "age-encryption.org/v2\n", "age file"},
+        {"age-line-not-ended", "age-encryption.org/v1  \n", "age file"},
+        {"age-armour", "-----BEGIN AGE ENCRYPTED FILE-----\nYWdl\n", "age file"},
     };
     // A piece-form text as encrypt-text writes it in hex or base64, kept in
     // a file: armour, and the pieces it carries.
@@ -131,11 +144,11 @@ TEST(OldFiles, IdentifyTellsEachLayoutFromTheBytesAlone)
     for (const NamedFile& file : files) {
         WriteFile(folder / file.name, file.bytes);
         request.arguments.push_back(folder / file.name);
-        expected += folder / file.name + ": " + file.kind + "\n";
+        expected += folder / file.name + ": " + IdentifyWords(file.kind) + "\n";
     }
     request.arguments.push_back("-");
     request.standardInput = files[0].bytes;
-    expected += "standard input: stream form\n";
+    expected += "standard input: stream form, or not a ciphertext of ours\n";
     const ToolResult result = RunTool(request);
     EXPECT_EQ(result.status, 0) << result.standardError;
     EXPECT_EQ(result.standardOutput, expected);
@@ -156,10 +169,28 @@ TEST(OldFiles, CheckAndDecryptTakeEachFileInTheLayoutItHas)
         WriteFile(folder / file.name, file.bytes);
         check.arguments.push_back(folder / file.name);
         expected.push_back(folder / file.name + ": "
-            + (file.opens.empty() ? "does not open (not a ciphertext of ours: "
-                                  : "opens (" + file.opens + ")\n"));
+            + (file.undecided            ? "opens in both forms, to different bytes"
+                    : file.opens.empty() ? "does not open (not a ciphertext of ours: "
+                                         : "opens (" + file.opens + ")\n"));
         const ToolResult decrypted
             = RunTool({{"decrypt", "--pass", "pass:" + kPassword, folder / file.name, folder / "out"}});
+        if (file.undecided) {
+            EXPECT_EQ(decrypted.status, 1) << file.name;
+            EXPECT_NE(decrypted.standardError.find("give --form stream or --form piece"), std::string::npos)
+                << file.name << decrypted.standardError;
+            EXPECT_FALSE(std::filesystem::exists(folder / "out")) << file.name;
+            for (const char* form : {"piece", "stream"}) {
+                const ToolResult chosen = RunTool({{"decrypt", "--form", form, "--pass", "pass:" + kPassword,
+                    folder / file.name, folder / "out"}});
+                EXPECT_EQ(chosen.status, 0) << file.name << chosen.standardError;
+                const std::string out = ReadFile(folder / "out");
+                std::remove((folder / "out").c_str());
+                const std::size_t markers = std::string(form) == "piece" ? 0 : out.find_first_not_of('\xa7');
+                EXPECT_GT(markers + (std::string(form) == "piece"), 0u) << file.name;
+                EXPECT_EQ(out, std::string(markers, '\xa7') + file.plaintext) << file.name << form;
+            }
+            continue;
+        }
         if (file.opens.empty()) {
             EXPECT_EQ(decrypted.status, 1) << file.name;
             EXPECT_NE(decrypted.standardError.find("not a ciphertext of ours ("), std::string::npos)
@@ -167,15 +198,8 @@ TEST(OldFiles, CheckAndDecryptTakeEachFileInTheLayoutItHas)
             continue;
         }
         EXPECT_EQ(decrypted.status, 0) << file.name << decrypted.standardError;
-        const std::string out = ReadFile(folder / "out");
+        EXPECT_EQ(ReadFile(folder / "out"), file.plaintext) << file.name;
         std::remove((folder / "out").c_str());
-        // A single message that begins with markers is given whole, as a
-        // stream-form file holding those bytes needs it, and said so.
-        const std::size_t markers = out.size() - file.plaintext.size();
-        EXPECT_EQ(out, std::string(markers, '\xa7') + file.plaintext) << file.name;
-        EXPECT_EQ(decrypted.standardError.find("decrypt-text drops") != std::string::npos, markers > 0)
-            << file.name << decrypted.standardError;
-        EXPECT_TRUE(markers == 0 || file.opens == "either form") << file.name;
     }
     const ToolResult checked = RunTool(check);
     EXPECT_EQ(checked.status, 1); // the files that are not ciphertexts
@@ -254,7 +278,7 @@ TEST(OldFiles, IdentifyReportsAFileItCannotReadAndGoesOn)
     WriteFile(folder / "stream", StreamCiphertext(RandomBytes(1000, 1), kPassword));
     const ToolResult result = RunTool({{"identify", folder / "missing", folder.Path(), folder / "stream"}});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.standardOutput, folder / "stream" + ": stream form\n");
+    EXPECT_EQ(result.standardOutput, folder / "stream" + ": stream form, or not a ciphertext of ours\n");
     EXPECT_EQ(result.standardError,
         "corvanel: " + folder / "missing" + ": no such file\ncorvanel: " + folder.Path()
             + ": is a directory\n");

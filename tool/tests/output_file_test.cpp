@@ -132,7 +132,11 @@ TEST_F(OutputFiles, OutputInAMissingFolderIsNamed)
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.standardError,
         "corvanel: " + (folder / "missing/cipher") + ": no such folder " + (folder / "missing") + "\n");
-    // A folder as INPUT points to the way of taking the files under it.
+}
+
+// A folder as INPUT points to the way of taking the files under it.
+TEST_F(OutputFiles, FolderAsInputPointsToTakingItsFiles)
+{
     const ToolResult folderInput
         = RunTool({{"encrypt", "--pass", "pass:pw", folder.Path(), folder / "cipher"}});
     EXPECT_EQ(folderInput.status, 1);

@@ -87,6 +87,28 @@ TEST_F(OutputKinds, WrongPasswordKeepsAnExistingOutput)
     EXPECT_EQ(folder.Names(), (std::vector<std::string> {"plain", "precious", "reference"}));
 }
 
+// An OUTPUT of several names keeps them all: it is copied into only once the
+// run has succeeded, so a wrong password leaves every name as it was.
+TEST_F(OutputKinds, OutputOfSeveralNamesIsKeptByAFailedRun)
+{
+    WriteFile(folder / "precious", "keep me");
+    ASSERT_EQ(link((folder / "precious").c_str(), (folder / "second").c_str()), 0);
+    const ToolResult wrong = RunTool(
+        {{"decrypt", "--force", "--pass", "pass:wrong", folder / "reference", folder / "precious"}});
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_EQ(ReadFile(folder / "second"), "keep me");
+    const ToolResult right
+        = RunTool({{"decrypt", "--force", "--pass", "pass:pw", folder / "reference", folder / "precious"}});
+    ASSERT_EQ(right.status, 0) << right.standardError;
+    EXPECT_EQ(ReadFile(folder / "second"), std::string(100000, 'p'));
+    struct stat first {
+    }, second {};
+    ASSERT_EQ(stat((folder / "precious").c_str(), &first), 0);
+    ASSERT_EQ(stat((folder / "second").c_str(), &second), 0);
+    EXPECT_EQ(first.st_ino, second.st_ino);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string> {"plain", "precious", "reference", "second"}));
+}
+
 TEST_F(OutputKinds, StandardOutputThatIsTheInputIsRefused)
 {
     ToolRequest request {{"encrypt", "--pass", "pass:pw", folder / "plain", "-"}};

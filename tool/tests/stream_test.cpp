@@ -48,6 +48,25 @@ TEST(Streams, EncryptAndDecryptThroughPipesGiveBackEveryByte)
     }
 }
 
+// Around the widths that a pipe's reads and writes come in (64 KiB, and the
+// 1 MiB the tool widens its pipes to) and the core's 2 MB blocks, both ways
+// through standard input and output.
+TEST(Streams, PipesOfEverySizeAroundTheirWidthsGiveBackEveryByte)
+{
+    for (const std::size_t edge : {std::size_t(65536), std::size_t(1) << 20, std::size_t(2000000)}) {
+        for (const std::size_t size : {edge - 9, edge - 1, edge, edge + 1, edge + 8}) {
+            const std::string plaintext = RandomBytes(size, unsigned(size));
+            const ToolResult encrypted = Piped({"encrypt", "--pass", "pass:pw", "-", "-"}, plaintext);
+            ASSERT_EQ(encrypted.status, 0) << size << encrypted.standardError;
+            ASSERT_EQ(encrypted.standardOutput.size(), 8 * (size / 8 + 1)) << size;
+            const ToolResult decrypted
+                = Piped({"decrypt", "--pass", "pass:pw", "-", "-"}, encrypted.standardOutput);
+            ASSERT_EQ(decrypted.status, 0) << size << decrypted.standardError;
+            EXPECT_TRUE(decrypted.standardOutput == plaintext) << size;
+        }
+    }
+}
+
 TEST(Streams, ArmourRoundTripsFilesOfEverySize)
 {
     ScratchFolder folder;
@@ -90,69 +109,6 @@ TEST(Streams, DamagedArmourIsNamedAndNothingIsWritten)
         EXPECT_EQ(result.status, 1) << armour;
         EXPECT_EQ(result.standardError, "corvanel: " + (folder / "asc") + ": not base64 armour\n") << armour;
         EXPECT_FALSE(FileExists(folder / "plain"));
-    }
-}
-
-// ASCII text in 16-bit units of the order given, after its byte order mark.
-std::string Utf16(const std::string& text, bool littleEndian)
-{
-    std::string units = littleEndian ? "\xff\xfe" : "\xfe\xff";
-    for (const char character : text)
-        units += littleEndian ? std::string {character, '\0'} : std::string {'\0', character};
-    return units;
-}
-
-// Notepad saves with a UTF-8 byte order mark, PowerShell's redirection in
-// UTF-16 with CRLF line ends: the armour is found in each, with --armor or
-// without, from a file or a pipe.
-TEST(Streams, ArmourAsWindowsSavesItIsRead)
-{
-    ScratchFolder folder;
-    // Past the reader's batch of digits, so that marks and units meet the
-    // reads' edges.
-    const std::string plaintext = RandomBytes(9001, 11);
-    WriteFile(folder / "plain", plaintext);
-    for (const char* form : {"--base64", "--hex"}) {
-        ASSERT_EQ(RunTool({{"encrypt", "--armor", form, "--force", "--pass", "pass:pw", folder / "plain",
-                              folder / "asc"}})
-                      .status,
-            0);
-        const std::string armour = ReadFile(folder / "asc");
-        std::string crlf;
-        for (const char character : armour)
-            crlf += character == '\n' ? std::string("\r\n") : std::string(1, character);
-        const struct {
-            const char* name;
-            std::string saved;
-        } savings[] = {
-            {"UTF-8 with its mark", "\xef\xbb\xbf" + crlf},
-            {"UTF-16LE", Utf16(crlf, true)},
-            {"UTF-16BE", Utf16(crlf, false)},
-        };
-        for (const auto& saving : savings) {
-            const std::string shown = std::string(form) + ", " + saving.name;
-            WriteFile(folder / "saved", saving.saved);
-            const ToolResult identified = RunTool({{"identify", folder / "saved"}});
-            EXPECT_EQ(identified.standardOutput, (folder / "saved") + ": armoured stream form\n") << shown;
-            for (const bool named : {false, true}) {
-                std::vector<std::string> arguments = {"decrypt", "--pass", "pass:pw"};
-                if (named) arguments.insert(arguments.end(), {"--armor", form});
-                arguments.insert(arguments.end(), {"-", "-"});
-                const ToolResult decrypted = Piped(arguments, saving.saved);
-                ASSERT_EQ(decrypted.status, 0) << shown << decrypted.standardError;
-                EXPECT_TRUE(decrypted.standardOutput == plaintext) << shown;
-            }
-        }
-    }
-    // A unit that is no ASCII character, or half a unit, is no armour.
-    for (const std::string& saved : {Utf16("QUJD", true) + "\xe9", Utf16("QUJD", true).replace(3, 1, "\x01"),
-             Utf16("QUJD", false) + "Q"}) {
-        WriteFile(folder / "saved", saved);
-        const ToolResult result
-            = RunTool({{"decrypt", "--armor", "--pass", "pass:pw", folder / "saved", folder / "back"}});
-        EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.standardError, "corvanel: " + (folder / "saved") + ": not base64 armour\n");
-        EXPECT_FALSE(FileExists(folder / "back"));
     }
 }
 

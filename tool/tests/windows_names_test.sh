@@ -57,7 +57,7 @@ grep -qx 'corvanel: sub: is a directory (-r --suffix SUFFIX takes the files unde
 
 printf 'age-encryption.org/v1\n-> scrypt c2FsdA 18\nAAAA\n--- AAAA\n' > file.age
 refused decrypt --pass pass:secret file.age back
-grep -qx 'corvanel: file.age: an age file: this build opens no age files (age itself does)' refused.err ||
+grep -qx 'corvanel: file.age: an age file, which this build does not read (the age format needs OpenSSL)' refused.err ||
   fail "age file: $(cat refused.err)"
 [ ! -e back ] || fail "a refused decryption left its OUTPUT"
 echo "names as given, and the system's reasons"

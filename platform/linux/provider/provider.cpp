@@ -87,6 +87,15 @@ template <typename State> void GiveBack(Entry<State>& entry)
 
 std::mutex creatingContainers;
 
+// A child forked while another thread creates a container finds the lock
+// free, and the container made or not made.
+const struct GuardedAcrossFork {
+    GuardedAcrossFork()
+    {
+        OnFork([] { creatingContainers.lock(); }, [] { creatingContainers.unlock(); });
+    }
+} guardedAcrossFork;
+
 const Container* FindContainer(const wchar_t* name)
 {
     for (const Container& container : providerTables.containers)
@@ -99,6 +108,7 @@ bool CreateContainer(const wchar_t* name)
 {
     if (std::wcslen(name) >= kContainerNameCapacity) return Fail(kErrorBadKeyset);
     const std::lock_guard<std::mutex> lock(creatingContainers);
+    InsideContainerCreation();
     if (FindContainer(name) != nullptr) return Fail(kErrorKeysetExists);
     for (Container& container : providerTables.containers) {
         if (!container.exists.load(std::memory_order_relaxed)) {

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "platform.h"
 #include "provider_tables.h"
 
 namespace {
@@ -25,9 +26,18 @@ struct Fault {
 // every core's cache; the rest is guarded.
 std::atomic<bool> watching {false};
 std::mutex seamGuard;
+std::atomic<void (*)()> widening {nullptr};
 Fault fault;
 bool recording = false;
 ProviderCallLog callLog;
+
+// Tests fork too: a child finds the guard free.
+const struct GuardedAcrossFork {
+    GuardedAcrossFork()
+    {
+        OnFork([] { seamGuard.lock(); }, [] { seamGuard.unlock(); });
+    }
+} guardedAcrossFork;
 
 void UpdateWatching()
 {
@@ -140,4 +150,14 @@ ProviderEntryBytes EntryBehind(std::uintptr_t handle)
 void ForgetKeyContainers()
 {
     for (Container& container : providerTables.containers) container.exists.store(false);
+}
+
+void WidenNextContainerCreation(void (*inside)())
+{
+    widening.store(inside);
+}
+
+void InsideContainerCreation()
+{
+    if (void (*inside)() = widening.exchange(nullptr)) inside();
 }

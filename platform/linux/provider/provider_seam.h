@@ -58,10 +58,17 @@ ProviderEntryBytes EntryBehind(std::uintptr_t handle);
 // Forgets every key container, as for a user who never ran the library.
 void ForgetKeyContainers();
 
+// The next creation of a key container runs inside while it holds the
+// containers' lock, once: a test widens that locked stretch as far as it
+// needs.
+void WidenNextContainerCreation(void (*inside)());
+
 // Called by the provider at the start of each call: records the call, and
 // true with the code to report when the armed fault makes it fail now, or
 // throws when the fault is a throw.
 bool InjectedFailure(ProviderCall call, ErrorCode& code);
+// Called by the provider while it holds the lock of a container's creation.
+void InsideContainerCreation();
 // Called by the provider after a decryption that is not final succeeded: the
 // count to report, as the armed fault may have shortened it.
 void InjectedCount(ByteCount& count);

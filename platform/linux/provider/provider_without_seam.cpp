@@ -10,3 +10,7 @@ bool InjectedFailure(ProviderCall, ErrorCode&)
 void InjectedCount(ByteCount&)
 {
 }
+
+void InsideContainerCreation()
+{
+}

@@ -15,9 +15,14 @@ or password holding a zero byte cannot be passed to the library and raises
 
 A failed operation raises :class:`Error` (or one of its subclasses) and
 changes nothing: a destination file is as it was before the call, and none is
-created where there was none. Calls release the interpreter lock while they
-run. encrypt_stream and decrypt_stream do the same over binary file-like
-objects, in constant memory.
+created where there was none. A file that cannot be opened, read or
+written raises the :class:`OSError` of the system's reason as well. Calls
+release the interpreter lock while they run, and a signal that raises
+(Ctrl-C's KeyboardInterrupt) stops a long call within a fraction of a
+second, as a failure that changed nothing. A call may be made from inside a
+stream object's methods during another call. encrypt_stream and
+decrypt_stream do the same over binary file-like objects, in constant
+memory.
 """
 import errno as _errno
 import os
@@ -28,6 +33,13 @@ from . import _native
 
 if TYPE_CHECKING:
     from _typeshed import ReadableBuffer
+else:
+    # What typing.get_type_hints() resolves the annotations to; type checkers
+    # see typeshed's, which takes any object with the buffer protocol.
+    try:
+        from collections.abc import Buffer as ReadableBuffer
+    except ImportError:
+        ReadableBuffer = Union[bytes, bytearray, memoryview]
 
 __all__ = [
     "Error",
@@ -35,6 +47,9 @@ __all__ = [
     "FileMissingError",
     "FilePermissionError",
     "FileIsADirectoryError",
+    "FileReadingError",
+    "FileWritingError",
+    "FileBrokenPipeError",
     "WrongPasswordError",
     "encrypt_file",
     "decrypt_file",
@@ -46,6 +61,8 @@ __all__ = [
     "decrypt_text_to_file",
     "encrypt_stream",
     "decrypt_stream",
+    "identify",
+    "decrypt_any",
 ]
 
 __version__: str = _native.__version__
@@ -87,14 +104,9 @@ class Error(Exception):
         return self.message
 
 
-class FileOpeningError(Error, OSError):
-    """A file that could not be opened, with the operating system's reason:
-    ``errno``, ``strerror`` and ``filename`` as in :class:`OSError`. The
-    common reasons are raised as the subclasses that are also
-    :class:`FileNotFoundError`, :class:`PermissionError` and
-    :class:`IsADirectoryError`, so ``except FileNotFoundError`` catches
-    them; other reasons (``ENOTDIR``, ``ELOOP``, ``EROFS``, ...) as this
-    class itself."""
+class _SystemFailure(Error, OSError):
+    """A failure the operating system gave a reason for: ``errno``,
+    ``strerror`` and ``filename`` as in :class:`OSError`."""
 
     def __init__(self, message: str, operation: str, errno: int, filename: PathArgument):
         OSError.__init__(self, errno, os.strerror(errno), filename)
@@ -109,6 +121,16 @@ class FileOpeningError(Error, OSError):
         return type(self), (self.message, self.operation, self.errno, self.filename)
 
 
+class FileOpeningError(_SystemFailure):
+    """A file that could not be opened, with the operating system's reason:
+    ``errno``, ``strerror`` and ``filename`` as in :class:`OSError`. The
+    common reasons are raised as the subclasses that are also
+    :class:`FileNotFoundError`, :class:`PermissionError` and
+    :class:`IsADirectoryError`, so ``except FileNotFoundError`` catches
+    them; other reasons (``ENAMETOOLONG``, ``ENOTDIR``, ``ELOOP``,
+    ``EROFS``, ...) as this class itself."""
+
+
 class FileMissingError(FileOpeningError, FileNotFoundError):
     """The file, or a folder on its way, does not exist."""
 
@@ -121,23 +143,54 @@ class FileIsADirectoryError(FileOpeningError, IsADirectoryError):
     """The name is a folder, where a file is needed."""
 
 
+class FileReadingError(_SystemFailure):
+    """The source file was opened but could not be read (``EIO``, ...), with
+    the operating system's reason as in :class:`OSError`."""
+
+
+class FileWritingError(_SystemFailure):
+    """The destination file was opened but could not be written or put in
+    place (``ENOSPC``, ``EDQUOT``, ``EFBIG``, ``EIO``, ...), with the
+    operating system's reason as in :class:`OSError`."""
+
+
+class FileBrokenPipeError(FileWritingError, BrokenPipeError):
+    """The destination is a pipe whose reading end was closed (``EPIPE``)."""
+
+
 class WrongPasswordError(Error):
     """The decryption failed: the password is wrong, or the ciphertext is
     damaged or not one of this format. The format has no check of its own, so
     it cannot tell the two apart; and a wrong password may also yield other
-    bytes without any failure."""
+    bytes without any failure. Its text says so; ``message`` is the
+    library's, such as ``"Error 80090005 during CryptDecrypt! 8 Bytes
+    Required"``."""
+
+    def __str__(self) -> str:
+        return "wrong password or damaged data"
 
 
-_KINDS_BY_ERRNO = {
+_OPENING_KINDS: "dict[int, type[_SystemFailure]]" = {
     _errno.ENOENT: FileMissingError,
     _errno.EACCES: FilePermissionError,
     _errno.EPERM: FilePermissionError,
     _errno.EISDIR: FileIsADirectoryError,
 }
+_WRITING_KINDS: "dict[int, type[_SystemFailure]]" = {_errno.EPIPE: FileBrokenPipeError}
 # The library's message, the operating system's error number, the output.
 Outcome = Tuple[str, int, bytes]
 _OPENING_SOURCE = "Error Opening the Source File!"
 _OPENING_DESTINATION = "Error Opening the Destination File!"
+_READING_SOURCE = "Error Reading the Source File!"
+_WRITING_DESTINATION = "Error Writing the Destination File!"
+# For each message of a file step: whether it concerns the source, the kind
+# raised for it, and the kinds for particular error numbers.
+_FILE_STEPS: "dict[str, tuple[bool, type[_SystemFailure], dict[int, type[_SystemFailure]]]]" = {
+    _OPENING_SOURCE: (True, FileOpeningError, _OPENING_KINDS),
+    _OPENING_DESTINATION: (False, FileOpeningError, _OPENING_KINDS),
+    _READING_SOURCE: (True, FileReadingError, {}),
+    _WRITING_DESTINATION: (False, FileWritingError, _WRITING_KINDS),
+}
 # A decryption whose length or padding is wrong (NTE_BAD_DATA): all the
 # format can say of a wrong password or damaged data.
 _BAD_DATA = re.compile(r"Error 80090005 during CryptDecrypt!")
@@ -153,10 +206,12 @@ def _bytes(value: TextArgument, encoding: str) -> "ReadableBuffer":
 
 def _failure(operation: str, message: str, errno: int, source: Optional[PathArgument],
              destination: Optional[PathArgument]) -> Error:
-    named = {_OPENING_SOURCE: source, _OPENING_DESTINATION: destination}.get(message)
-    if named is not None and errno != 0:
-        kind = _KINDS_BY_ERRNO.get(errno, FileOpeningError)
-        return kind(message, operation, errno, os.fspath(named))
+    step = _FILE_STEPS.get(message)
+    if step is not None and errno != 0:
+        of_source, kind, kinds = step
+        named = source if of_source else destination
+        if named is not None:
+            return kinds.get(errno, kind)(message, operation, errno, os.fspath(named))
     if _BAD_DATA.match(message):
         return WrongPasswordError(message, operation)
     return Error(message, operation)
@@ -226,8 +281,11 @@ def encrypt_file_to_text(source: PathArgument, password: TextArgument, *, encodi
 def decrypt_file_to_text(source: PathArgument, password: TextArgument, *, encoding: str = "utf-8") -> bytes:
     """Returns the decrypted contents of the stream-format file source, as a text.
 
-    The 0xA7 bytes at the start of every 1000-byte chunk are dropped, and a
-    chunk is kept only up to a zero byte.
+    The source may be of any kind, a FIFO or a device as well as a file.
+    Raises :class:`Error` for a plaintext that the library's text would cut
+    (one that holds a zero byte, or whose 1000-byte chunk begins with the
+    marker byte 0xA7), rather than return it shortened: decrypt_file keeps
+    every byte.
     """
     return _result(_native.decrypt_file_to_text(_name(source), _bytes(password, encoding)),
                    "decrypt_file_to_text", source)
@@ -292,3 +350,41 @@ def decrypt_stream(source: Readable, destination: "Union[Writable, PathArgument]
     should be thrown away. A path destination is left as it was.
     """
     _stream("decrypt_stream", _native.decrypt_stream, source, destination, password, encoding)
+
+
+def identify(data: "ReadableBuffer") -> str:
+    """The layout that the ciphertext bytes data have, told from the bytes
+    alone, as ``corvanel identify`` tells it: ``"stream form"`` (a zero byte,
+    which no piece-form text holds), ``"piece form"`` (no zero byte in so many
+    bytes that a stream ciphertext would hold one but once in a million),
+    ``"either form"``, ``"age file"`` or ``"not a ciphertext of ours"``."""
+    return _native.identify(data)
+
+
+def decrypt_any(data: "ReadableBuffer", password: TextArgument, form: Optional[str] = None,
+                *, encoding: str = "utf-8") -> bytes:
+    """Decrypts the ciphertext bytes data in the layout they have, as
+    ``corvanel decrypt`` does, or in form (``"stream"``: as decrypt_file;
+    ``"piece"``: as decrypt_text), and returns the plaintext.
+
+    Bytes without a zero byte are the piece form where encoding the text
+    read again under the same password gives back every byte of data (the
+    piece encoding is deterministic), or where only the piece reading
+    opens; else the stream form. One window of at most 56
+    bytes that reads both ways to different bytes (a plaintext beginning
+    with the marker byte 0xA7, which the piece form drops) raises
+    :class:`Error` naming form. Neither layout has an integrity check: a
+    wrong password is found about 255 times in 256, else it yields other
+    bytes without a failure. An age file raises :class:`Error`: it is never
+    read by the old cipher."""
+    outcome, detail, plain = _native.decrypt_any(data, _bytes(password, encoding), form)
+    if outcome == "undecided":
+        raise Error("decrypts in both forms to different bytes (its plaintext begins with the marker byte "
+                    "0xa7, which the piece form drops): give form='stream' or form='piece'", "decrypt_any")
+    if outcome == "age file":
+        raise Error("an age file, which this package does not read", "decrypt_any")
+    if outcome == "not ours":
+        raise Error(f"not a ciphertext of ours ({detail})", "decrypt_any")
+    if outcome == "not opened":
+        raise _failure("decrypt_any", detail, 0, None, None)
+    return plain

@@ -7,7 +7,7 @@
 
 namespace {
 
-sigset_t maskBeforeHolding;
+thread_local sigset_t maskBeforeHolding;
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,6 +22,18 @@ void Describe(const struct stat& status, FileIdentity& identity)
     identity.size = identity.regular ? std::uint64_t(status.st_size) : 0;
 }
 
+// A pipe holds 64 KiB unless asked for more, and every 64 KiB through it
+// then costs the tool and the program at its other end a wake-up each. 1
+// MiB is the most an unprivileged process may ask by default; a pipe already
+// wider stays so, and where the system refuses, as it was.
+void WidenIfPipe(int descriptor)
+{
+    constexpr int kPipeBytes = 1 << 20;
+    struct stat status;
+    if (fstat(descriptor, &status) != 0 || !S_ISFIFO(status.st_mode)) return;
+    if (fcntl(descriptor, F_GETPIPE_SZ) < kPipeBytes) fcntl(descriptor, F_SETPIPE_SZ, kPipeBytes);
+}
+
 } // namespace
 
 void UseUtf8Arguments(int, char**)
@@ -30,6 +43,8 @@ void UseUtf8Arguments(int, char**)
 void PrepareStandardStreams()
 {
     std::signal(SIGPIPE, SIG_IGN);
+    WidenIfPipe(STDIN_FILENO);
+    WidenIfPipe(STDOUT_FILENO);
 }
 
 bool EnvironmentValue(const char* name, SecretBuffer& value)
@@ -82,9 +97,9 @@ bool SameFile(const FileIdentity& one, const FileIdentity& other)
     return one.volume == other.volume && one.file == other.file;
 }
 
-void WideFileName(wchar_t (&wide)[kFileNameCapacity], const char* name)
+void EndpointFileName(FileNameChar (&endpointName)[kFileNameCapacity], const char* name)
 {
-    WidenFileName(wide, name);
+    TakeFileName(endpointName, name);
 }
 
 void TakeSystemError()
@@ -99,4 +114,16 @@ int OpenPrivateCopy()
 bool SealPrivateCopy(int descriptor)
 {
     return fcntl(descriptor, F_ADD_SEALS, F_SEAL_GROW | F_SEAL_SHRINK | F_SEAL_WRITE | F_SEAL_SEAL) == 0;
+}
+
+std::uint64_t AvailableMemory()
+{
+    std::FILE* meminfo = std::fopen("/proc/meminfo", "re");
+    if (meminfo == nullptr) return 0;
+    unsigned long long kibibytes = 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, meminfo) != nullptr)
+        if (std::sscanf(line, "MemAvailable: %llu kB", &kibibytes) == 1) break;
+    std::fclose(meminfo);
+    return std::uint64_t(kibibytes) * 1024;
 }

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "name_walk.h"
+
 const char kPathSeparators[] = "/";
 
 bool IsFolder(const char* path)
@@ -16,9 +18,12 @@ bool IsFolder(const char* path)
     return stat(path, &named) == 0 && S_ISDIR(named.st_mode);
 }
 
-bool MakeFolder(const char* path)
+bool MakeFoldersTo(const char* path)
 {
-    return mkdir(path, 0777) == 0;
+    WalkedName walked;
+    if (!WalkTo(path, MissingFolders::kMake, walked)) return false;
+    close(walked.folder);
+    return true;
 }
 
 FoundOpening OpenFoundFile(const char* path, const FileIdentity& seen, int& descriptor)

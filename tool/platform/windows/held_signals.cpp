@@ -5,12 +5,16 @@
 
 #include <windows.h>
 
+#include "control_events.h"
+
 namespace {
 
 volatile LONG eventWhileHeld = 0;
 
+// Handlers run newest first: one that answers FALSE passes the event on.
 BOOL WINAPI NoteControlEvent(DWORD)
 {
+    if (ParallelBatchTakesControlEvents()) return FALSE;
     InterlockedExchange(&eventWhileHeld, 1);
     return TRUE;
 }

@@ -157,7 +157,7 @@ bool SameFile(const FileIdentity& one, const FileIdentity& other)
 
 // The full path: Wine's ReplaceFileW finds no folder for a bare name, and
 // a full path keeps naming the same file should the working folder change.
-void WideFileName(wchar_t (&wide)[kFileNameCapacity], const char* name)
+void EndpointFileName(FileNameChar (&wide)[kFileNameCapacity], const char* name)
 {
     const DWORD length = GetFullPathNameW(WideName(name).c_str(), kFileNameCapacity, wide, nullptr);
     if (length != 0 && length < kFileNameCapacity) return;
@@ -195,4 +195,11 @@ int OpenPrivateCopy()
 bool SealPrivateCopy(int)
 {
     return true;
+}
+
+std::uint64_t AvailableMemory()
+{
+    MEMORYSTATUSEX status {};
+    status.dwLength = sizeof status;
+    return GlobalMemoryStatusEx(&status) ? status.ullAvailPhys : 0;
 }

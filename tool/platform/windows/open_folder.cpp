@@ -31,11 +31,18 @@ bool IsFolder(const char* path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool MakeFolder(const char* path)
+bool MakeFoldersTo(const char* path)
 {
-    if (CreateDirectoryW(SystemName(path).c_str(), nullptr)) return true;
-    SetErrnoFromLastError();
-    return false;
+    const std::string name = path;
+    for (std::size_t separator = name.find_first_of(kPathSeparators, 1); separator != std::string::npos;
+         separator = name.find_first_of(kPathSeparators, separator + 1)) {
+        if (CreateDirectoryW(SystemName(name.substr(0, separator).c_str()).c_str(), nullptr)
+            || GetLastError() == ERROR_ALREADY_EXISTS)
+            continue;
+        SetErrnoFromLastError();
+        return false;
+    }
+    return true;
 }
 
 FoundOpening OpenFoundFile(const char* path, const FileIdentity&, int& descriptor)
