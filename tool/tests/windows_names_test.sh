@@ -65,9 +65,10 @@ echo "names as given, and the system's reasons"
 "$windows" --help > help.txt
 "$windows" encrypt --help >> help.txt
 "$windows" check --help >> help.txt
-for linux_only in /dev/null FIFO iconv migrate 'symbolic link is followed'; do
+for linux_only in /dev/null FIFO iconv 'symbolic link is followed'; do
   ! grep -q "$linux_only" help.txt || fail "the help speaks of $linux_only"
 done
+! "$windows" --help | grep -q migrate || fail "the help offers migrate"
 for windows_words in "NUL needs no --force" "ANSI code page" "iso-8859-N"; do
   grep -q "$windows_words" help.txt || fail "the help does not say $windows_words"
 done
