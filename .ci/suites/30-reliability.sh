@@ -33,7 +33,7 @@ build = os.path.realpath("build") + os.sep
 fixtures = re.compile(r"Fork\.|DestinationFile\.(TemporaryThatCannotBeMadeForNow|FileSystemOutOfInodes)")
 tests = json.load(sys.stdin)["tests"]
 print(",".join(str(number) for number, test in enumerate(tests, 1)
-               if os.path.realpath(test["command"][0]).startswith(build)
+               if "command" in test and os.path.realpath(test["command"][0]).startswith(build)
                and not fixtures.match(test["name"])))')
 # valgrind's own exit code fails the test that showed an error.
 ctest --test-dir build -T memcheck -I "0,0,0,${own_programs}" -j8 --output-on-failure \

@@ -1,11 +1,10 @@
 #include "output_file.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
 #include "broken_pipe.h"
+#include "descriptors.h"
 #include "file_endpoints.h"
 #include "held_signals.h"
 #include "open_folder.h"
@@ -44,13 +43,14 @@ bool OutputFile::OpenStandardOutput(const FileIdentity* input)
     standardOutput_ = true;
     // Appending to the input while reading it would never end.
     FileIdentity output;
-    if (input != nullptr && IdentityOf(STDOUT_FILENO, output) && output.regular && SameFile(*input, output)) {
+    if (input != nullptr && IdentityOf(kStandardOutput, output) && output.regular
+        && SameFile(*input, output)) {
         ReportFailure("standard output: is the input itself");
         return false;
     }
-    const int own = DuplicateDescriptor(STDOUT_FILENO);
+    const int own = DuplicateDescriptor(kStandardOutput);
     std::FILE* stream = own < 0 ? nullptr : fdopen(own, "wb");
-    if (stream == nullptr && own >= 0) close(own);
+    if (stream == nullptr && own >= 0) CloseDescriptor(own);
     destination_.stream = WithStreamBuffer(stream);
     if (destination_.stream != nullptr) return true;
     ReportSystemFailure(subject_.c_str());

@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "printf_format.h"
-
-// printf-style message.
+// printf-style message, checked under the format archetype the build names
+// for this runtime's printf.
 void ReportFailure(const char* format, ...) __attribute__((format(CORVANEL_PRINTF_FORMAT, 1, 2)));
 
 // "corvanel: <message>".

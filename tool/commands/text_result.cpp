@@ -1,9 +1,8 @@
 #include "text_result.h"
 
-#include <unistd.h>
-
 #include <cstring>
 
+#include "descriptors.h"
 #include "exit_status.h"
 #include "library_call.h"
 #include "progress.h"
@@ -19,7 +18,7 @@ bool RunTextCall(const Operation& operation, HostEndpoints endpoints, std::uint6
     endpoints.capacity = capacity;
     std::string libraryMessage;
     {
-        Progress progress(capacity, nullptr, STDERR_FILENO);
+        Progress progress(capacity, nullptr, kStandardError);
         libraryMessage = RunLibraryCall(operation, endpoints, password);
     }
     if (!libraryMessage.empty()) {

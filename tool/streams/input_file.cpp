@@ -1,22 +1,21 @@
 #include "input_file.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
+#include "descriptors.h"
 #include "tool_messages.h"
 
 InputFile::~InputFile()
 {
-    if (ownsDescriptor_) close(descriptor_);
+    if (ownsDescriptor_) CloseDescriptor(descriptor_);
 }
 
 bool InputFile::Open(const char* name, bool walkable)
 {
     if (std::strcmp(name, "-") == 0) {
         subject_ = "standard input";
-        descriptor_ = STDIN_FILENO;
+        descriptor_ = kStandardInput;
     } else {
         subject_ = name;
         descriptor_ = OpenToRead(name);

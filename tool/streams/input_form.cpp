@@ -1,9 +1,8 @@
 #include "input_form.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 
+#include "descriptors.h"
 #include "tool_messages.h"
 
 bool ClassifyInput(const InputFile& input, FormClassifier& classifier)
@@ -11,7 +10,7 @@ bool ClassifyInput(const InputFile& input, FormClassifier& classifier)
     char chunk[65536];
     const bool sized = input.Identity().regular;
     for (;;) {
-        const ssize_t count = read(input.Descriptor(), chunk, sizeof chunk);
+        const std::ptrdiff_t count = ReadDescriptor(input.Descriptor(), chunk, sizeof chunk);
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) {
             ReportSystemFailure(input.Subject().c_str());

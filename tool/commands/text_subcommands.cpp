@@ -1,9 +1,8 @@
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstring>
 
 #include "corvanel_encrypt.h"
+#include "descriptors.h"
 #include "exit_status.h"
 #include "library_call.h"
 #include "operations.h"
@@ -81,7 +80,7 @@ int TextToFile(const Invocation& invocation, bool encrypting, const SecretBuffer
 int TextToText(const Invocation& invocation, bool encrypting, const SecretBuffer& text)
 {
     if (encrypting && invocation.form == TextForm::kRaw
-        && RefusesRawCiphertext(IsTerminal(STDOUT_FILENO), invocation.force))
+        && RefusesRawCiphertext(IsTerminal(kStandardOutput), invocation.force))
         return kExitFailure;
     SecretBuffer password;
     if (!ObtainPasswordIn(invocation.passwordEncoding, invocation.password, encrypting,

@@ -1,13 +1,11 @@
 #include "progress.h"
 
-#include "tool_messages.h"
-
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 
+#include "descriptors.h"
 #include "host_system.h"
+#include "tool_messages.h"
 
 namespace {
 
@@ -19,7 +17,7 @@ constexpr auto kRefresh = std::chrono::milliseconds(100);
 void WriteAll(int descriptor, const char* bytes, std::size_t count)
 {
     while (count > 0) {
-        const ssize_t written = write(descriptor, bytes, count);
+        const std::ptrdiff_t written = WriteDescriptor(descriptor, bytes, count);
         if (written <= 0) return;
         bytes += written;
         count -= std::size_t(written);

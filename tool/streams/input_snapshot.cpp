@@ -1,9 +1,8 @@
 #include "input_snapshot.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 
+#include "descriptors.h"
 #include "host_system.h"
 #include "input_file.h"
 #include "secret_buffer.h"
@@ -16,14 +15,14 @@ bool CopyAll(int from, int to, const std::string& input, std::uint64_t& size)
     char chunk[65536];
     bool copied = true;
     for (;;) {
-        const ssize_t count = read(from, chunk, sizeof chunk);
+        const std::ptrdiff_t count = ReadDescriptor(from, chunk, sizeof chunk);
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) {
             ReportSystemFailure(input.c_str());
             copied = false;
         }
         if (count <= 0) break;
-        if (write(to, chunk, std::size_t(count)) != count) {
+        if (WriteDescriptor(to, chunk, std::size_t(count)) != count) {
             ReportSystemFailure("copying the input");
             copied = false;
             break;
@@ -38,7 +37,7 @@ bool CopyAll(int from, int to, const std::string& input, std::uint64_t& size)
 
 InputSnapshot::~InputSnapshot()
 {
-    if (copy_ >= 0) close(copy_);
+    if (copy_ >= 0) CloseDescriptor(copy_);
 }
 
 bool InputSnapshot::Take(const char* input)
@@ -58,6 +57,6 @@ bool InputSnapshot::Take(const char* input)
 
 int InputSnapshot::Rewound() const
 {
-    lseek(copy_, 0, SEEK_SET);
+    RewindDescriptor(copy_);
     return copy_;
 }

@@ -1,17 +1,16 @@
 #include "standard_streams.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "broken_pipe.h"
+#include "descriptors.h"
 #include "tool_messages.h"
 
 bool ReadStandardInput(SecretBuffer& bytes)
 {
     char chunk[65536];
     for (;;) {
-        const ssize_t count = read(STDIN_FILENO, chunk, sizeof chunk);
+        const std::ptrdiff_t count = ReadDescriptor(kStandardInput, chunk, sizeof chunk);
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) {
             WipeSecret(chunk, sizeof chunk);
@@ -28,7 +27,7 @@ bool ReadStandardInput(SecretBuffer& bytes)
 bool WriteStandardOutput(const char* bytes, std::size_t count)
 {
     while (count > 0) {
-        const ssize_t written = write(STDOUT_FILENO, bytes, count);
+        const std::ptrdiff_t written = WriteDescriptor(kStandardOutput, bytes, count);
         if (written < 0 && errno == EINTR) continue;
         if (written < 0) {
             EndIfReaderGone(errno);

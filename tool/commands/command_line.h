@@ -7,9 +7,8 @@
 
 #include "layout_decision.h"
 #include "password_source.h"
+#include "subcommand.h"
 #include "text_forms.h"
-
-enum class Subcommand { kEncrypt, kDecrypt, kEncryptText, kDecryptText, kIdentify, kMigrate, kCheck };
 
 // migrate --work-factor: scrypt's, as age's own default and the range the
 // age framing accepts (tied to it where that is built).

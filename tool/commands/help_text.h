@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "command_line.h"
+#include "subcommand.h"
 
 // The usage line(s) of one subcommand, or of the whole tool.
 void PrintUsage(std::FILE* stream, const Subcommand* subcommand);

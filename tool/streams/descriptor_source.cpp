@@ -1,9 +1,8 @@
 #include "descriptor_source.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 
+#include "descriptors.h"
 #include "file_endpoints.h"
 #include "host_system.h"
 #include "platform.h"
@@ -20,7 +19,7 @@ bool DescriptorSource::Open(int descriptor)
     if (own < 0) return false;
     std::FILE* stream = fdopen(own, "rb");
     if (stream == nullptr) {
-        close(own);
+        CloseDescriptor(own);
         return false;
     }
     stream_ = WithStreamBuffer(stream);

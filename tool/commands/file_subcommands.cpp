@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -12,6 +10,7 @@
 #include "collecting_sink.h"
 #include "corvanel_encrypt.h"
 #include "descriptor_source.h"
+#include "descriptors.h"
 #include "exit_status.h"
 #include "input_file.h"
 #include "input_snapshot.h"
@@ -58,7 +57,7 @@ bool DecryptInto(InputFile& input, Source& bytes, OutputFile& output, const Invo
     CountingSource counted(bytes);
     AnyFormResult result;
     {
-        Progress progress(input.Size(), &counted.Done(), STDERR_FILENO);
+        Progress progress(input.Size(), &counted.Done(), kStandardError);
         result = DecryptAnyForm(counted, invocation.form, invocation.layout, password, output);
     }
     if (result.decision.opened) return true;
@@ -119,7 +118,7 @@ int FileToFile(const Invocation& invocation, bool encrypting, InputFile& input, 
     endpoints.destination = armoured ? static_cast<Sink*>(&armourWritten) : &output;
     std::string libraryMessage;
     {
-        Progress progress(input.Size(), &counted.Done(), STDERR_FILENO);
+        Progress progress(input.Size(), &counted.Done(), kStandardError);
         libraryMessage = RunLibraryCall(kEncryptFile, endpoints, password);
     }
     if (!libraryMessage.empty() || (armoured && !armourWritten.Finish())) {
@@ -223,7 +222,7 @@ bool RefusesLossyText(const InputSnapshot& input, const SecretBuffer& text, cons
 int FileToText(const Invocation& invocation, bool encrypting)
 {
     if (encrypting && invocation.form == TextForm::kRaw
-        && RefusesRawCiphertext(IsTerminal(STDOUT_FILENO), invocation.force))
+        && RefusesRawCiphertext(IsTerminal(kStandardOutput), invocation.force))
         return kExitFailure;
     InputSnapshot input;
     if (!input.Take(invocation.operands[0])) return kExitFailure;

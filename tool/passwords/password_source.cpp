@@ -1,13 +1,12 @@
 #include "password_source.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "descriptors.h"
 #include "host_system.h"
 #include "terminal_prompt.h"
 #include "tool_messages.h"
@@ -51,7 +50,7 @@ bool ReadFirstLine(int descriptor, const char* name, bool shared, SecretBuffer& 
             ReportFailure("%s: no line end within the first %zu bytes", name, kLongestPasswordLine);
             return false;
         }
-        const ssize_t count = read(descriptor, line + held, shared ? 1 : sizeof line - held);
+        const std::ptrdiff_t count = ReadDescriptor(descriptor, line + held, shared ? 1 : sizeof line - held);
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) {
             WipeSecret(line, held);
@@ -77,7 +76,7 @@ bool ReadFirstLineOfFile(const char* path, SecretBuffer& password)
         return false;
     }
     const bool read = ReadFirstLine(file, path, false, password);
-    close(file);
+    CloseDescriptor(file);
     return read;
 }
 
@@ -115,7 +114,7 @@ bool Read(const PasswordSource& source, bool confirm, SecretBuffer& password)
         return ReadFirstLine(
             source.descriptor, ("fd:" + std::to_string(source.descriptor)).c_str(), true, password);
     case PasswordSource::Kind::kStandardInput:
-        return ReadFirstLine(STDIN_FILENO, "standard input", true, password);
+        return ReadFirstLine(kStandardInput, "standard input", true, password);
     }
     return false;
 }
