@@ -29,7 +29,7 @@ struct OptionHelp {
 };
 
 // In the order --help shows them.
-constexpr OptionHelp kOptionHelp[] = {
+const OptionHelp kOptionHelp[] = {
     {kEncrypt,
         "  --armor      write the ciphertext as base64 lines of at most 76 characters,\n"
         "               so that any file travels as text\n"

@@ -2,7 +2,13 @@
 
 #include <cstdio>
 
-#include "backslash_in_names.h"
+namespace {
+
+// Where a name may hold a backslash of its own (CORVANEL_BACKSLASH_IN_NAMES,
+// which the build sets per system), it is escaped.
+constexpr bool kBackslashEscaped = CORVANEL_BACKSLASH_IN_NAMES != 0;
+
+} // namespace
 
 std::string EscapedControls(const std::string& text)
 {
