@@ -38,10 +38,11 @@ def listed_sources():
 
 
 def core_options():
+    options = listed("options of every linux build")
     compiler = os.environ.get("CC") or sysconfig.get_config_var("CC") or ""
     if "gcc" in compiler and platform.machine() in ("x86_64", "AMD64"):
-        return listed("options of gcc on x86-64 linux")
-    return []
+        options += listed("options of gcc on x86-64 linux")
+    return options
 
 
 def library_sources():

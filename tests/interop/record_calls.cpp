@@ -159,7 +159,10 @@ void RecordCase(long number, const std::string& folder, Seeded& seeded)
     const bool decrypt = seeded.OneIn(2);
     const int showErrors = int(seeded.Below(2));
     Bytes password = seeded.Password();
-    Bytes source = seeded.Take(seeded.Size(), !way.fileSource || !seeded.OneIn(3));
+    // One draw after the other: as two arguments of one call, compilers for
+    // other processors would make them in the other order.
+    const bool withoutZeros = !way.fileSource || !seeded.OneIn(3);
+    Bytes source = seeded.Take(seeded.Size(), withoutZeros);
     if (decrypt) {
         const Bytes plain = source;
         source = CiphertextFor(way, folder, plain, password, seeded);

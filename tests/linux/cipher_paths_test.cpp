@@ -2,6 +2,7 @@
 // give the same bytes for every key, length and split of a message.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -229,6 +230,19 @@ TEST(CipherPaths, EncryptMessagesLikeTheReferenceForEveryCountAndLength)
                     << path.name << ": message " << i << " of " << count;
         }
     }
+}
+
+TEST(CipherPaths, PortablePathsSwitchLeavesOnlyThePortablePaths)
+{
+    const char* forced = std::getenv("CORVANEL_PORTABLE_PATHS");
+    if (forced == nullptr || std::strcmp(forced, "1") != 0)
+        GTEST_SKIP() << "runs with CORVANEL_PORTABLE_PATHS=1, as portable_paths.CipherPaths.*";
+    EXPECT_FALSE(ProcessorRunsAvx2());
+    EXPECT_FALSE(ProcessorRunsAvx512());
+    for (const NamedPath& path : kPaths)
+        EXPECT_EQ(path.get() == nullptr, path.get != CbcDecryptTwoBlocksPath) << path.name;
+    for (const NamedEncryptPath& path : kEncryptPaths)
+        EXPECT_EQ(path.get() == nullptr, path.get != CbcEncryptMessagesOneByOnePath) << path.name;
 }
 
 } // namespace

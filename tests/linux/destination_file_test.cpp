@@ -6,6 +6,7 @@
 // its own except for the one rename over an old file.
 #include <gtest/gtest.h>
 
+#include <endian.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/capability.h>
@@ -87,9 +88,10 @@ ino_t FileNumberOf(const std::string& name)
 // A capability that lets a program bind low ports, as a server's binary has.
 vfs_cap_data BindCapability()
 {
+    // The attribute's words are little-endian on every machine.
     vfs_cap_data capability {};
-    capability.magic_etc = VFS_CAP_REVISION_2 | VFS_CAP_FLAGS_EFFECTIVE;
-    capability.data[0].permitted = 1u << CAP_NET_BIND_SERVICE;
+    capability.magic_etc = htole32(VFS_CAP_REVISION_2 | VFS_CAP_FLAGS_EFFECTIVE);
+    capability.data[0].permitted = htole32(1u << CAP_NET_BIND_SERVICE);
     return capability;
 }
 

@@ -2,12 +2,21 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 
+#include <cstdlib>
+
 namespace {
+
+bool PortablePathsForced()
+{
+    const char* forced = std::getenv("CORVANEL_PORTABLE_PATHS");
+    return forced != nullptr && forced[0] == '1' && forced[1] == 0;
+}
 
 // The first cipher call may come while a host's static data are being set
 // up, possibly before the runtime's own start-up has read the processor.
 bool ProcessorRuns(bool (*supports)())
 {
+    if (PortablePathsForced()) return false;
     __builtin_cpu_init();
     return supports();
 }

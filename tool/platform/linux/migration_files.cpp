@@ -103,8 +103,9 @@ bool TakeOverOldFilesMetadata(int old, const FileState& opened, int file, std::s
         if (fchmod(file, status.st_mode & 07777) != 0) return false;
         notKept = "extended attributes or set-id bits";
     }
+    // Nanoseconds, below a billion, fit the field's long on every width.
     const timespec times[2]
-        = {{opened.accessed[0], opened.accessed[1]}, {opened.modified[0], opened.modified[1]}};
+        = {{opened.accessed[0], long(opened.accessed[1])}, {opened.modified[0], long(opened.modified[1])}};
     return futimens(file, times) == 0;
 }
 
