@@ -6,9 +6,16 @@
 // MAX_PATH goes in its long form (\\?\), which the file calls take whole.
 #include <windows.h>
 
-#include <cwchar>
+#include <fcntl.h>
+#include <io.h>
 
+#include <cstdint>
+#include <cwchar>
+#include <initializer_list>
+
+#include "long_names.h"
 #include "platform.h"
+#include "stream_buffers.h"
 
 namespace {
 
@@ -36,30 +43,38 @@ Placement PlacementOf(const wchar_t* name)
     return Placement::Replace;
 }
 
-// The full name of name, in its long form where it passes MAX_PATH. False
-// where it does not fit.
-bool FullNameOf(const wchar_t* name, wchar_t (&full)[kFullNameChars])
+// The temporary is deleted by the system as soon as its last handle closes,
+// whenever that is: a host killed in the middle of a call leaves nothing
+// beside the file. The deletion is cancelled just before the temporary takes
+// the file's place. SetFileInformationByHandle is looked up rather than
+// imported, so that the DLL still loads on the systems before it, where the
+// temporary stays as it always has.
+using SetFileInformationCall = BOOL(WINAPI*)(HANDLE, FILE_INFO_BY_HANDLE_CLASS, LPVOID, DWORD);
+
+SetFileInformationCall SetFileInformation()
 {
-    wchar_t plain[kFullNameChars];
-    const DWORD length = GetFullPathNameW(name, kFullNameChars, plain, nullptr);
-    if (length == 0 || length >= kFullNameChars) return false;
-    const bool long_ = length >= MAX_PATH && std::wcsncmp(plain, L"\\\\?\\", 4) != 0;
-    const bool shared = std::wcsncmp(plain, L"\\\\", 2) == 0;
-    const wchar_t* prefix = !long_ ? L"" : shared ? L"\\\\?\\UNC" : L"\\\\?\\";
-    // A shared folder's "\\server" loses one backslash to the prefix.
-    const wchar_t* rest = long_ && shared ? plain + 1 : plain;
-    return std::swprintf(full, kFullNameChars, L"%ls%ls", prefix, rest) > 0;
+    static const auto call = reinterpret_cast<SetFileInformationCall>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetFileInformationByHandle")));
+    return call;
 }
 
-// Makes the temporary, empty, in the folder that holds the file, under a name
-// nothing else uses. False, with the reason in GetLastError, where none can
-// be made.
-bool MakeTemporary(const wchar_t* name, wchar_t (&temporary)[kFullNameChars])
+bool DeleteWhenClosed(HANDLE file, bool deleted)
+{
+    const SetFileInformationCall call = SetFileInformation();
+    FILE_DISPOSITION_INFO disposition = {BOOLEAN(deleted)};
+    return call != nullptr && call(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
+// Creates the temporary, empty, in the folder that holds the file, under a
+// name nothing else uses, with the right to delete it when the system grants
+// it. Returns its open handle, or INVALID_HANDLE_VALUE, with the reason in
+// GetLastError, where none can be made.
+HANDLE MakeTemporary(const wchar_t* name, wchar_t (&temporary)[kFullNameChars])
 {
     const wchar_t* leaf = std::wcsrchr(name, L'\\');
     if (leaf == nullptr) {
         SetLastError(ERROR_INVALID_NAME);
-        return false;
+        return INVALID_HANDLE_VALUE;
     }
     const int folderLength = int(leaf - name) + 1;
     LARGE_INTEGER clock;
@@ -70,18 +85,32 @@ bool MakeTemporary(const wchar_t* name, wchar_t (&temporary)[kFullNameChars])
         if (std::swprintf(temporary, kFullNameChars, L"%.*lscvl%04lx.tmp", folderLength, name, mixed & 0xffff)
             < 0) {
             SetLastError(ERROR_FILENAME_EXCED_RANGE);
-            return false;
+            return INVALID_HANDLE_VALUE;
         }
-        const HANDLE file = CreateFileW(temporary, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
-            CloseHandle(file);
-            return true;
+        for (const DWORD access : {DWORD(GENERIC_WRITE | DELETE), DWORD(GENERIC_WRITE)}) {
+            const HANDLE file = CreateFileW(temporary, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (file != INVALID_HANDLE_VALUE) return file;
+            if (GetLastError() != ERROR_ACCESS_DENIED) break;
         }
         if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) break;
     }
     temporary[0] = 0;
-    return false;
+    return INVALID_HANDLE_VALUE;
+}
+
+// The runtime's stream over the temporary's handle, in the shared mode that
+// OpenStreamForWriting gives.
+std::FILE* StreamOver(HANDLE file)
+{
+    const int descriptor = _open_osfhandle(intptr_t(file), _O_WRONLY | _O_BINARY);
+    if (descriptor < 0) {
+        CloseHandle(file);
+        return nullptr;
+    }
+    std::FILE* stream = _fdopen(descriptor, "wb");
+    if (stream == nullptr) _close(descriptor);
+    return WithStreamBuffer(stream);
 }
 
 enum class Temporary { Made, NotPossibleHere, Failed };
@@ -90,13 +119,24 @@ enum class Temporary { Made, NotPossibleHere, Failed };
 // written directly; any other reason fails the call, the old file untouched.
 Temporary OpenTemporary(DestinationFile& destination)
 {
-    if (!MakeTemporary(destination.name, destination.temporary))
+    const HANDLE file = MakeTemporary(destination.name, destination.temporary);
+    if (file == INVALID_HANDLE_VALUE)
         return GetLastError() == ERROR_ACCESS_DENIED ? Temporary::NotPossibleHere : Temporary::Failed;
-    destination.stream = OpenStreamForWriting(destination.temporary);
+    destination.deletedWhenClosed = DeleteWhenClosed(file, true);
+    destination.stream = StreamOver(file);
     if (destination.stream != nullptr) return Temporary::Made;
     DeleteFileW(destination.temporary);
     destination.temporary[0] = 0;
     return Temporary::Failed;
+}
+
+// Everything written reaches the temporary, and its deletion is cancelled,
+// while its handle is still open.
+bool KeepTemporary(const DestinationFile& destination)
+{
+    if (std::fflush(destination.stream) != 0) return false;
+    if (!destination.deletedWhenClosed) return true;
+    return DeleteWhenClosed(HANDLE(_get_osfhandle(_fileno(destination.stream))), false);
 }
 
 bool PutInPlace(const DestinationFile& destination, bool keepExisting)
@@ -126,9 +166,15 @@ void ForgetTemporary(DestinationFile& destination)
 
 bool OpenDestinationStream(const wchar_t* name, DestinationFile& destination)
 {
-    if (!FullNameOf(name, destination.name)) return false;
+    if (!FullNameOf(name, destination.name)) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return false;
+    }
     const Placement placement = PlacementOf(destination.name);
-    if (placement == Placement::Refused) return false;
+    if (placement == Placement::Refused) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
     if (placement != Placement::Direct) {
         destination.replaces = placement == Placement::Replace;
         const Temporary made = OpenTemporary(destination);
@@ -146,7 +192,8 @@ bool OpenDestinationStream(const wchar_t* name, DestinationFile& destination)
 
 bool CommitDestination(DestinationFile& destination, bool keepExisting)
 {
-    bool written = CloseStream(destination.stream);
+    const bool kept = destination.temporary[0] == 0 || KeepTemporary(destination);
+    bool written = CloseStream(destination.stream) && kept;
     if (written && destination.temporary[0] != 0) written = PutInPlace(destination, keepExisting);
     if (written) destination.temporary[0] = 0;
     ForgetTemporary(destination);

@@ -6,13 +6,14 @@
 
 #include <cstdio>
 
-// A relative name of the longest kind, in the deepest current folder, with
-// the prefix of a long name in front.
-constexpr DWORD kFullNameChars = 1024;
+#include "long_names.h"
 
 struct DestinationFile {
     std::FILE* stream = nullptr;
     bool replaces = false;
+    // The system deletes the temporary when its handle closes, unless told
+    // otherwise at the commit.
+    bool deletedWhenClosed = false;
     wchar_t name[kFullNameChars] = L"";
     wchar_t temporary[kFullNameChars] = L"";
 };

@@ -6,6 +6,9 @@
 #include <io.h>
 #include <share.h>
 
+#include <cwchar>
+
+#include "long_names.h"
 #include "platform.h"
 #include "stream_buffers.h"
 
@@ -39,9 +42,13 @@ bool IdentifyName(const wchar_t* name, FileIdentity& identity)
 
 } // namespace
 
+// A name past MAX_PATH is opened by its long form, which the runtime takes
+// whole; a shorter one as given, as it always was.
 std::FILE* OpenStreamForReading(const wchar_t* name)
 {
-    return WithStreamBuffer(_wfsopen(name, L"rb", _SH_DENYNO));
+    wchar_t full[kFullNameChars];
+    const bool long_ = FullNameOf(name, full) && std::wcslen(full) >= MAX_PATH;
+    return WithStreamBuffer(_wfsopen(long_ ? full : name, L"rb", _SH_DENYNO));
 }
 
 std::FILE* OpenStreamForWriting(const wchar_t* name)

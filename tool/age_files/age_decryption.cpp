@@ -82,6 +82,8 @@ bool ArmourFailed(const std::unique_ptr<AgeArmourInput>& armour)
 
 } // namespace
 
+const bool kReadsAgeFiles = true;
+
 std::shared_ptr<const AgeIdentities> ReadAgeIdentities(const char* name)
 {
     auto read = std::make_shared<AgeIdentities>();

@@ -13,6 +13,9 @@
 #include "secret_buffer.h"
 #include "source.h"
 
+// Whether this build reads and writes age files: migrate is in it.
+extern const bool kReadsAgeFiles;
+
 // The identities of --identity FILE, read once for every INPUT.
 struct AgeIdentities;
 

@@ -35,9 +35,11 @@ struct Candidate {
     const char* encoding = nullptr;
 };
 
-// The password as given or in --password-encoding; a password that is not
-// ASCII as given (UTF-8), then in cp1252, where a Western Windows host made
-// the file.
+// The password in --password-encoding, or in the encoding it goes in unasked
+// and, when it is not ASCII, in the others a host may have used: as given
+// (UTF-8), the system's ANSI code page on Windows, and cp1252, where a
+// Western Windows host made the file. Each encoding that gives other bytes
+// is one more candidate.
 bool Candidates(const Invocation& invocation, std::vector<Candidate>& candidates)
 {
     SecretBuffer given;
@@ -48,16 +50,25 @@ bool Candidates(const Invocation& invocation, std::vector<Candidate>& candidates
     if (invocation.passwordEncoding != nullptr)
         return EncodePassword(invocation.passwordEncoding, given, first.bytes)
             && (candidates.push_back(std::move(first)), true);
-    const bool ascii = IsAscii(given);
-    first.bytes = std::move(given);
+    const char* unasked = DefaultPasswordEncoding();
+    if (unasked != nullptr && !EncodePassword(unasked, given, first.bytes)) return false;
+    if (unasked == nullptr) first.bytes.Append(given.Text(), given.Size());
     candidates.push_back(std::move(first));
-    if (ascii) return true;
-    Candidate windows;
-    windows.encoding = "cp1252";
-    // A password that cp1252 cannot hold was not typed on such a host.
-    if (ConvertFromUtf8(windows.encoding, candidates[0].bytes, windows.bytes)
-        && !windows.bytes.HoldsZeroByte())
-        candidates.push_back(std::move(windows));
+    if (IsAscii(given)) return true;
+    for (const char* encoding : {"utf-8", unasked, "cp1252"}) {
+        Candidate other;
+        other.encoding = encoding;
+        // A password that an encoding cannot hold was not typed in it.
+        if (encoding == nullptr || !ConvertFromUtf8(encoding, given, other.bytes)
+            || other.bytes.HoldsZeroByte())
+            continue;
+        bool repeated = false;
+        for (const Candidate& earlier : candidates)
+            repeated = repeated
+                || (earlier.bytes.Size() == other.bytes.Size()
+                    && std::memcmp(earlier.bytes.Text(), other.bytes.Text(), other.bytes.Size()) == 0);
+        if (!repeated) candidates.push_back(std::move(other));
+    }
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "code_page_conversion.h"
 #include "help_text.h"
 #include "password_encoding.h"
 #include "terminal_prompt.h"
@@ -329,7 +330,10 @@ Parsed ParseOptions(int argc, char** argv, Invocation& invocation, bool& armor, 
             break;
         case kPasswordEncoding:
             if (!PasswordEncodingKnown(optarg))
-                return UsageError(subcommand, "--password-encoding: iconv knows no encoding ", optarg);
+                return UsageError(subcommand,
+                    ("--password-encoding: " + std::string(kEncodingsKnownBy) + " knows no encoding ")
+                        .c_str(),
+                    optarg);
             invocation.passwordEncoding = optarg;
             break;
         case kNewPass:

@@ -30,7 +30,8 @@ namespace {
 
 // Why a decryption did not open, about the side that failed first: a read
 // or write error explains the library's failure that follows from it.
-void ReportDecryptionFailure(const InputFile& input, const AnyFormResult& result, const OutputFile& output)
+void ReportDecryptionFailure(const InputFile& input, const AnyFormResult& result, const OutputFile& output,
+    const SecretBuffer& password)
 {
     const LayoutDecision& decision = result.decision;
     if (input.ReadError() != 0)
@@ -43,8 +44,10 @@ void ReportDecryptionFailure(const InputFile& input, const AnyFormResult& result
         ReportAbout(input.Subject(), kUndecidedWords, "");
     else if (decision.form == CiphertextLayout::kNotOurs || decision.form == CiphertextLayout::kAgeFile)
         ReportAbout(input.Subject(), "not a ciphertext of ours (" + decision.reason + ")", "");
-    else
+    else {
         ReportNotOpened(input.Subject(), "wrong password or damaged file", decision.libraryMessage);
+        SuggestOtherEncodings(password);
+    }
 }
 
 // INPUT decrypted in the layout it has, or the one --form names.
@@ -58,7 +61,7 @@ bool DecryptInto(InputFile& input, Source& bytes, OutputFile& output, const Invo
         result = DecryptAnyForm(counted, invocation.form, invocation.layout, password, output);
     }
     if (result.decision.opened) return true;
-    ReportDecryptionFailure(input, result, output);
+    ReportDecryptionFailure(input, result, output, password);
     return false;
 }
 
@@ -272,7 +275,10 @@ int FileToText(const Invocation& invocation, bool encrypting)
             text)
         : RunTextCall(kDecryptFileText, endpoints, CORVANEL_DECRYPT_FILE_TEXT_CAPACITY(size), password,
             input.Subject(), "wrong password or damaged file", text);
-    if (!made) return kExitFailure;
+    if (!made) {
+        if (!encrypting) SuggestOtherEncodings(password);
+        return kExitFailure;
+    }
     if (!encrypting && RefusesLossyText(input, text, password)) return kExitFailure;
     return WriteTextResult(text, encrypting, invocation.form);
 }

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
+#include "age_decryption.h"
 #include "ciphertext_form.h"
+#include "help_words.h"
 
 namespace {
 
@@ -27,7 +29,7 @@ struct OptionHelp {
 };
 
 // In the order --help shows them.
-constexpr OptionHelp kOptionHelp[] = {
+const OptionHelp kOptionHelp[] = {
     {kEncrypt,
         "  --armor      write the ciphertext as base64 lines of at most 76 characters,\n"
         "               so that any file travels as text\n"
@@ -42,11 +44,8 @@ constexpr OptionHelp kOptionHelp[] = {
     {kDecrypt,
         "  --suffix S   every operand is an INPUT ending in S, written to INPUT without S;\n"
         "               each file is reported, the password asked once\n"},
+    {kEncrypt | kDecrypt, kRecursiveHelp},
     {kEncrypt | kDecrypt,
-        "  -r, --recursive\n"
-        "               with --suffix: every regular file under the folders named;\n"
-        "               symbolic links are not followed but skipped, and so are\n"
-        "               files found that already end in S (encrypt) or do not (decrypt)\n"
         "  --output-dir DIR\n"
         "               with --suffix: each output under DIR at the input's relative\n"
         "               path (a folder named keeps its last name), folders made as needed;\n"
@@ -117,10 +116,8 @@ constexpr OptionHelp kOptionHelp[] = {
         "                 fd:N           the first line read from file descriptor N\n"
         "                 stdin          the first line of standard input\n"
         "               Lines end in LF or CRLF, within 4096 bytes.\n"
-        "               Without it the password is asked on the terminal.\n"
-        "  --password-encoding ENC\n"
-        "               the password (taken as UTF-8) in the bytes a host working in\n"
-        "               ENC passes: cp1252, cp850, latin1, utf-8, any that iconv knows\n"},
+        "               Without it the password is asked on the terminal.\n"},
+    {kWithPassword, kPasswordEncodingHelp},
     {kEvery,
         "  -q, --quiet  no messages; the exit status still tells\n"
         "  -v, --verbose\n"
@@ -150,13 +147,14 @@ constexpr const char* kCheckUsage = "usage: corvanel check [--pass SRC] [--passw
                                     "stream|piece] [-j N] [-q] FILE...\n"
                                     "       corvanel check --identity FILE [-j N] [-q] FILE...\n";
 
+constexpr const char* kCheckAgeNote
+    = "An age file (binary or armoured, from a file or a pipe) is opened with\n"
+      "the password as its passphrase, 'FILE: opens (age file)': its header and\n"
+      "every chunk are authenticated, so a wrong passphrase never opens it.\n";
+constexpr const char* kCheckWithoutAgeNote = "An age file is told apart, but this build does not open it.\n";
+
 constexpr const char* kSecurityNote
     = "Security: 40-bit keys and no integrity check: this protects against casual reading only.\n";
-
-constexpr const char* kFileNote
-    = "INPUT '-' is standard input, OUTPUT '-' standard output. OUTPUT is replaced\n"
-      "only once complete (a symbolic link is followed); a FIFO or device is\n"
-      "written directly, and a character device such as /dev/null needs no --force.\n";
 
 const char* UsageOf(Subcommand subcommand)
 {
@@ -245,12 +243,8 @@ const char* DescriptionOf(Subcommand subcommand)
                "in memory, in the form it has (see identify), and nothing is written.\n\n"
                "No layout has an integrity check: a wrong password opens a file about\n"
                "one time in 256, whatever its form.\n"
-               "An age file (binary or armoured, from a file or a pipe) is opened with\n"
-               "the password as its passphrase, 'FILE: opens (age file)': its header and\n"
-               "every chunk are authenticated, so a wrong passphrase never opens it.\n\n"
-               "Without --password-encoding, a password that is not ASCII is also tried\n"
-               "in cp1252, the code page of Western Windows hosts, where UTF-8 does not\n"
-               "open a FILE; the line then says which opened it.\n\n"
+               "%s\n"
+               "%s"
                "Exit status 0 when every FILE opens, 1 otherwise.\n";
     }
     return "";
@@ -264,10 +258,10 @@ void PrintUsage(std::FILE* stream, const Subcommand* subcommand)
         std::fputs(UsageOf(*subcommand), stream);
         return;
     }
-    std::fputs(
-        "usage: corvanel encrypt|decrypt|encrypt-text|decrypt-text|identify|migrate|check [OPTIONS] ...\n"
+    std::fprintf(stream,
+        "usage: corvanel encrypt|decrypt|encrypt-text|decrypt-text|identify|%scheck [OPTIONS] ...\n"
         "       corvanel -h|--help | -V|--version | SUBCOMMAND --help\n",
-        stream);
+        kReadsAgeFiles ? "migrate|" : "");
 }
 
 void PrintHelp(const Subcommand* subcommand)
@@ -276,10 +270,15 @@ void PrintHelp(const Subcommand* subcommand)
         std::fputs(UsageOf(*subcommand), stdout);
         std::fputc('\n', stdout);
         const auto shortestPiece = static_cast<unsigned long long>(kShortestProvenPieceForm);
-        std::printf(DescriptionOf(*subcommand), shortestPiece, shortestPiece);
+        // Each description holds the conversions of its own arguments.
+        if (*subcommand == Subcommand::kCheck)
+            std::printf(DescriptionOf(*subcommand), kReadsAgeFiles ? kCheckAgeNote : kCheckWithoutAgeNote,
+                kCheckEncodingsNote);
+        else
+            std::printf(DescriptionOf(*subcommand), shortestPiece, shortestPiece);
         if (*subcommand == Subcommand::kEncrypt || *subcommand == Subcommand::kDecrypt) {
             std::fputc('\n', stdout);
-            std::fputs(kFileNote, stdout);
+            std::fputs(kOutputNote, stdout);
         }
         std::fputc('\n', stdout);
         for (const OptionHelp& option : kOptionHelp)
@@ -291,7 +290,7 @@ void PrintHelp(const Subcommand* subcommand)
     std::fputs("corvanel: password-based encryption of files and texts.\n\n", stdout);
     for (const Subcommand each : {Subcommand::kEncrypt, Subcommand::kDecrypt, Subcommand::kEncryptText,
              Subcommand::kDecryptText, Subcommand::kIdentify, Subcommand::kMigrate, Subcommand::kCheck})
-        std::fputs(UsageOf(each), stdout);
+        if (each != Subcommand::kMigrate || kReadsAgeFiles) std::fputs(UsageOf(each), stdout);
     std::fputs("       corvanel -V|--version\n\n"
                "Exit status: 0 success, 1 the operation failed, 2 usage error.\n"
                "'corvanel SUBCOMMAND --help' tells more; so does corvanel(1).\n\n",

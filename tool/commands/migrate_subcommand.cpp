@@ -141,8 +141,10 @@ bool DecryptOldFile(const Invocation& invocation, InputFile& input, Source& byte
     } else if (decision.undecided) {
         ReportAbout(input.Subject(), kUndecidedWords, "");
     } else if (!decision.opened) {
-        if (!decision.libraryMessage.empty())
+        if (!decision.libraryMessage.empty()) {
             ReportNotOpened(input.Subject(), "wrong password or damaged file", decision.libraryMessage);
+            SuggestOtherEncodings(oldPassword);
+        }
     } else {
         sealed = encryptor.Finish();
         if (sealed == AgeResult::kOk) return true;

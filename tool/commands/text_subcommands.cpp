@@ -66,10 +66,12 @@ int TextToFile(const Invocation& invocation, bool encrypting, const SecretBuffer
         return kExitFailure;
     }
     if (!libraryMessage.empty()) {
-        if (encrypting)
+        if (encrypting) {
             ReportAbout("the text", FailureWords(encrypting), libraryMessage);
-        else
+        } else {
             ReportNotOpened("the text", FailureWords(encrypting), libraryMessage);
+            SuggestOtherEncodings(password);
+        }
         return kExitFailure;
     }
     return output.Commit() ? kExitSuccess : kExitFailure;
@@ -92,7 +94,9 @@ int TextToText(const Invocation& invocation, bool encrypting, const SecretBuffer
                           password, "the text", FailureWords(encrypting), result)
                                  : RunTextCall(kDecryptText, endpoints, CORVANEL_DECRYPT_TEXT_CAPACITY(size),
                                      password, "the text", FailureWords(encrypting), result);
-    return made ? WriteTextResult(result, encrypting, invocation.form) : kExitFailure;
+    if (made) return WriteTextResult(result, encrypting, invocation.form);
+    if (!encrypting) SuggestOtherEncodings(password);
+    return kExitFailure;
 }
 
 } // namespace

@@ -12,6 +12,8 @@ constexpr char kNoAgeWords[] = "an age file, which this build does not read (the
 
 } // namespace
 
+const bool kReadsAgeFiles = false;
+
 std::shared_ptr<const AgeIdentities> ReadAgeIdentities(const char*)
 {
     ReportFailure(

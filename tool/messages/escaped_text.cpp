@@ -2,6 +2,14 @@
 
 #include <cstdio>
 
+namespace {
+
+// Where a name may hold a backslash of its own (CORVANEL_BACKSLASH_IN_NAMES,
+// which the build sets per system), it is escaped.
+constexpr bool kBackslashEscaped = CORVANEL_BACKSLASH_IN_NAMES != 0;
+
+} // namespace
+
 std::string EscapedControls(const std::string& text)
 {
     std::string shown;
@@ -10,7 +18,7 @@ std::string EscapedControls(const std::string& text)
         const unsigned char byte = static_cast<unsigned char>(character);
         switch (byte) {
         case '\\':
-            shown += "\\\\";
+            shown += kBackslashEscaped ? "\\\\" : "\\";
             continue;
         case '\a':
             shown += "\\a";

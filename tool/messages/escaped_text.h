@@ -6,5 +6,6 @@
 #include <string>
 
 // text with each control character written as `ls -b` writes it (\n, \t,
-// \033 and so on) and each backslash doubled; every other byte as it is.
+// \033 and so on) and, where a name may hold one (Linux), each backslash
+// doubled; every other byte as it is.
 std::string EscapedControls(const std::string& text);

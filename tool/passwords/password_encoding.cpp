@@ -16,7 +16,7 @@ bool EncodePassword(const char* encoding, const SecretBuffer& password, SecretBu
     SecretBuffer output;
     if (!ConvertFromUtf8(encoding, password, output)) {
         ReportFailure("the password cannot be given in %s: it holds a character that %s does not have, or is "
-                      "not UTF-8",
+                      "not UTF-8 (--password-encoding ENC gives it in another)",
             encoding, encoding);
         return false;
     }
@@ -66,9 +66,19 @@ bool ObtainPasswordIn(const char* encoding, const PasswordSource& source, bool e
     SecretBuffer given;
     if (!ObtainPassword(source, encrypting, allowEmpty, given)) return false;
     if (asGiven != nullptr) asGiven->Append(given.Text(), given.Size());
+    if (encoding == nullptr) encoding = DefaultPasswordEncoding();
     if (encoding == nullptr)
         password = std::move(given);
     else if (!EncodePassword(encoding, given, password))
         return false;
     return TakesPasswordLength(password, encrypting, source.allowLong);
+}
+
+void SuggestOtherEncodings(const SecretBuffer& password)
+{
+    if (IsAscii(password)) return;
+    const char* encoding = DefaultPasswordEncoding();
+    ReportFailure("the password is not ASCII, so its bytes depend on the encoding (here %s): check tries "
+                  "the likely ones, --password-encoding ENC chooses one",
+        encoding != nullptr ? encoding : "UTF-8");
 }

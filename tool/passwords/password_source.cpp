@@ -104,13 +104,9 @@ bool Read(const PasswordSource& source, bool confirm, SecretBuffer& password)
         return true;
     }
     case PasswordSource::Kind::kEnvironment: {
-        const char* value = std::getenv(source.detail);
-        if (value == nullptr) {
-            ReportFailure("environment variable %s is not set", source.detail);
-            return false;
-        }
-        password.Append(value, std::strlen(value));
-        return true;
+        if (EnvironmentValue(source.detail, password)) return true;
+        ReportFailure("environment variable %s is not set", source.detail);
+        return false;
     }
     case PasswordSource::Kind::kFile:
         return ReadFirstLineOfFile(source.detail, password);

@@ -5,6 +5,15 @@
 
 #include "secret_buffer.h"
 
+// The encoding a password is given to the library in when
+// --password-encoding is not given: on Windows the system's ANSI code page,
+// in which every legacy host there passed its passwords; null on Linux,
+// where passwords are UTF-8 and go as given.
+const char* DefaultPasswordEncoding();
+
+// Who knows the encodings, for the message about a name it does not know.
+extern const char* const kEncodingsKnownBy;
+
 // Whether encoding is one the conversion knows.
 bool EncodingKnown(const char* encoding);
 

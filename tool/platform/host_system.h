@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "secret_buffer.h"
 #include "working_buffers.h"
 
 // The command line in UTF-8, as the tool holds every name: on Windows made
@@ -17,6 +18,11 @@ void UseUtf8Arguments(int argc, char** argv);
 // death (SIGPIPE ignored on Linux). On Linux a pipe on standard input or
 // output is widened to 1 MiB, so that large reads and writes pass whole.
 void PrepareStandardStreams();
+
+// The value of the environment variable name, appended to value in UTF-8,
+// as the tool holds every password: on Windows read wide, so that no
+// character passes through the ANSI code page. False when it is not set.
+bool EnvironmentValue(const char* name, SecretBuffer& value);
 
 // Sends standard error nowhere (--quiet).
 void SilenceStandardError();

@@ -82,7 +82,9 @@ bool OutputFile::Open(const char* name, bool replace, const FileIdentity* input)
         return false;
     }
     EndpointFileName(endpointName_, name);
+    errno = 0;
     if (OpenDestinationStream(endpointName_, destination_)) return true;
+    TakeSystemError();
     ReportOpeningFailure(name);
     return false;
 }

@@ -325,6 +325,7 @@ TEST(OldFiles, APasswordTheCodePageCannotHoldIsRefused)
         std::vector<std::string> arguments;
         int status;
         std::string message;
+        std::string messageEnd = {};
     } cases[] = {
         {{"--password-encoding", "latin1", "--pass", "pass:\xe2\x82\xac"}, 1,
             "the password cannot be given in latin1: it holds a character that latin1 does not have, or is "
@@ -334,8 +335,9 @@ TEST(OldFiles, APasswordTheCodePageCannotHoldIsRefused)
             "not UTF-8"},
         {{"--password-encoding", "utf-16le", "--pass", "pass:abc"}, 1,
             "in utf-16le the password holds a zero byte"},
+        // iconv on Linux, the system on Windows.
         {{"--password-encoding", "no-such-code-page", "--pass", "pass:abc"}, 2,
-            "--password-encoding: iconv knows no encoding no-such-code-page"},
+            "--password-encoding: ", " knows no encoding no-such-code-page"},
     };
     for (const auto& each : cases) {
         ScratchFolder folder;
@@ -347,6 +349,8 @@ TEST(OldFiles, APasswordTheCodePageCannotHoldIsRefused)
         const ToolResult result = RunTool({arguments});
         EXPECT_EQ(result.status, each.status) << each.message;
         EXPECT_EQ(result.standardError.rfind("corvanel: " + each.message, 0), 0u) << result.standardError;
+        EXPECT_NE(result.standardError.find(each.messageEnd + "\n"), std::string::npos)
+            << result.standardError;
         EXPECT_FALSE(FileExists(folder / "cipher")) << each.message;
     }
 }

@@ -32,6 +32,13 @@ constexpr std::size_t kMostBytesPerCharacter = 8;
 
 } // namespace
 
+const char* DefaultPasswordEncoding()
+{
+    return nullptr;
+}
+
+const char* const kEncodingsKnownBy = "iconv";
+
 bool EncodingKnown(const char* encoding)
 {
     return Conversion(encoding).Opened();

@@ -7,6 +7,8 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -43,6 +45,14 @@ void PrepareStandardStreams()
     std::signal(SIGPIPE, SIG_IGN);
     WidenIfPipe(STDIN_FILENO);
     WidenIfPipe(STDOUT_FILENO);
+}
+
+bool EnvironmentValue(const char* name, SecretBuffer& value)
+{
+    const char* text = std::getenv(name);
+    if (text == nullptr) return false;
+    value.Append(text, std::strlen(text));
+    return true;
 }
 
 void SilenceStandardError()

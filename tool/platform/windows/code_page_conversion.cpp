@@ -1,11 +1,13 @@
 // Encodings by the names iconv gives them on Linux, so that a command line
-// works on both: "cpN" and "windows-N" for code page N, "latin1" and
-// "iso-8859-1" for 28591, "utf-8", and "utf-16le", which no code page is.
+// works on both: "cpN" and "windows-N" for code page N, the ISO 8859 parts
+// ("iso-8859-15", "latin1") and the other common names for their code pages,
+// "utf-8", and "utf-16le", which no code page is.
 #include "code_page_conversion.h"
 
 #include <windows.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -30,19 +32,62 @@ UINT NumberAfter(const std::string& name, const std::string& prefix)
     return *end == 0 && number <= 65535 ? UINT(number) : 0;
 }
 
+struct NamedCodePage {
+    const char* name;
+    UINT page;
+};
+
+// The names iconv knows for code pages that are not called by their number.
+constexpr NamedCodePage kNamedCodePages[] = {
+    {"utf-8", CP_UTF8},
+    {"utf8", CP_UTF8},
+    {"utf-16le", kUtf16LittleEndian},
+    {"latin1", 28591},
+    {"us-ascii", 20127},
+    {"ascii", 20127},
+    {"koi8-r", 20866},
+    {"koi8-u", 21866},
+    {"shift_jis", 932},
+    {"sjis", 932},
+    {"euc-jp", 20932},
+    {"gbk", 936},
+    {"gb2312", 936},
+    {"big5", 950},
+    {"euc-kr", 51949},
+    {"macintosh", 10000},
+};
+
+// ISO 8859-N is code page 28590 + N.
+constexpr UINT kIso8859Base = 28590;
+
 // The code page named, or 0 for a name the conversion does not know.
 UINT CodePageNamed(const char* encoding)
 {
     const std::string name = Lowered(encoding);
-    if (name == "utf-8" || name == "utf8") return CP_UTF8;
-    if (name == "utf-16le") return kUtf16LittleEndian;
-    if (name == "latin1" || name == "iso-8859-1" || name == "iso8859-1") return 28591;
+    for (const NamedCodePage& named : kNamedCodePages)
+        if (name == named.name) return named.page;
     UINT page = NumberAfter(name, "cp");
     if (page == 0) page = NumberAfter(name, "windows-");
+    for (const char* prefix : {"iso-8859-", "iso8859-", "iso_8859-"}) {
+        const UINT part = page == 0 ? NumberAfter(name, prefix) : 0;
+        if (part >= 1 && part <= 16) page = kIso8859Base + part;
+    }
     return page != 0 && IsValidCodePage(page) ? page : 0;
 }
 
 } // namespace
+
+const char* DefaultPasswordEncoding()
+{
+    static char name[sizeof "cp65535"];
+    const UINT page = GetACP();
+    // A system set to UTF-8 hands a host's passwords on as given.
+    if (page == CP_UTF8) return nullptr;
+    std::snprintf(name, sizeof name, "cp%u", page);
+    return name;
+}
+
+const char* const kEncodingsKnownBy = "the system";
 
 bool EncodingKnown(const char* encoding)
 {

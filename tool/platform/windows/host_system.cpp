@@ -71,6 +71,26 @@ void PrepareStandardStreams()
     _setmode(2, _O_BINARY);
 }
 
+bool EnvironmentValue(const char* name, SecretBuffer& value)
+{
+    const std::wstring wideName = WideName(name);
+    const DWORD capacity = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
+    if (capacity == 0) return false;
+    SecretBuffer wide(std::size_t(capacity) * sizeof(wchar_t));
+    auto* characters = reinterpret_cast<wchar_t*>(wide.Data());
+    SetLastError(ERROR_SUCCESS);
+    const DWORD length = GetEnvironmentVariableW(wideName.c_str(), characters, capacity);
+    if (length >= capacity) return false;
+    // An empty value: set, with nothing in it.
+    if (length == 0) return GetLastError() == ERROR_SUCCESS;
+    const int size = WideCharToMultiByte(CP_UTF8, 0, characters, int(length), nullptr, 0, nullptr, nullptr);
+    if (size <= 0) return false;
+    SecretBuffer utf8 {std::size_t(size)};
+    WideCharToMultiByte(CP_UTF8, 0, characters, int(length), utf8.Data(), size, nullptr, nullptr);
+    value.Append(utf8.Text(), utf8.Size());
+    return true;
+}
+
 void SilenceStandardError()
 {
     const int nowhere = _wopen(L"NUL", _O_WRONLY | _O_NOINHERIT);
@@ -79,7 +99,15 @@ void SilenceStandardError()
 
 int OpenToRead(const char* name)
 {
-    return _wopen(WideName(name).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    const std::wstring wide = SystemName(name);
+    const int descriptor = _wopen(wide.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    // The runtime refuses a folder as access denied.
+    if (descriptor < 0 && errno == EACCES) {
+        const DWORD attributes = GetFileAttributesW(wide.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            errno = EISDIR;
+    }
+    return descriptor;
 }
 
 int DuplicateDescriptor(int descriptor)
@@ -110,7 +138,7 @@ bool IdentityOfName(const char* name, FileIdentity& identity)
     // No access asked, so that a file others hold open can still be looked
     // at; backup semantics open a folder too.
     const HANDLE file
-        = CreateFileW(WideName(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        = CreateFileW(SystemName(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         SetErrnoFromLastError();
@@ -132,7 +160,9 @@ bool SameFile(const FileIdentity& one, const FileIdentity& other)
 void EndpointFileName(FileNameChar (&wide)[kFileNameCapacity], const char* name)
 {
     const DWORD length = GetFullPathNameW(WideName(name).c_str(), kFileNameCapacity, wide, nullptr);
-    if (length == 0 || length >= kFileNameCapacity) wide[0] = 0;
+    if (length != 0 && length < kFileNameCapacity) return;
+    wide[0] = 0;
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
 }
 
 void TakeSystemError()

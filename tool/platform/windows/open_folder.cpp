@@ -27,7 +27,7 @@ const char kPathSeparators[] = "/\\";
 
 bool IsFolder(const char* path)
 {
-    const DWORD attributes = GetFileAttributesW(WideName(path).c_str());
+    const DWORD attributes = GetFileAttributesW(SystemName(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -36,7 +36,7 @@ bool MakeFoldersTo(const char* path)
     const std::string name = path;
     for (std::size_t separator = name.find_first_of(kPathSeparators, 1); separator != std::string::npos;
          separator = name.find_first_of(kPathSeparators, separator + 1)) {
-        if (CreateDirectoryW(WideName(name.substr(0, separator).c_str()).c_str(), nullptr)
+        if (CreateDirectoryW(SystemName(name.substr(0, separator).c_str()).c_str(), nullptr)
             || GetLastError() == ERROR_ALREADY_EXISTS)
             continue;
         SetErrnoFromLastError();
@@ -49,7 +49,7 @@ FoundOpening OpenFoundFile(const char* path, const FileIdentity&, int& descripto
 {
     // The reparse point itself is opened, not what it points to, so that a
     // link put at the name is seen as one.
-    const HANDLE file = CreateFileW(WideName(path).c_str(), GENERIC_READ,
+    const HANDLE file = CreateFileW(SystemName(path).c_str(), GENERIC_READ,
         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -105,7 +105,7 @@ bool OpenFolder::OpenBelow(const OpenFolder& parent, const std::string& name)
 bool OpenFolder::Names(std::vector<std::string>& names) const
 {
     WIN32_FIND_DATAW found;
-    const HANDLE search = FindFirstFileW(WideName(Below(path_, "*").c_str()).c_str(), &found);
+    const HANDLE search = FindFirstFileW(SystemName(Below(path_, "*").c_str()).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) {
         SetErrnoFromLastError();
         return false;
@@ -123,7 +123,7 @@ bool OpenFolder::Names(std::vector<std::string>& names) const
 
 bool OpenFolder::KindOf(const std::string& name, EntryKind& kind, FileIdentity&) const
 {
-    const DWORD attributes = GetFileAttributesW(WideName(Below(path_, name).c_str()).c_str());
+    const DWORD attributes = GetFileAttributesW(SystemName(Below(path_, name).c_str()).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         SetErrnoFromLastError();
         return false;

@@ -3,6 +3,9 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cwchar>
+
+#include "long_names.h"
 
 std::wstring WideName(const char* name)
 {
@@ -12,6 +15,14 @@ std::wstring WideName(const char* name)
     MultiByteToWideChar(CP_UTF8, 0, name, -1, wide.data(), length);
     wide.pop_back();
     return wide;
+}
+
+std::wstring SystemName(const char* name)
+{
+    const std::wstring wide = WideName(name);
+    wchar_t full[kFullNameChars];
+    if (!FullNameOf(wide.c_str(), full) || std::wcslen(full) < MAX_PATH) return wide;
+    return full;
 }
 
 std::string Utf8Name(const wchar_t* name)
@@ -46,6 +57,24 @@ void SetErrnoFromLastError()
         break;
     case ERROR_DIRECTORY:
         errno = ENOTDIR;
+        break;
+    case ERROR_WRITE_PROTECT:
+        errno = EROFS;
+        break;
+    case ERROR_NOT_SAME_DEVICE:
+        errno = EXDEV;
+        break;
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_CURRENT_DIRECTORY:
+        errno = EACCES;
+        break;
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+        errno = ENOENT;
+        break;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        errno = ENOMEM;
         break;
     case ERROR_FILENAME_EXCED_RANGE:
         errno = ENAMETOOLONG;

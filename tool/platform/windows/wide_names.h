@@ -5,6 +5,9 @@
 #include <string>
 
 std::wstring WideName(const char* name);
+// name as the system's file calls take it whole: as given or, past MAX_PATH,
+// as the long form of its full name.
+std::wstring SystemName(const char* name);
 std::string Utf8Name(const wchar_t* name);
 
 // errno for the system error GetLastError holds, as the runtime would set it,
