@@ -7,6 +7,7 @@
 #include "armour_streams.h"
 #include "ciphertext_form.h"
 #include "replay_source.h"
+#include "saved_text.h"
 
 namespace {
 
@@ -19,8 +20,9 @@ bool IsArmourCharacter(unsigned char byte)
     return std::isspace(byte) != 0 || std::isalnum(byte) != 0 || byte == '+' || byte == '/' || byte == '=';
 }
 
-// The first bytes of the ciphertext: to its end, or until a byte that is not
-// an armour character, or over kArmourProof bytes of armour characters.
+// The first bytes of the ciphertext: to its end, or until a character that
+// is not an armour character, or over kArmourProof bytes of armour
+// characters. The characters are read as Windows may have saved them.
 struct Head {
     SecretBuffer bytes;
     bool ended = false;
@@ -31,17 +33,23 @@ struct Head {
 bool ReadHead(Source& source, Head& head)
 {
     std::uint8_t chunk[kArmourProof];
+    SavedTextReader saved;
+    std::string characters;
     bool read = true;
     while (read && !head.ended && head.armourLike && head.bytes.Size() < kArmourProof) {
         std::size_t count = 0;
         read = source.Read(chunk, sizeof chunk, count, head.ended);
         head.bytes.Append(reinterpret_cast<const char*>(chunk), count);
-        for (std::size_t i = 0; i < count; ++i) {
-            head.armourLike = head.armourLike && IsArmourCharacter(chunk[i]);
-            head.hexLike = head.hexLike && (std::isspace(chunk[i]) != 0 || std::isxdigit(chunk[i]) != 0);
+        characters.clear();
+        head.armourLike = saved.Add(reinterpret_cast<const char*>(chunk), count, characters);
+        for (const char character : characters) {
+            const auto byte = static_cast<unsigned char>(character);
+            head.armourLike = head.armourLike && IsArmourCharacter(byte);
+            head.hexLike = head.hexLike && (std::isspace(byte) != 0 || std::isxdigit(byte) != 0);
         }
     }
     WipeSecret(chunk, sizeof chunk);
+    WipeSecret(&characters[0], characters.size());
     return read;
 }
 

@@ -70,10 +70,18 @@ ArmourReader::ArmourReader(TextForm form)
 {
 }
 
+// Once the start has shown plain bytes, the text goes straight to the digits.
+bool ArmourReader::Add(const char* text, std::size_t count, std::string& bytes)
+{
+    if (saved_.PlainBytes()) return AddCharacters(text, count, bytes);
+    std::string characters;
+    return saved_.Add(text, count, characters) && AddCharacters(characters.data(), characters.size(), bytes);
+}
+
 // Between groups, whole groups of digits are decoded straight from the text
 // into bytes, four characters (or two) a step; anything else, white space
 // above all, goes a character at a time until a group ends again.
-bool ArmourReader::Add(const char* text, std::size_t count, std::string& bytes)
+bool ArmourReader::AddCharacters(const char* text, std::size_t count, std::string& bytes)
 {
     const auto* next = reinterpret_cast<const unsigned char*>(text);
     const unsigned char* const end = next + count;
@@ -137,5 +145,5 @@ bool ArmourReader::AddOne(unsigned char character, char*& out)
 
 bool ArmourReader::Finish() const
 {
-    return groupFilled_ == 0;
+    return saved_.Finish() && groupFilled_ == 0;
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 
+#include "saved_text.h"
 #include "text_forms.h"
 
 class ArmourWriter {
@@ -23,21 +24,24 @@ private:
     std::string pending_;
 };
 
+// Reads armour as Windows saves text too (see SavedTextReader).
 class ArmourReader {
 public:
     explicit ArmourReader(TextForm form);
     // Appends the bytes that text completes; white space is skipped. False
     // when the text is not in the form.
     bool Add(const char* text, std::size_t count, std::string& bytes);
-    // Whether the text may end here: false within a group of digits. Every
-    // group's bytes were appended as it completed.
+    // Whether the text may end here: false within a group of digits or a
+    // UTF-16 unit. Every group's bytes were appended as it completed.
     bool Finish() const;
 
 private:
+    bool AddCharacters(const char* text, std::size_t count, std::string& bytes);
     // Takes one character that is not part of a run of whole groups; out
     // moves past the bytes it completes.
     bool AddOne(unsigned char character, char*& out);
 
+    SavedTextReader saved_;
     TextForm form_;
     const unsigned char* values_; // each character's digit value, or what else it is
     std::size_t groupDigits_;

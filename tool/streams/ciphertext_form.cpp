@@ -1,7 +1,5 @@
 #include "ciphertext_form.h"
 
-#include <cstring>
-
 FormClassifier::ArmourTrial::ArmourTrial(TextForm form)
     : form(form)
     , reader(form)
@@ -25,7 +23,6 @@ void FormClassifier::Try(ArmourTrial& trial, const char* bytes, std::size_t coun
 void FormClassifier::Add(const char* bytes, std::size_t count)
 {
     raw_.Add(reinterpret_cast<const std::uint8_t*>(bytes), count);
-    if (std::memchr(bytes, 0, count) != nullptr) hex_.valid = base64_.valid = false;
     Try(hex_, bytes, count);
     Try(base64_, bytes, count);
 }

@@ -25,8 +25,9 @@ class FormClassifier {
 public:
     FormClassifier();
     void Add(const char* bytes, std::size_t count);
-    // Once a zero byte has come, only the length is still to learn.
-    bool OnlyLengthLeft() const { return raw_.OnlyLengthLeft(); }
+    // Once a zero byte has come and the bytes are no armour (UTF-16 armour
+    // holds zero bytes), only the length is still to learn.
+    bool OnlyLengthLeft() const { return raw_.OnlyLengthLeft() && !hex_.valid && !base64_.valid; }
     // Counts bytes not fed, when the length is known from elsewhere.
     void SkipTo(std::uint64_t length) { raw_.SkipTo(length); }
     FormVerdict Finish();

@@ -106,6 +106,60 @@ TEST(ArmourReader, DecodesAsTheWholeTextDecoderWhereverThePiecesEnd)
     }
 }
 
+// The text as Windows saves it: after a UTF-8 byte order mark, or in UTF-16
+// of either order after its mark.
+std::string SavedAs(const std::string& encoding, const std::string& text)
+{
+    if (encoding == "UTF-8") return "\xef\xbb\xbf" + text;
+    const bool little = encoding == "UTF-16LE";
+    std::string units = little ? "\xff\xfe" : "\xfe\xff";
+    for (const char c : text) units += little ? std::string {c, '\0'} : std::string {'\0', c};
+    return units;
+}
+
+// Wherever the pieces end, within the mark or a unit, the same verdict and
+// bytes as for the plain text.
+TEST(ArmourReader, ReadsTextAsWindowsSavesItAsThePlainText)
+{
+    std::mt19937 generator(4127);
+    for (TextForm form : {TextForm::kBase64, TextForm::kHex}) {
+        for (const char* encoding : {"UTF-8", "UTF-16LE", "UTF-16BE"}) {
+            for (int round = 0; round < 300; ++round) {
+                const std::string plain = RandomArmour(form, generator);
+                const std::string text = SavedAs(encoding, plain);
+                const Reading expected = Reference(form, plain);
+                for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+                    ASSERT_TRUE(Same(InPieces(form, text, {cut}), expected))
+                        << FormName(form) << " " << encoding << " '" << plain << "' cut at " << cut;
+                }
+                std::vector<std::size_t> everyPlace;
+                for (std::size_t cut = 1; cut < text.size(); ++cut) everyPlace.push_back(cut);
+                ASSERT_TRUE(Same(InPieces(form, text, everyPlace), expected))
+                    << FormName(form) << " " << encoding << " '" << plain << "'";
+            }
+        }
+    }
+}
+
+// Half a unit at the end, a unit that is no ASCII character, a zero unit, or
+// a mark cut short is no armour.
+TEST(ArmourReader, RefusesUtf16ThatHoldsNoAsciiCharacter)
+{
+    const std::string little = SavedAs("UTF-16LE", "QUJD");
+    const std::string big = SavedAs("UTF-16BE", "QUJD");
+    for (const std::string& text : {little + "Q", big + "Q", little + std::string("\0\0", 2),
+             little + "\xe9\0", big + std::string("\0\xe9", 2), little + "A\x01",
+             big
+                 + "\x01"
+                   "A",
+             std::string("\xef\xbb"), std::string("\xef"), std::string("\xfe")}) {
+        for (TextForm form : {TextForm::kBase64, TextForm::kHex})
+            EXPECT_FALSE(InPieces(form, text, {}).valid) << FormName(form) << " " << ToHex(text);
+    }
+    // A mark alone is an empty text.
+    EXPECT_TRUE(InPieces(TextForm::kBase64, SavedAs("UTF-16LE", ""), {}).valid);
+}
+
 // The places where padding may stand and where it may not, white space
 // within and after it.
 TEST(ArmourReader, TakesPaddingOnlyAtTheEndOfTheLastGroup)

@@ -112,6 +112,100 @@ TEST(Streams, DamagedArmourIsNamedAndNothingIsWritten)
     }
 }
 
+// ASCII text in 16-bit units of the order given, after its byte order mark.
+std::string Utf16(const std::string& text, bool littleEndian)
+{
+    std::string units = littleEndian ? "\xff\xfe" : "\xfe\xff";
+    for (const char character : text)
+        units += littleEndian ? std::string {character, '\0'} : std::string {'\0', character};
+    return units;
+}
+
+std::string WithCrlf(const std::string& text)
+{
+    std::string crlf;
+    for (const char character : text)
+        crlf += character == '\n' ? std::string("\r\n") : std::string(1, character);
+    return crlf;
+}
+
+// Notepad saves with a UTF-8 byte order mark, PowerShell's redirection in
+// UTF-16 with CRLF line ends: the armour is found in each, with --armor or
+// without, from a pipe, and identify and check name it. Short armour is read
+// whole before it is told, long armour is told from its start.
+TEST(Streams, ArmourAsWindowsSavesItIsRead)
+{
+    ScratchFolder folder;
+    for (const std::size_t size : {300u, 9001u}) {
+        const std::string plaintext = RandomBytes(size, 11);
+        WriteFile(folder / "plain", plaintext);
+        for (const char* form : {"--base64", "--hex"}) {
+            ASSERT_EQ(RunTool({{"encrypt", "--armor", form, "--force", "--pass", "pass:pw", folder / "plain",
+                                  folder / "asc"}})
+                          .status,
+                0);
+            const std::string armour = ReadFile(folder / "asc");
+            const struct {
+                const char* name;
+                std::string saved;
+            } savings[] = {
+                {"UTF-8 with its mark", "\xef\xbb\xbf" + WithCrlf(armour)},
+                {"UTF-16LE", Utf16(WithCrlf(armour), true)},
+                {"UTF-16BE", Utf16(WithCrlf(armour), false)},
+                {"UTF-16LE with LF", Utf16(armour, true)},
+            };
+            for (const auto& saving : savings) {
+                const std::string shown
+                    = std::string(form) + ", " + saving.name + ", " + std::to_string(size);
+                const std::string saved = folder / "saved";
+                WriteFile(saved, saving.saved);
+                const ToolResult identified = RunTool({{"identify", saved}});
+                EXPECT_EQ(identified.standardOutput.rfind(saved + ": armoured stream form", 0), 0u)
+                    << shown << identified.standardOutput;
+                const ToolResult checked = RunTool({{"check", "--pass", "pass:pw", saved}});
+                EXPECT_EQ(checked.standardOutput, saved + ": opens (armoured stream form)\n") << shown;
+                for (const bool named : {false, true}) {
+                    std::vector<std::string> arguments = {"decrypt", "--pass", "pass:pw"};
+                    if (named) arguments.insert(arguments.end(), {"--armor", form});
+                    arguments.insert(arguments.end(), {"-", "-"});
+                    const ToolResult decrypted = Piped(arguments, saving.saved);
+                    ASSERT_EQ(decrypted.status, 0) << shown << decrypted.standardError;
+                    EXPECT_TRUE(decrypted.standardOutput == plaintext) << shown;
+                }
+            }
+        }
+    }
+}
+
+// A unit that is no ASCII character, half a unit at the end, or a mark cut
+// short is no armour: refused with --armor, and not taken for armour
+// without it; nothing is written either way.
+TEST(Streams, DamagedUtf16ArmourIsRefused)
+{
+    ScratchFolder folder;
+    ASSERT_EQ(
+        RunTool({{"encrypt", "--armor", "--pass", "pass:pw", "--force", "/dev/null", folder / "asc"}}).status,
+        0);
+    const std::string armour = ReadFile(folder / "asc");
+    const std::string little = Utf16(armour, true);
+    for (const std::string& saved :
+        {little + "\xe9", little.substr(0, little.size() - 1), std::string(little).replace(3, 1, "\x01"),
+            std::string(little).replace(2, 1, "\xe9"), Utf16(armour, false) + "Q", std::string("\xef\xbb")}) {
+        const std::string shown = ToHex(saved.substr(0, 8)) + "... " + std::to_string(saved.size());
+        WriteFile(folder / "saved", saved);
+        const ToolResult named
+            = RunTool({{"decrypt", "--armor", "--pass", "pass:pw", folder / "saved", folder / "back"}});
+        EXPECT_EQ(named.status, 1) << shown;
+        EXPECT_EQ(named.standardError, "corvanel: " + (folder / "saved") + ": not base64 armour\n") << shown;
+        EXPECT_FALSE(FileExists(folder / "back")) << shown;
+        const ToolResult found
+            = RunTool({{"decrypt", "--pass", "pass:pw", folder / "saved", folder / "back"}});
+        EXPECT_EQ(found.status, 1) << shown;
+        EXPECT_EQ(found.standardError.find("armour"), std::string::npos) << shown << found.standardError;
+        EXPECT_FALSE(FileExists(folder / "back")) << shown;
+    }
+}
+
 // The library's text form keeps a plaintext only up to a zero byte: a
 // plaintext it cannot give whole is refused whole.
 TEST(Streams, DecryptionToTextDeliversEveryByteOrFails)
