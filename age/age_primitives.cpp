@@ -130,68 +130,75 @@ bool X25519SharedSecret(const std::uint8_t secret[kX25519KeySize], const std::ui
     return done;
 }
 
+// The contexts the header leaves open are OpenSSL's own, held as they are.
 ChaChaPoly::ChaChaPoly()
-    : context_(EVP_CIPHER_CTX_new())
+    : context_(reinterpret_cast<Context*>(EVP_CIPHER_CTX_new()))
 {
 }
 
 ChaChaPoly::~ChaChaPoly()
 {
-    EVP_CIPHER_CTX_free(context_);
+    EVP_CIPHER_CTX_free(reinterpret_cast<EVP_CIPHER_CTX*>(context_));
 }
 
 bool ChaChaPoly::Seal(const std::uint8_t key[kDerivedKeySize], const std::uint8_t nonce[kAeadNonceSize],
     const std::uint8_t* plain, std::size_t size, std::uint8_t* sealed)
 {
+    auto* cipher = reinterpret_cast<EVP_CIPHER_CTX*>(context_);
     int written = 0;
     int finalWritten = 0;
-    return context_ != nullptr && size <= INT_MAX
-        && EVP_EncryptInit_ex(context_, EVP_chacha20_poly1305(), nullptr, key, nonce) == 1
-        && EVP_EncryptUpdate(context_, sealed, &written, plain, static_cast<int>(size)) == 1
-        && EVP_EncryptFinal_ex(context_, sealed + written, &finalWritten) == 1
+    return cipher != nullptr && size <= INT_MAX
+        && EVP_EncryptInit_ex(cipher, EVP_chacha20_poly1305(), nullptr, key, nonce) == 1
+        && EVP_EncryptUpdate(cipher, sealed, &written, plain, static_cast<int>(size)) == 1
+        && EVP_EncryptFinal_ex(cipher, sealed + written, &finalWritten) == 1
         && std::size_t(written + finalWritten) == size
-        && EVP_CIPHER_CTX_ctrl(context_, EVP_CTRL_AEAD_GET_TAG, kAeadTagSize, sealed + size) == 1;
+        && EVP_CIPHER_CTX_ctrl(cipher, EVP_CTRL_AEAD_GET_TAG, kAeadTagSize, sealed + size) == 1;
 }
 
 bool ChaChaPoly::Open(const std::uint8_t key[kDerivedKeySize], const std::uint8_t nonce[kAeadNonceSize],
     const std::uint8_t* sealed, std::size_t sealedSize, std::uint8_t* plain)
 {
-    if (context_ == nullptr || sealedSize < kAeadTagSize || sealedSize > INT_MAX) return false;
+    auto* cipher = reinterpret_cast<EVP_CIPHER_CTX*>(context_);
+    if (cipher == nullptr || sealedSize < kAeadTagSize || sealedSize > INT_MAX) return false;
     const std::size_t size = sealedSize - kAeadTagSize;
     int written = 0;
     int finalWritten = 0;
-    const bool opened = EVP_DecryptInit_ex(context_, EVP_chacha20_poly1305(), nullptr, key, nonce) == 1
-        && EVP_CIPHER_CTX_ctrl(context_, EVP_CTRL_AEAD_SET_TAG, kAeadTagSize, Readable(sealed + size)) == 1
-        && EVP_DecryptUpdate(context_, plain, &written, sealed, static_cast<int>(size)) == 1
-        && EVP_DecryptFinal_ex(context_, plain + written, &finalWritten) == 1
+    const bool opened = EVP_DecryptInit_ex(cipher, EVP_chacha20_poly1305(), nullptr, key, nonce) == 1
+        && EVP_CIPHER_CTX_ctrl(cipher, EVP_CTRL_AEAD_SET_TAG, kAeadTagSize, Readable(sealed + size)) == 1
+        && EVP_DecryptUpdate(cipher, plain, &written, sealed, static_cast<int>(size)) == 1
+        && EVP_DecryptFinal_ex(cipher, plain + written, &finalWritten) == 1
         && std::size_t(written + finalWritten) == size;
     if (!opened) WipeSecret(plain, size);
     return opened;
 }
 
 Sha256::Sha256()
-    : context_(EVP_MD_CTX_new())
+    : context_(nullptr)
 {
-    if (context_ != nullptr && EVP_DigestInit_ex(context_, EVP_sha256(), nullptr) != 1) {
-        EVP_MD_CTX_free(context_);
-        context_ = nullptr;
+    EVP_MD_CTX* digest = EVP_MD_CTX_new();
+    if (digest != nullptr && EVP_DigestInit_ex(digest, EVP_sha256(), nullptr) != 1) {
+        EVP_MD_CTX_free(digest);
+        digest = nullptr;
     }
+    context_ = reinterpret_cast<Context*>(digest);
 }
 
 Sha256::~Sha256()
 {
-    EVP_MD_CTX_free(context_);
+    EVP_MD_CTX_free(reinterpret_cast<EVP_MD_CTX*>(context_));
 }
 
 bool Sha256::Add(const std::uint8_t* bytes, std::size_t count)
 {
-    return context_ != nullptr && EVP_DigestUpdate(context_, bytes, count) == 1;
+    return context_ != nullptr
+        && EVP_DigestUpdate(reinterpret_cast<EVP_MD_CTX*>(context_), bytes, count) == 1;
 }
 
 bool Sha256::Finish(std::uint8_t digest[kDigestSize])
 {
     unsigned int written = 0;
-    return context_ != nullptr && EVP_DigestFinal_ex(context_, digest, &written) == 1
+    return context_ != nullptr
+        && EVP_DigestFinal_ex(reinterpret_cast<EVP_MD_CTX*>(context_), digest, &written) == 1
         && written == kDigestSize;
 }
 

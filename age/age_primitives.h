@@ -1,6 +1,7 @@
-// The primitives the age v1 format names, from OpenSSL 3. Each returns false
-// when OpenSSL fails (scrypt also for want of memory). Secret outputs are
-// the caller's to wipe.
+// The primitives the age v1 format names, from OpenSSL 3 on Linux
+// (age_primitives.cpp) and libgcrypt on Windows, where there is no OpenSSL
+// (age_primitives_libgcrypt.cpp). Each returns false when the library fails
+// (scrypt also for want of memory). Secret outputs are the caller's to wipe.
 #pragma once
 
 #include <cstddef>
@@ -51,7 +52,9 @@ public:
         const std::uint8_t* sealed, std::size_t sealedSize, std::uint8_t* plain);
 
 private:
-    struct evp_cipher_ctx_st* context_;
+    // The library's cipher context, of the implementation's own type.
+    struct Context;
+    Context* context_;
 };
 
 // A SHA-256 digest fed piece by piece.
@@ -67,7 +70,9 @@ public:
     bool Finish(std::uint8_t digest[kDigestSize]);
 
 private:
-    struct evp_md_ctx_st* context_;
+    // The library's digest context, of the implementation's own type.
+    struct Context;
+    Context* context_;
 };
 
 // Compares in a time that does not depend on where the bytes differ.

@@ -12,7 +12,8 @@ apt_get() { timeout 900 apt-get -q -y -o DPkg::Lock::Timeout=300 "$@"; }
 dpkg --add-architecture i386
 apt_get update
 apt_get install --no-install-recommends cmake make g++ googletest libgtest-dev libssl-dev \
-  g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 locales
+  g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 locales \
+  libgcrypt-mingw-w64-dev age
 # A Cyrillic locale, in which Wine gives programs the ANSI code page 1251.
 localedef -i ru_RU -f UTF-8 ru_RU.UTF-8
 
