@@ -1,6 +1,6 @@
 // age_file_tool encrypt|decrypt PASSPHRASE INPUT OUTPUT: an age file made or
 // read by the framing alone, at the work factor migrate writes, so that age
-// itself can be held against it where the tool has no migrate (Windows).
+// itself can be held against the framing alone on Windows.
 #include <cstdio>
 #include <cstring>
 #include <fstream>

@@ -236,7 +236,7 @@ const char* DescriptionOf(Subcommand subcommand)
                "them; an age file is never taken for an old one. A failure leaves no age\n"
                "file and the old file as it was; a line at the end counts the files\n"
                "done, failed and skipped. age -d reads the result, and so does corvanel\n"
-               "decrypt. Not in the Windows build, which has no OpenSSL.\n";
+               "decrypt.\n";
     case Subcommand::kCheck:
         return "Tells for each FILE ('-': standard input) whether the password opens it,\n"
                "in a line 'FILE: opens (FORM)' or 'FILE: does not open'. Each is decrypted\n"

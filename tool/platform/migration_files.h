@@ -1,7 +1,6 @@
 // What migrate asks of the file system to put an age file beside an old file
 // and take the old one away without losing either: one implementation per
-// platform in platform/ (the Windows build, without the age framing, has no
-// migrate).
+// platform in platform/.
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 # The Windows tool (WINDOWS, a launcher under Wine) with the names a Windows
 # user gives it: OUTPUT names of 250 to 300 characters, new and replaced,
 # names with backslashes shown as given, the system's own reason for a
-# read-only OUTPUT, a folder and an age file given as INPUT, and a help that
+# read-only OUTPUT, a folder and a damaged age file given as INPUT, and a help that
 # speaks of Windows.
 # Usage: windows_names_test.sh WINDOWS WORK
 set -eu
@@ -57,8 +57,7 @@ grep -qx 'corvanel: sub: is a directory (-r --suffix SUFFIX takes the files unde
 
 printf 'age-encryption.org/v1\n-> scrypt c2FsdA 18\nAAAA\n--- AAAA\n' > file.age
 refused decrypt --pass pass:secret file.age back
-grep -qx 'corvanel: file.age: an age file, which this build does not read (the age format needs OpenSSL)' refused.err ||
-  fail "age file: $(cat refused.err)"
+grep -qx 'corvanel: file.age: damaged age header' refused.err || fail "age file: $(cat refused.err)"
 [ ! -e back ] || fail "a refused decryption left its OUTPUT"
 echo "names as given, and the system's reasons"
 
@@ -68,7 +67,7 @@ echo "names as given, and the system's reasons"
 for linux_only in /dev/null FIFO iconv 'symbolic link is followed'; do
   ! grep -q "$linux_only" help.txt || fail "the help speaks of $linux_only"
 done
-! "$windows" --help | grep -q migrate || fail "the help offers migrate"
+"$windows" --help | grep -q migrate || fail "the help does not offer migrate"
 for windows_words in "NUL needs no --force" "ANSI code page" "iso-8859-N"; do
   grep -q "$windows_words" help.txt || fail "the help does not say $windows_words"
 done

@@ -100,8 +100,19 @@ void SilenceStandardError()
 int OpenToRead(const char* name)
 {
     const std::wstring wide = SystemName(name);
-    const int descriptor = _wopen(wide.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
-    // The runtime refuses a folder as access denied.
+    // Shared for deletion, as a Linux file is: migrate removes the old file
+    // while it still holds it open.
+    const HANDLE file
+        = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    int descriptor = -1;
+    if (file == INVALID_HANDLE_VALUE) {
+        SetErrnoFromLastError();
+    } else {
+        descriptor = _open_osfhandle(intptr_t(file), _O_RDONLY | _O_BINARY);
+        if (descriptor < 0) CloseHandle(file);
+    }
+    // The system refuses a folder as access denied.
     if (descriptor < 0 && errno == EACCES) {
         const DWORD attributes = GetFileAttributesW(wide.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
