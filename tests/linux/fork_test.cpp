@@ -114,6 +114,11 @@ TEST(Fork, ChildForkedWhileOtherThreadsMakeFileCallsCanMakeCalls)
 #ifdef CORVANEL_UNDER_THREAD_SANITIZER
     GTEST_SKIP() << "ThreadSanitizer's own locks are not the library's";
 #endif
+#ifdef __SANITIZE_ADDRESS__
+    // Its allocator's locks, held by a thread at the fork, can stop a child
+    // in malloc; the widened stretch above proves the library's own locks.
+    GTEST_SKIP() << "AddressSanitizer's allocator locks are not the library's";
+#endif
     TempFolder folder;
     WriteFile(folder.Path("plain"), RandomBytes(2000, 61));
     std::atomic<bool> done {false};
