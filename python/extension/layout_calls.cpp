@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "collecting_sink.h"
 #include "layout_decision.h"
 #include "secret_buffer.h"
 
@@ -39,16 +40,6 @@ private:
     std::size_t offset_ = 0;
 };
 
-class HeldSink final : public Sink {
-public:
-    bool Accept(const std::uint8_t* bytes, std::size_t count) override
-    {
-        plain.Append(reinterpret_cast<const char*>(bytes), count);
-        return true;
-    }
-    SecretBuffer plain;
-};
-
 std::string Identify(const py::buffer& data)
 {
     const std::string bytes = BufferBytes(data);
@@ -78,7 +69,7 @@ py::tuple DecryptAny(const py::buffer& data, const py::buffer& password, const p
         key.Append(static_cast<const char*>(view.ptr), std::size_t(view.size * view.itemsize));
     }
     if (key.HoldsZeroByte()) throw py::value_error("password holds a zero byte");
-    HeldSink plaintext;
+    CollectingSink plaintext;
     LayoutDecision decision;
     {
         py::gil_scoped_release unlocked;
@@ -91,7 +82,7 @@ py::tuple DecryptAny(const py::buffer& data, const py::buffer& password, const p
         : decision.form == CiphertextLayout::kNotOurs ? "not ours"
                                                       : "not opened";
     const std::string& detail = decision.reason.empty() ? decision.libraryMessage : decision.reason;
-    const py::bytes plain(plaintext.plain.Text(), plaintext.plain.Size());
+    const py::bytes plain(plaintext.Bytes().Text(), plaintext.Bytes().Size());
     return py::make_tuple(outcome, detail, plain);
 }
 
