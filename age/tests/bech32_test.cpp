@@ -1,7 +1,7 @@
 // Bech32 as age's keys use it. The valid and invalid strings are BIP 173's
 // own test vectors (its "Test vectors" section), each with the length of
-// its data; the keys are the example identity and recipient of the age
-// format's specification.
+// its data; the keys are the example identity and recipient that the age
+// v1 format's own text gives.
 #include <gtest/gtest.h>
 
 #include <cstdint>
